@@ -1,0 +1,115 @@
+#include "engine/log/Log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::shared_ptr<spdlog::logger> logger;
+    LogLevel level = LogLevel::Debug;
+    std::array<std::string, 3> last;
+    std::array<int, 3> counts{};
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+spdlog::level::level_enum ToSpd(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return spdlog::level::debug;
+        case LogLevel::Warning: return spdlog::level::warn;
+        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Off: return spdlog::level::off;
+    }
+    return spdlog::level::debug;
+}
+
+std::shared_ptr<spdlog::logger> ConsoleLogger() {
+    auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    auto logger = std::make_shared<spdlog::logger>("globbit", console);
+    logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+    return logger;
+}
+
+}  // namespace
+
+void Log::Init(const std::string& filePath, LogLevel level) {
+    auto& state = State();
+    auto logger = ConsoleLogger();
+    if (!filePath.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(filePath).parent_path(), ec);
+        try {
+            logger->sinks().push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(filePath));
+        } catch (const spdlog::spdlog_ex& e) {
+            logger->warn("log file {} could not be opened: {}", filePath, e.what());
+        }
+    }
+    state.logger = logger;
+    SetLevel(level);
+}
+
+void Log::SetLevel(LogLevel level) {
+    auto& state = State();
+    state.level = level;
+    if (state.logger) {
+        state.logger->set_level(ToSpd(level));
+        state.logger->flush_on(spdlog::level::warn);
+    }
+}
+
+LogLevel Log::Level() { return State().level; }
+
+void Log::Write(LogLevel level, std::string_view line) {
+    auto& state = State();
+    if (level == LogLevel::Off) return;
+    auto index = static_cast<size_t>(level);
+    state.last[index] = std::string(line);
+    ++state.counts[index];
+    if (level < state.level) return;
+    if (!state.logger) {
+        state.logger = ConsoleLogger();
+        state.logger->set_level(ToSpd(state.level));
+    }
+    state.logger->log(ToSpd(level), "{}", line);
+}
+
+const std::string& Log::LastLine(LogLevel level) {
+    static const std::string none;
+    if (level == LogLevel::Off) return none;
+    return State().last[static_cast<size_t>(level)];
+}
+
+int Log::Count(LogLevel level) {
+    if (level == LogLevel::Off) return 0;
+    return State().counts[static_cast<size_t>(level)];
+}
+
+void Log::ResetCounters() {
+    auto& state = State();
+    state.counts = {};
+    for (auto& line : state.last) line.clear();
+}
+
+std::string Log::DefaultFilePath() {
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::filesystem::path(home) / ".local" / "state";
+    } else {
+        base = std::filesystem::temp_directory_path();
+    }
+    return (base / "globbit" / "globbit.log").string();
+}
+
+}  // namespace engine
