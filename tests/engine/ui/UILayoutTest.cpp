@@ -1,0 +1,68 @@
+#include "engine/ui/UILayout.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+TEST(UILayout, ReadsNodesWidgetsAndBindings) {
+    auto layout = UILayout::Parse(R"({"root": {
+        "name": "GMPanel", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
+        "children": [
+          {"name": "Button9", "pos": [10, -20], "size": [200, 80], "active": false,
+           "image": {"sprite": "btn", "color": "#FF000080", "fillMethod": "Radial360", "fillAmount": 0.5},
+           "button": {"onClick": [{"call": "OnButton", "arg": 9}, "OnButton0"], "onDown": {"call": "Mode", "arg": "Shop"}},
+           "children": [{"name": "Label", "text": {"text": "Nine", "fontSize": 28, "alignment": "MiddleLeft"}}]},
+          {"name": "Sound", "toggle": {"isOn": false, "graphic": "Check", "onValueChanged": "OnToggleVedio"},
+           "components": [{"type": "GOScale", "scaleValue": 1.1}]}
+        ]}})");
+    ASSERT_NE(layout, nullptr);
+    const LayoutNode& root = layout->Root();
+    EXPECT_EQ(root.name, "GMPanel");
+    EXPECT_EQ(root.anchorMax, glm::vec2(1, 1));
+
+    const LayoutNode* button = layout->FindNode("Button9");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->active);
+    EXPECT_EQ(button->pos, glm::vec2(10, -20));
+    ASSERT_TRUE(button->image.has_value());
+    EXPECT_FLOAT_EQ(button->image->color.a, 128.0f / 255.0f);
+    EXPECT_EQ(button->image->fillMethod, "Radial360");
+    ASSERT_EQ(button->button->onClick.size(), 2u);
+    EXPECT_EQ(button->button->onClick[0].handler, "OnButton");
+    EXPECT_TRUE(button->button->onClick[0].hasArg);
+    EXPECT_EQ(button->button->onClick[0].intArg, 9);
+    EXPECT_FALSE(button->button->onClick[1].hasArg);
+    EXPECT_EQ(button->button->onDown[0].stringArg, "Shop");
+    EXPECT_EQ(layout->FindNode("Label")->text->fontSize, 28);
+
+    const LayoutNode* sound = layout->FindNode("Sound");
+    EXPECT_FALSE(sound->toggle->isOn);
+    EXPECT_EQ(sound->toggle->onValueChanged[0].handler, "OnToggleVedio");
+    ASSERT_EQ(sound->components.size(), 1u);
+    EXPECT_EQ(sound->components[0].type, "GOScale");
+    EXPECT_FLOAT_EQ(sound->components[0].settings["scaleValue"].get<float>(), 1.1f);
+}
+
+TEST(UILayout, MalformedDocumentsAreRefusedWithAReason) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"{not json", "malformed"},
+        {R"({"children": []})", "no name"},
+        {R"({"name": "A", "pos": [1]})", "\"pos\""},
+        {R"({"name": "A", "image": {"color": "#12"}})", "\"color\""},
+        {R"({"name": "A", "button": {"onClick": [3]}})", "\"onClick\""},
+        {R"({"name": "A", "children": [{"name": "B", "active": "yes"}]})", "node \"B\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_EQ(UILayout::Parse(c.text, &error), nullptr);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace engine
