@@ -1,0 +1,288 @@
+// sfxgen: the game's sound effects, synthesised from oscillators, noise and envelopes.
+// Writes one 16-bit mono WAV per effect into the folder given on the command line.
+// Every effect is short (under 1.5 s) and built from a few notes so that they stay
+// distinct when several overlap in a busy run.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
+
+enum class Wave { Sine, Square, Triangle, Saw, Noise };
+
+// One note: an oscillator with a pitch slide, an attack/decay envelope and optional vibrato.
+struct Note {
+    double start = 0;      // seconds into the effect
+    double length = 0.1;   // seconds, including the release
+    double freq = 440;     // Hz at the start
+    double freqEnd = 0;    // Hz at the end (0: no slide)
+    Wave wave = Wave::Sine;
+    double volume = 0.5;
+    double attack = 0.005;
+    double release = 0.05;  // the tail fades over this span
+    double vibratoHz = 0;
+    double vibratoDepth = 0;  // fraction of the frequency
+    double duty = 0.5;        // square waves only
+    double lowpass = 0;       // noise: one-pole low-pass cutoff in Hz (0: none)
+    double lowpassEnd = 0;
+};
+
+// Deterministic noise so the build produces the same files every time.
+struct Lcg {
+    uint32_t state = 0x1234567u;
+    double Next() {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / double(1 << 24) * 2.0 - 1.0;
+    }
+};
+
+double Envelope(const Note& n, double t) {
+    if (t < 0 || t > n.length) return 0;
+    double a = n.attack > 0 ? std::min(1.0, t / n.attack) : 1.0;
+    double tail = n.length - t;
+    double r = n.release > 0 ? std::min(1.0, tail / n.release) : 1.0;
+    // A gentle exponential decay across the note keeps blips from sounding like organ tones.
+    double decay = std::exp(-1.5 * t / std::max(0.01, n.length));
+    return a * r * decay;
+}
+
+void Render(std::vector<float>& out, const Note& n, Lcg& rng) {
+    size_t first = size_t(n.start * kRate);
+    size_t count = size_t(n.length * kRate);
+    if (out.size() < first + count) out.resize(first + count, 0.f);
+    double phase = 0;
+    double filtered = 0;
+    for (size_t i = 0; i < count; ++i) {
+        double t = double(i) / kRate;
+        double k = n.length > 0 ? t / n.length : 0;
+        double f = n.freqEnd > 0 ? n.freq * std::pow(n.freqEnd / n.freq, k) : n.freq;
+        if (n.vibratoHz > 0) f *= 1.0 + n.vibratoDepth * std::sin(2 * kPi * n.vibratoHz * t);
+        phase += f / kRate;
+        phase -= std::floor(phase);
+        double s = 0;
+        switch (n.wave) {
+            case Wave::Sine: s = std::sin(2 * kPi * phase); break;
+            case Wave::Square: s = phase < n.duty ? 0.6 : -0.6; break;
+            case Wave::Triangle: s = 4 * std::abs(phase - 0.5) - 1; break;
+            case Wave::Saw: s = (2 * phase - 1) * 0.7; break;
+            case Wave::Noise: s = rng.Next(); break;
+        }
+        if (n.lowpass > 0) {
+            double cut = n.lowpassEnd > 0 ? n.lowpass * std::pow(n.lowpassEnd / n.lowpass, k) : n.lowpass;
+            double alpha = 1 - std::exp(-2 * kPi * cut / kRate);
+            filtered += alpha * (s - filtered);
+            s = filtered;
+        }
+        out[first + i] += float(s * n.volume * Envelope(n, t));
+    }
+}
+
+double Midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+bool WriteWav(const std::filesystem::path& path, std::vector<float> samples) {
+    // Normalise to a common peak so every effect plays at a similar loudness.
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::abs(s));
+    float gain = peak > 0 ? 0.8f / peak : 1.f;
+    // A short fade-in and fade-out avoids clicks at the ends.
+    const size_t edge = std::min<size_t>(64, samples.size() / 2);
+    for (size_t i = 0; i < edge; ++i) {
+        float w = float(i) / edge;
+        samples[i] *= w;
+        samples[samples.size() - 1 - i] *= w;
+    }
+    std::ofstream f(path, std::ios::binary);
+    if (!f) return false;
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    uint32_t dataBytes = uint32_t(samples.size() * 2);
+    f.write("RIFF", 4);
+    u32(36 + dataBytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(dataBytes);
+    for (float s : samples) {
+        int v = int(std::lround(std::clamp(s * gain, -1.f, 1.f) * 32767));
+        u16(uint16_t(int16_t(v)));
+    }
+    return bool(f);
+}
+
+struct Effect {
+    const char* name;
+    std::function<std::vector<Note>()> notes;
+};
+
+std::vector<Note> Arpeggio(const std::vector<int>& midi, double step, double length, Wave wave, double volume) {
+    std::vector<Note> notes;
+    for (size_t i = 0; i < midi.size(); ++i) {
+        Note n;
+        n.start = i * step;
+        n.length = length;
+        n.freq = Midi(midi[i]);
+        n.wave = wave;
+        n.volume = volume;
+        n.release = length * 0.5;
+        notes.push_back(n);
+    }
+    return notes;
+}
+
+std::vector<Effect> Effects() {
+    return {
+        {"Click",
+         [] {
+             Note n{.length = 0.05, .freq = 1500, .freqEnd = 900, .wave = Wave::Triangle, .release = 0.03};
+             return std::vector<Note>{n};
+         }},
+        {"Win",
+         [] {
+             auto notes = Arpeggio({72, 76, 79, 84}, 0.11, 0.18, Wave::Square, 0.3);
+             auto soft = Arpeggio({72, 76, 79, 84}, 0.11, 0.2, Wave::Triangle, 0.4);
+             notes.insert(notes.end(), soft.begin(), soft.end());
+             for (int m : {72, 76, 79, 84}) {
+                 notes.push_back(Note{.start = 0.48, .length = 0.5, .freq = Midi(m), .wave = Wave::Triangle,
+                                      .volume = 0.3, .release = 0.35, .vibratoHz = 6, .vibratoDepth = 0.004});
+             }
+             return notes;
+         }},
+        {"Lose",
+         [] {
+             std::vector<Note> notes;
+             int seq[] = {67, 63, 60};
+             for (int i = 0; i < 3; ++i) {
+                 notes.push_back(Note{.start = i * 0.22, .length = i == 2 ? 0.55 : 0.24, .freq = Midi(seq[i]),
+                                      .freqEnd = i == 2 ? Midi(seq[i]) * 0.85 : 0, .wave = Wave::Saw,
+                                      .volume = 0.35, .release = 0.15});
+                 notes.push_back(Note{.start = i * 0.22, .length = i == 2 ? 0.55 : 0.24,
+                                      .freq = Midi(seq[i] - 12), .wave = Wave::Triangle, .volume = 0.4,
+                                      .release = 0.15});
+             }
+             return notes;
+         }},
+        {"ReviveVar",
+         [] {
+             std::vector<Note> notes;
+             notes.push_back(Note{.length = 0.6, .freq = 300, .freqEnd = 1200, .wave = Wave::Sine, .volume = 0.5,
+                                  .attack = 0.05, .release = 0.2, .vibratoHz = 12, .vibratoDepth = 0.02});
+             notes.push_back(Note{.start = 0.05, .length = 0.55, .freq = 450, .freqEnd = 1800,
+                                  .wave = Wave::Triangle, .volume = 0.25, .attack = 0.05, .release = 0.2});
+             return notes;
+         }},
+        {"LevelUp",
+         [] {
+             auto notes = Arpeggio({72, 76, 79, 84, 88}, 0.07, 0.16, Wave::Square, 0.3);
+             for (Note& n : notes) n.duty = 0.25;
+             notes.push_back(Note{.start = 0.35, .length = 0.3, .freq = Midi(96), .wave = Wave::Sine,
+                                  .volume = 0.25, .release = 0.25, .vibratoHz = 20, .vibratoDepth = 0.01});
+             return notes;
+         }},
+        {"Purchase",
+         [] {
+             std::vector<Note> notes;
+             for (auto [start, m] : {std::pair{0.0, 88}, std::pair{0.09, 95}}) {
+                 notes.push_back(Note{.start = start, .length = 0.3, .freq = Midi(m), .wave = Wave::Sine,
+                                      .volume = 0.5, .release = 0.25});
+                 // An inharmonic partial gives the bell-like "ka-ching".
+                 notes.push_back(Note{.start = start, .length = 0.2, .freq = Midi(m) * 2.76, .wave = Wave::Sine,
+                                      .volume = 0.15, .release = 0.15});
+             }
+             notes.push_back(Note{.length = 0.03, .freq = 1, .wave = Wave::Noise, .volume = 0.2, .lowpass = 6000});
+             return notes;
+         }},
+        {"SkillUpgradeVar",
+         [] {
+             auto notes = Arpeggio({69, 73, 76, 81}, 0.08, 0.2, Wave::Square, 0.28);
+             for (Note& n : notes) n.duty = 0.125;
+             auto pad = Arpeggio({57, 64}, 0.0, 0.45, Wave::Triangle, 0.3);
+             notes.insert(notes.end(), pad.begin(), pad.end());
+             return notes;
+         }},
+        {"BossWarningVar",
+         [] {
+             std::vector<Note> notes;
+             for (int i = 0; i < 6; ++i) {
+                 notes.push_back(Note{.start = i * 0.2, .length = 0.19, .freq = i % 2 ? 180.0 : 240.0,
+                                      .wave = Wave::Square, .volume = 0.35, .attack = 0.01, .release = 0.04});
+                 notes.push_back(Note{.start = i * 0.2, .length = 0.19, .freq = i % 2 ? 90.0 : 120.0,
+                                      .wave = Wave::Sine, .volume = 0.4, .attack = 0.01, .release = 0.04});
+             }
+             return notes;
+         }},
+        {"TNT",
+         [] {
+             std::vector<Note> notes;
+             notes.push_back(Note{.length = 0.7, .freq = 1, .wave = Wave::Noise, .volume = 0.9, .attack = 0.002,
+                                  .release = 0.5, .lowpass = 4000, .lowpassEnd = 200});
+             notes.push_back(Note{.length = 0.5, .freq = 90, .freqEnd = 35, .wave = Wave::Sine, .volume = 0.9,
+                                  .attack = 0.002, .release = 0.3});
+             return notes;
+         }},
+        {"Coin",
+         [] {
+             return std::vector<Note>{
+                 Note{.length = 0.07, .freq = Midi(83), .wave = Wave::Square, .volume = 0.35, .release = 0.01},
+                 Note{.start = 0.07, .length = 0.2, .freq = Midi(88), .wave = Wave::Square, .volume = 0.35,
+                      .release = 0.15},
+             };
+         }},
+        {"HealthPickup",
+         [] {
+             auto notes = Arpeggio({79, 84, 88}, 0.08, 0.2, Wave::Sine, 0.5);
+             auto warm = Arpeggio({67, 72, 76}, 0.08, 0.2, Wave::Triangle, 0.25);
+             notes.insert(notes.end(), warm.begin(), warm.end());
+             return notes;
+         }},
+        {"MagnetPickup",
+         [] {
+             return std::vector<Note>{
+                 Note{.length = 0.2, .freq = 400, .freqEnd = 1000, .wave = Wave::Sine, .volume = 0.5,
+                      .release = 0.02, .vibratoHz = 30, .vibratoDepth = 0.05},
+                 Note{.start = 0.2, .length = 0.22, .freq = 1000, .freqEnd = 600, .wave = Wave::Sine,
+                      .volume = 0.5, .release = 0.15, .vibratoHz = 30, .vibratoDepth = 0.05},
+             };
+         }},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: sfxgen <output folder>\n");
+        return 2;
+    }
+    std::filesystem::path dir = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    int written = 0;
+    for (const Effect& e : Effects()) {
+        std::vector<float> samples;
+        Lcg rng;
+        for (const Note& n : e.notes()) Render(samples, n, rng);
+        samples.resize(samples.size() + kRate / 50, 0.f);  // 20 ms of silence as a tail
+        if (!WriteWav(dir / (std::string(e.name) + ".wav"), samples)) {
+            std::fprintf(stderr, "sfxgen: cannot write %s\n", e.name);
+            return 1;
+        }
+        ++written;
+    }
+    std::printf("sfxgen: %d effects in %s\n", written, dir.string().c_str());
+    return 0;
+}
