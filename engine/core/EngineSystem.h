@@ -17,7 +17,7 @@
 namespace engine {
 
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void PreFrame() {}
     virtual void FixedStep(float /*fixedDeltaTime*/) {}

@@ -1,0 +1,39 @@
+#pragma once
+// Base of everything that lives in the scene (game objects and components).
+// Every object holds a slot in a process-wide table; the slot's generation moves
+// on when the object is freed, which is how weak handles (Ref<T>) learn that their
+// target is gone. A check is one load and one compare.
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Object {
+  public:
+    virtual ~Object();
+
+    // Unique for the life of the process (never reused, unlike the slot).
+    std::uint64_t InstanceId() const { return _instanceId; }
+
+    // Identity of the slot, used by Ref<T>.
+    std::uint32_t Slot() const { return _slot; }
+    std::uint32_t Generation() const { return _generation; }
+
+    // The current generation of a slot; a handle is alive while it matches.
+    static std::uint32_t SlotGeneration(std::uint32_t slot) { return Slots()[slot]; }
+
+  protected:
+    Object();
+    // A copy is a new object with its own identity.
+    Object(const Object&);
+    Object& operator=(const Object&) { return *this; }
+
+  private:
+    static std::vector<std::uint32_t>& Slots();
+
+    std::uint32_t _slot = 0;
+    std::uint32_t _generation = 0;
+    std::uint64_t _instanceId = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// Position, rotation and scale of a GameObject, with parent links. Always present
+// (component 0 of every object). +z is forward, +y up, +x right; the ground is x, z.
+// World values are computed from the parent chain on demand (roots cost nothing extra).
+#include <cstddef>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string_view>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+  public:
+    Transform() = default;
+    Transform(const Transform& other) = default;
+
+    glm::vec3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(glm::vec3 position) { _localPosition = position; }
+    glm::quat LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(glm::quat rotation);
+    glm::vec3 LocalScale() const { return _localScale; }
+    void SetLocalScale(glm::vec3 scale) { _localScale = scale; }
+
+    glm::vec3 Position() const;
+    void SetPosition(glm::vec3 position);
+    glm::quat Rotation() const;
+    void SetRotation(glm::quat rotation);
+    void SetPositionAndRotation(glm::vec3 position, glm::quat rotation);
+    // The world scale (exact without rotated non-uniform parents).
+    glm::vec3 LossyScale() const;
+
+    // Euler angles in degrees, applied z, then x, then y (yaw last).
+    glm::vec3 EulerAngles() const;
+    void SetEulerAngles(glm::vec3 degrees);
+    glm::vec3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(glm::vec3 degrees);
+
+    glm::vec3 Forward() const;
+    glm::vec3 Right() const;
+    glm::vec3 Up() const;
+    // Turns so Forward points along `direction` (ignored when zero).
+    void SetForward(glm::vec3 direction);
+    void LookAt(glm::vec3 worldPoint, glm::vec3 worldUp = glm::vec3(0, 1, 0));
+    void LookAt(const Transform& target, glm::vec3 worldUp = glm::vec3(0, 1, 0));
+
+    void Translate(glm::vec3 delta, Space relativeTo = Space::Self);
+    // Degrees, about the object's own axes (Self) or the world axes.
+    void Rotate(glm::vec3 eulerDegrees, Space relativeTo = Space::Self);
+    void RotateAround(glm::vec3 point, glm::vec3 axis, float degrees);
+
+    glm::vec3 TransformPoint(glm::vec3 localPoint) const;
+    glm::vec3 InverseTransformPoint(glm::vec3 worldPoint) const;
+    glm::vec3 TransformDirection(glm::vec3 localDirection) const;
+    glm::vec3 InverseTransformDirection(glm::vec3 worldDirection) const;
+    glm::vec3 TransformVector(glm::vec3 localVector) const;
+    glm::mat4 LocalToWorldMatrix() const;
+    glm::mat4 WorldToLocalMatrix() const;
+
+    // Null for a root.
+    Transform* Parent() const;
+    Transform* Root() const;
+    // Moves this object under `parent` (null: to the roots of its scene). With
+    // worldPositionStays the world pose is kept, else the local pose. Refused
+    // (logged) across scenes or when `parent` is inside this hierarchy.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    std::size_t ChildCount() const;
+    Transform* GetChild(std::size_t index) const;
+    // Direct child by name, or a path of names through children ("a/b/c").
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& ancestor) const;
+
+    std::size_t GetSiblingIndex() const;
+    void SetSiblingIndex(std::size_t index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    void DetachChildren();
+
+  private:
+    glm::vec3 _localPosition{0.0f};
+    glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _localScale{1.0f};
+};
+
+}  // namespace engine
