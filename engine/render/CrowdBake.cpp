@@ -19,7 +19,7 @@ uint32_t Fnv1a(const unsigned char* data, size_t size) {
 }
 
 class Writer {
-public:
+  public:
     std::vector<unsigned char> bytes;
     template <typename T>
     void Put(const T& v) {
@@ -37,7 +37,7 @@ public:
 };
 
 class Reader {
-public:
+  public:
     Reader(const unsigned char* data, size_t size) : _data(data), _size(size) {}
     template <typename T>
     bool Get(T& v) {
@@ -60,7 +60,7 @@ public:
     }
     size_t Remaining() const { return _size - _pos; }
 
-private:
+  private:
     const unsigned char* _data;
     size_t _size;
     size_t _pos = 0;
@@ -183,7 +183,8 @@ bool CrowdBakeFile::Parse(const std::vector<unsigned char>& bytes, CrowdBake& ou
     bake.clips.resize(clipCount);
     for (CrowdClip& c : bake.clips) {
         uint32_t frames = 0, flags = 0, first = 0;
-        if (!r.GetName(c.name) || !r.Get(frames) || !r.Get(c.framesPerSecond) || !r.Get(flags) || !r.Get(first))
+        if (!r.GetName(c.name) || !r.Get(frames) || !r.Get(c.framesPerSecond) || !r.Get(flags) ||
+            !r.Get(first))
             return Fail(error, "truncated clips");
         if (frames == 0 || uint64_t(first) + frames > rowCount || !(c.framesPerSecond > 0))
             return Fail(error, "clip outside the palette");
@@ -199,7 +200,8 @@ bool CrowdBakeFile::Parse(const std::vector<unsigned char>& bytes, CrowdBake& ou
     for (CrowdMesh& m : bake.meshes) {
         uint32_t flags = 0, vertexCount = 0, indexCount = 0;
         int32_t preferred = -1;
-        if (!r.GetName(m.name) || !r.Get(flags) || !r.Get(preferred) || !r.Get(vertexCount) || !r.Get(indexCount))
+        if (!r.GetName(m.name) || !r.Get(flags) || !r.Get(preferred) || !r.Get(vertexCount) ||
+            !r.Get(indexCount))
             return Fail(error, "truncated mesh header");
         if (vertexCount > kMaxVertices || indexCount > kMaxVertices * 3) return Fail(error, "mesh too large");
         if (r.Remaining() < size_t(vertexCount) * sizeof(MeshVertex) + size_t(indexCount) * 4)

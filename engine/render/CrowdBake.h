@@ -67,7 +67,7 @@ struct CrowdBake {
 };
 
 class CrowdBakeFile {
-public:
+  public:
     static constexpr unsigned kVersion = 1;
     // Both return false with a reason in `error`; Read leaves `out` untouched on failure.
     static bool Write(const std::string& path, const CrowdBake& bake, std::string* error = nullptr);

@@ -167,7 +167,8 @@ MeshBuilder& MeshBuilder::Plane(float width, float depth, int cells) {
     auto base = static_cast<uint32_t>(_data.vertices.size());
     for (int z = 0; z <= cells; ++z) {
         for (int x = 0; x <= cells; ++x) {
-            Emit(glm::vec3((float(x) / cells - 0.5f) * width, 0, (float(z) / cells - 0.5f) * depth), {0, 1, 0});
+            Emit(glm::vec3((float(x) / cells - 0.5f) * width, 0, (float(z) / cells - 0.5f) * depth),
+                 {0, 1, 0});
         }
     }
     const int row = cells + 1;
@@ -227,7 +228,8 @@ MeshBuilder& MeshBuilder::Jelly(float radius) {
         SetColour({0.08f, 0.08f, 0.12f, 1.f});
         Ellipsoid(glm::vec3(radius * 0.1f, radius * 0.16f, radius * 0.06f), 6, 10);
     }
-    SetTransform(saved * glm::translate(glm::mat4(1.f), glm::vec3(-radius * 0.35f, radius * 1.05f, radius * 0.55f)));
+    SetTransform(saved *
+                 glm::translate(glm::mat4(1.f), glm::vec3(-radius * 0.35f, radius * 1.05f, radius * 0.55f)));
     SetColour({1.f, 1.f, 1.f, 1.f});
     Ellipsoid(glm::vec3(radius * 0.12f, radius * 0.07f, radius * 0.08f), 4, 8);
     SetTransform(saved);
@@ -235,17 +237,23 @@ MeshBuilder& MeshBuilder::Jelly(float radius) {
     return *this;
 }
 
-MeshData MeshBuilder::MakeBox(glm::vec3 size) { return MeshBuilder().Box(size).Take(); }
+MeshData MeshBuilder::MakeBox(glm::vec3 size) {
+    return MeshBuilder().Box(size).Take();
+}
 MeshData MeshBuilder::MakeSphere(float radius, int rings, int segments) {
     return MeshBuilder().Sphere(radius, rings, segments).Take();
 }
-MeshData MeshBuilder::MakeCapsule(float radius, float height) { return MeshBuilder().Capsule(radius, height).Take(); }
+MeshData MeshBuilder::MakeCapsule(float radius, float height) {
+    return MeshBuilder().Capsule(radius, height).Take();
+}
 MeshData MeshBuilder::MakeCylinder(float radius, float height) {
     return MeshBuilder().Cylinder(radius, radius, height).Take();
 }
 MeshData MeshBuilder::MakePlane(float width, float depth, int cells) {
     return MeshBuilder().Plane(width, depth, cells).Take();
 }
-MeshData MeshBuilder::MakeJelly(float radius) { return MeshBuilder().Jelly(radius).Take(); }
+MeshData MeshBuilder::MakeJelly(float radius) {
+    return MeshBuilder().Jelly(radius).Take();
+}
 
 }  // namespace engine

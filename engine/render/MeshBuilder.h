@@ -10,7 +10,7 @@
 namespace engine {
 
 class MeshBuilder {
-public:
+  public:
     MeshBuilder& SetTransform(const glm::mat4& transform);
     MeshBuilder& SetTransform(glm::vec3 centre, glm::quat rotation = glm::quat(1, 0, 0, 0));
     MeshBuilder& SetColour(glm::vec4 colour);
@@ -39,9 +39,11 @@ public:
     static MeshData MakePlane(float width = 1.f, float depth = 1.f, int cells = 1);
     static MeshData MakeJelly(float radius = 0.5f);
 
-private:
+  private:
     void Emit(glm::vec3 p, glm::vec3 n);
-    void Triangle(uint32_t a, uint32_t b, uint32_t c) { _data.indices.insert(_data.indices.end(), {a, b, c}); }
+    void Triangle(uint32_t a, uint32_t b, uint32_t c) {
+        _data.indices.insert(_data.indices.end(), {a, b, c});
+    }
 
     MeshData _data;
     glm::mat4 _transform{1.f};

@@ -44,7 +44,7 @@ struct RigBone {
 
 // Facing +z with y up, the character's left is +x.
 const RigBone kRig[BoneCount] = {
-    {"Bip001 Pelvis", -1, {0, 0.95f, 0}},        {"Bip001 Spine", Pelvis, {0, 0.12f, 0}},
+    {"Bip001 Pelvis", -1, {0, 0.95f, 0}},         {"Bip001 Spine", Pelvis, {0, 0.12f, 0}},
     {"Bip001 Head", Spine, {0, 0.5f, 0}},         {"Bip001 L UpperArm", Spine, {0.3f, 0.42f, 0}},
     {"Bip001 L Hand", LUpperArm, {0, -0.52f, 0}}, {"Bip001 R UpperArm", Spine, {-0.3f, 0.42f, 0}},
     {"Bip001 R Hand", RUpperArm, {0, -0.52f, 0}}, {"Bip001 L Thigh", Pelvis, {0.13f, -0.05f, 0}},
@@ -58,7 +58,9 @@ struct Pose {
     float lift = 0;
 };
 
-glm::quat Euler(glm::vec3 degrees) { return glm::quat(glm::radians(degrees)); }
+glm::quat Euler(glm::vec3 degrees) {
+    return glm::quat(glm::radians(degrees));
+}
 
 // A rotation about x by a negative angle swings a hanging limb forward (+z).
 Pose Walk(float t) {
@@ -97,9 +99,11 @@ Pose Attack(float t) {
     p.euler[RUpperArm].z = -10;
     p.euler[LUpperArm].x = -65;
     p.euler[LUpperArm].z = 20;
-    float lean = t < 0.45f ? -8 * (t / 0.45f) : (t < 0.65f ? -8 + 26 * ((t - 0.45f) / 0.2f) : 18 * (1 - (t - 0.65f) / 0.35f));
+    float lean = t < 0.45f ? -8 * (t / 0.45f)
+                           : (t < 0.65f ? -8 + 26 * ((t - 0.45f) / 0.2f) : 18 * (1 - (t - 0.65f) / 0.35f));
     p.euler[Spine].x = lean;
-    p.euler[Spine].y = t < 0.55f ? -15 * (t / 0.55f) : -15 + 30 * ((t - 0.55f) / 0.45f) - 15 * ((t - 0.55f) / 0.45f);
+    p.euler[Spine].y =
+        t < 0.55f ? -15 * (t / 0.55f) : -15 + 30 * ((t - 0.55f) / 0.45f) - 15 * ((t - 0.55f) / 0.45f);
     p.euler[LThigh].x = -20;
     p.euler[RThigh].x = 15;
     p.euler[LCalf].x = 15;
@@ -126,9 +130,12 @@ struct Look {
     float width = 1, height = 1, headSize = 1;
 };
 
-glm::vec4 Rgb(int hex) { return {((hex >> 16) & 255) / 255.f, ((hex >> 8) & 255) / 255.f, (hex & 255) / 255.f, 1}; }
+glm::vec4 Rgb(int hex) {
+    return {((hex >> 16) & 255) / 255.f, ((hex >> 8) & 255) / 255.f, (hex & 255) / 255.f, 1};
+}
 
-void Part(MeshBuilder& b, int bone, glm::vec3 centre, glm::vec4 colour, glm::quat rot = glm::quat(1, 0, 0, 0)) {
+void Part(MeshBuilder& b, int bone, glm::vec3 centre, glm::vec4 colour,
+          glm::quat rot = glm::quat(1, 0, 0, 0)) {
     b.SetBone(uint32_t(bone)).SetColour(colour).SetTransform(centre, rot);
 }
 
@@ -145,7 +152,8 @@ void Humanoid(MeshBuilder& b, const Look& look) {
     b.Sphere(0.19f * look.headSize, 7, 10);
     // Eyes, so a crowd reads as facing the hero.
     for (float side : {-1.f, 1.f}) {
-        Part(b, Head, {side * 0.07f * look.headSize, 0.21f * look.headSize, 0.17f * look.headSize}, Rgb(0x1a1a1a));
+        Part(b, Head, {side * 0.07f * look.headSize, 0.21f * look.headSize, 0.17f * look.headSize},
+             Rgb(0x1a1a1a));
         b.Box({0.05f, 0.06f, 0.03f});
     }
     for (int side = 0; side < 2; ++side) {
@@ -247,15 +255,21 @@ engine::MeshData Sword() {
 engine::MeshData Spear() {
     MeshBuilder b;
     glm::quat alongZ = Euler({90, 0, 0});
-    b.SetTransform(glm::vec3(0, -0.06f, 0.35f), alongZ).SetColour(Rgb(0x8d6e63)).Cylinder(0.025f, 0.025f, 1.6f, 6);
-    b.SetTransform(glm::vec3(0, -0.06f, 1.25f), alongZ).SetColour(Rgb(0xcfd8dc)).Cylinder(0.06f, 0.0f, 0.22f, 6);
+    b.SetTransform(glm::vec3(0, -0.06f, 0.35f), alongZ)
+        .SetColour(Rgb(0x8d6e63))
+        .Cylinder(0.025f, 0.025f, 1.6f, 6);
+    b.SetTransform(glm::vec3(0, -0.06f, 1.25f), alongZ)
+        .SetColour(Rgb(0xcfd8dc))
+        .Cylinder(0.06f, 0.0f, 0.22f, 6);
     return b.Take();
 }
 
 engine::MeshData Axe() {
     MeshBuilder b;
     glm::quat alongZ = Euler({90, 0, 0});
-    b.SetTransform(glm::vec3(0, -0.06f, 0.25f), alongZ).SetColour(Rgb(0x6d4c41)).Cylinder(0.03f, 0.03f, 0.8f, 6);
+    b.SetTransform(glm::vec3(0, -0.06f, 0.25f), alongZ)
+        .SetColour(Rgb(0x6d4c41))
+        .Cylinder(0.03f, 0.03f, 0.8f, 6);
     b.SetTransform({0, 0.06f, 0.58f}).SetColour(Rgb(0xb0bec5)).Box({0.04f, 0.3f, 0.2f});
     return b.Take();
 }
@@ -263,7 +277,9 @@ engine::MeshData Axe() {
 engine::MeshData Club() {
     MeshBuilder b;
     glm::quat alongZ = Euler({90, 0, 0});
-    b.SetTransform(glm::vec3(0, -0.06f, 0.3f), alongZ).SetColour(Rgb(0x795548)).Cylinder(0.03f, 0.09f, 0.6f, 8);
+    b.SetTransform(glm::vec3(0, -0.06f, 0.3f), alongZ)
+        .SetColour(Rgb(0x795548))
+        .Cylinder(0.03f, 0.09f, 0.6f, 8);
     return b.Take();
 }
 
@@ -277,8 +293,12 @@ engine::MeshData Staff() {
 engine::MeshData Shield() {
     MeshBuilder b;
     glm::quat facingZ = Euler({90, 0, 0});
-    b.SetTransform(glm::vec3(0.05f, 0.0f, 0.12f), facingZ).SetColour(Rgb(0x8d6e63)).Cylinder(0.3f, 0.3f, 0.05f, 14);
-    b.SetTransform(glm::vec3(0.05f, 0.0f, 0.15f), facingZ).SetColour(Rgb(0xffc107)).Cylinder(0.09f, 0.05f, 0.04f, 10);
+    b.SetTransform(glm::vec3(0.05f, 0.0f, 0.12f), facingZ)
+        .SetColour(Rgb(0x8d6e63))
+        .Cylinder(0.3f, 0.3f, 0.05f, 14);
+    b.SetTransform(glm::vec3(0.05f, 0.0f, 0.15f), facingZ)
+        .SetColour(Rgb(0xffc107))
+        .Cylinder(0.09f, 0.05f, 0.04f, 10);
     return b.Take();
 }
 
@@ -311,7 +331,9 @@ int main(int argc, char** argv) {
         for (int f = 0; f < def.frames; ++f) BakePose(bake, row++, def.pose(float(f) / def.frames));
         bake.clips.push_back(clip);
     }
-    auto body = [&](const char* name, engine::MeshData data) { bake.meshes.push_back({name, false, -1, std::move(data)}); };
+    auto body = [&](const char* name, engine::MeshData data) {
+        bake.meshes.push_back({name, false, -1, std::move(data)});
+    };
     auto held = [&](const char* name, int bone, engine::MeshData data) {
         bake.meshes.push_back({name, true, bone, std::move(data)});
     };
@@ -337,7 +359,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "crowdbake: %s: %s\n", out.string().c_str(), error.c_str());
         return 1;
     }
-    std::printf("crowdbake: %zu bones, %zu clips, %d rows, %zu meshes -> %s\n", bake.bones.size(), bake.clips.size(),
-                bake.RowCount(), bake.meshes.size(), out.string().c_str());
+    std::printf("crowdbake: %zu bones, %zu clips, %d rows, %zu meshes -> %s\n", bake.bones.size(),
+                bake.clips.size(), bake.RowCount(), bake.meshes.size(), out.string().c_str());
     return 0;
 }

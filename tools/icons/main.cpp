@@ -2,8 +2,8 @@
 // With the Game Icons set (an Iconify JSON file) and rsvg-convert, each sprite is one glyph
 // of the set, tinted and laid on a rounded, shaded background. Without them, the sprite is
 // drawn here from simple shapes, so the build always yields every sprite the screens load.
-#include <nlohmann/json.hpp>
 #include <stb_image_write.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -38,13 +38,16 @@ std::vector<Sprite> Sprites() {
     const char* goldTop = "#ffe082";
     const char* goldBottom = "#ff8f00";
     std::vector<Sprite> s;
-    const char* active[15] = {"fireball",      "energy-arrow", "lightning-trio", "meteor-impact", "spinning-blades",
-                              "aura",          "tornado",      "vortex",         "sonic-boom",    "piercing-sword",
-                              "ice-bolt",      "missile-swarm", "boomerang",     "shuriken",      "laser-blast"};
-    for (int i = 0; i < 15; ++i) s.push_back({"SI" + std::to_string(i), active[i], redTop, redBottom, "#fffaf0"});
+    const char* active[15] = {"fireball",        "energy-arrow",   "lightning-trio", "meteor-impact",
+                              "spinning-blades", "aura",           "tornado",        "vortex",
+                              "sonic-boom",      "piercing-sword", "ice-bolt",       "missile-swarm",
+                              "boomerang",       "shuriken",       "laser-blast"};
+    for (int i = 0; i < 15; ++i)
+        s.push_back({"SI" + std::to_string(i), active[i], redTop, redBottom, "#fffaf0"});
     const char* passive[9] = {"biceps",       "checked-shield", "sprint", "heart-plus", "double-shot",
                               "regeneration", "magnet",         "expand", "hourglass"};
-    for (int i = 0; i < 9; ++i) s.push_back({"SI" + std::to_string(15 + i), passive[i], blueTop, blueBottom, "#f0f8ff"});
+    for (int i = 0; i < 9; ++i)
+        s.push_back({"SI" + std::to_string(15 + i), passive[i], blueTop, blueBottom, "#f0f8ff"});
     s.push_back({"SI24", "two-coins", goldTop, goldBottom, "#fff8e1"});
     s.push_back({"imageR", "", "#8d4a3c", "#5d2a20", "#ffffff"});
     s.push_back({"imageB", "", "#3c5a8d", "#20365d", "#ffffff"});
@@ -61,23 +64,30 @@ std::vector<Sprite> Sprites() {
 }
 
 std::string Svg(const Sprite& sprite, const std::string& body) {
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kSize) + "\" height=\"" +
-                      std::to_string(kSize) + "\" viewBox=\"0 0 512 512\">";
-    svg += "<defs><linearGradient id=\"bg\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" stop-color=\"";
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kSize) +
+                      "\" height=\"" + std::to_string(kSize) + "\" viewBox=\"0 0 512 512\">";
+    svg +=
+        "<defs><linearGradient id=\"bg\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" "
+        "stop-color=\"";
     svg += sprite.top;
     svg += "\"/><stop offset=\"1\" stop-color=\"";
     svg += sprite.bottom;
     svg += "\"/></linearGradient></defs>";
-    svg += "<rect x=\"12\" y=\"12\" width=\"488\" height=\"488\" rx=\"104\" fill=\"url(#bg)\" stroke=\"#ffffff\" "
-           "stroke-opacity=\"0.55\" stroke-width=\"14\"/>";
+    svg +=
+        "<rect x=\"12\" y=\"12\" width=\"488\" height=\"488\" rx=\"104\" fill=\"url(#bg)\" "
+        "stroke=\"#ffffff\" "
+        "stroke-opacity=\"0.55\" stroke-width=\"14\"/>";
     if (body.empty()) {
         // An empty slot: a faint inner ring only.
-        svg += "<rect x=\"72\" y=\"72\" width=\"368\" height=\"368\" rx=\"72\" fill=\"none\" stroke=\"#ffffff\" "
-               "stroke-opacity=\"0.25\" stroke-width=\"12\"/>";
+        svg +=
+            "<rect x=\"72\" y=\"72\" width=\"368\" height=\"368\" rx=\"72\" fill=\"none\" stroke=\"#ffffff\" "
+            "stroke-opacity=\"0.25\" stroke-width=\"12\"/>";
     } else {
         // A soft shadow under the glyph, then the glyph itself.
-        svg += "<g transform=\"translate(78 86) scale(0.69)\" color=\"#000000\" fill=\"#000000\" opacity=\"0.25\">" +
-               body + "</g>";
+        svg +=
+            "<g transform=\"translate(78 86) scale(0.69)\" color=\"#000000\" fill=\"#000000\" "
+            "opacity=\"0.25\">" +
+            body + "</g>";
         svg += "<g transform=\"translate(78 74) scale(0.69)\" color=\"";
         svg += sprite.ink;
         svg += "\" fill=\"";
@@ -116,16 +126,25 @@ bool DrawFallback(const Sprite& sprite, const fs::path& out) {
             float box = RoundedBox(u, v, 0.95f, 0.4f);
             float alpha = std::clamp(0.5f - box * kSize / 2, 0.f, 1.f);
             float t = (v + 1) / 2;
-            Rgb c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t};
+            Rgb c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
+                  top.b + (bottom.b - top.b) * t};
             float d = 1;  // distance to the shape; < 0 inside
             switch (shape) {
-                case 0: d = std::hypot(u, v) - 0.5f; break;                               // disc
-                case 1: d = std::abs(u) + std::abs(v) - 0.6f; break;                      // diamond
-                case 2: d = std::abs(std::hypot(u, v) - 0.42f) - 0.12f; break;            // ring
-                case 3: d = std::max(std::abs(u) - 0.16f, std::abs(v) - 0.55f);           // plus
-                        d = std::min(d, std::max(std::abs(u) - 0.55f, std::abs(v) - 0.16f));
-                        break;
-                default: break;
+                case 0:
+                    d = std::hypot(u, v) - 0.5f;
+                    break;  // disc
+                case 1:
+                    d = std::abs(u) + std::abs(v) - 0.6f;
+                    break;  // diamond
+                case 2:
+                    d = std::abs(std::hypot(u, v) - 0.42f) - 0.12f;
+                    break;  // ring
+                case 3:
+                    d = std::max(std::abs(u) - 0.16f, std::abs(v) - 0.55f);  // plus
+                    d = std::min(d, std::max(std::abs(u) - 0.55f, std::abs(v) - 0.16f));
+                    break;
+                default:
+                    break;
             }
             float k = std::clamp(0.5f - d * kSize / 2, 0.f, 1.f);
             c = {c.r + (ink.r - c.r) * k, c.g + (ink.g - c.g) * k, c.b + (ink.b - c.b) * k};
@@ -177,8 +196,9 @@ int main(int argc, char** argv) {
                 fs::path svgPath = work / (sprite.name + ".svg");
                 std::ofstream(svgPath) << Svg(sprite, body);
                 // Every argument is a path this tool made itself inside the build folder.
-                std::string cmd = "\"" + rsvg + "\" -w " + std::to_string(kSize) + " -h " + std::to_string(kSize) +
-                                  " -o \"" + png.string() + "\" \"" + svgPath.string() + "\"";
+                std::string cmd = "\"" + rsvg + "\" -w " + std::to_string(kSize) + " -h " +
+                                  std::to_string(kSize) + " -o \"" + png.string() + "\" \"" +
+                                  svgPath.string() + "\"";
                 done = std::system(cmd.c_str()) == 0 && fs::exists(png);
                 if (done) ++fromSet;
             }

@@ -21,10 +21,10 @@ enum class Wave { Sine, Square, Triangle, Saw, Noise };
 
 // One note: an oscillator with a pitch slide, an attack/decay envelope and optional vibrato.
 struct Note {
-    double start = 0;      // seconds into the effect
-    double length = 0.1;   // seconds, including the release
-    double freq = 440;     // Hz at the start
-    double freqEnd = 0;    // Hz at the end (0: no slide)
+    double start = 0;     // seconds into the effect
+    double length = 0.1;  // seconds, including the release
+    double freq = 440;    // Hz at the start
+    double freqEnd = 0;   // Hz at the end (0: no slide)
     Wave wave = Wave::Sine;
     double volume = 0.5;
     double attack = 0.005;
@@ -70,11 +70,21 @@ void Render(std::vector<float>& out, const Note& n, Lcg& rng) {
         phase -= std::floor(phase);
         double s = 0;
         switch (n.wave) {
-            case Wave::Sine: s = std::sin(2 * kPi * phase); break;
-            case Wave::Square: s = phase < n.duty ? 0.6 : -0.6; break;
-            case Wave::Triangle: s = 4 * std::abs(phase - 0.5) - 1; break;
-            case Wave::Saw: s = (2 * phase - 1) * 0.7; break;
-            case Wave::Noise: s = rng.Next(); break;
+            case Wave::Sine:
+                s = std::sin(2 * kPi * phase);
+                break;
+            case Wave::Square:
+                s = phase < n.duty ? 0.6 : -0.6;
+                break;
+            case Wave::Triangle:
+                s = 4 * std::abs(phase - 0.5) - 1;
+                break;
+            case Wave::Saw:
+                s = (2 * phase - 1) * 0.7;
+                break;
+            case Wave::Noise:
+                s = rng.Next();
+                break;
         }
         if (n.lowpass > 0) {
             double cut = n.lowpassEnd > 0 ? n.lowpass * std::pow(n.lowpassEnd / n.lowpass, k) : n.lowpass;
@@ -86,7 +96,9 @@ void Render(std::vector<float>& out, const Note& n, Lcg& rng) {
     }
 }
 
-double Midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double Midi(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 bool WriteWav(const std::filesystem::path& path, std::vector<float> samples) {
     // Normalise to a common peak so every effect plays at a similar loudness.
@@ -129,7 +141,8 @@ struct Effect {
     std::function<std::vector<Note>()> notes;
 };
 
-std::vector<Note> Arpeggio(const std::vector<int>& midi, double step, double length, Wave wave, double volume) {
+std::vector<Note> Arpeggio(const std::vector<int>& midi, double step, double length, Wave wave,
+                           double volume) {
     std::vector<Note> notes;
     for (size_t i = 0; i < midi.size(); ++i) {
         Note n;
@@ -157,8 +170,14 @@ std::vector<Effect> Effects() {
              auto soft = Arpeggio({72, 76, 79, 84}, 0.11, 0.2, Wave::Triangle, 0.4);
              notes.insert(notes.end(), soft.begin(), soft.end());
              for (int m : {72, 76, 79, 84}) {
-                 notes.push_back(Note{.start = 0.48, .length = 0.5, .freq = Midi(m), .wave = Wave::Triangle,
-                                      .volume = 0.3, .release = 0.35, .vibratoHz = 6, .vibratoDepth = 0.004});
+                 notes.push_back(Note{.start = 0.48,
+                                      .length = 0.5,
+                                      .freq = Midi(m),
+                                      .wave = Wave::Triangle,
+                                      .volume = 0.3,
+                                      .release = 0.35,
+                                      .vibratoHz = 6,
+                                      .vibratoDepth = 0.004});
              }
              return notes;
          }},
@@ -167,11 +186,18 @@ std::vector<Effect> Effects() {
              std::vector<Note> notes;
              int seq[] = {67, 63, 60};
              for (int i = 0; i < 3; ++i) {
-                 notes.push_back(Note{.start = i * 0.22, .length = i == 2 ? 0.55 : 0.24, .freq = Midi(seq[i]),
-                                      .freqEnd = i == 2 ? Midi(seq[i]) * 0.85 : 0, .wave = Wave::Saw,
-                                      .volume = 0.35, .release = 0.15});
-                 notes.push_back(Note{.start = i * 0.22, .length = i == 2 ? 0.55 : 0.24,
-                                      .freq = Midi(seq[i] - 12), .wave = Wave::Triangle, .volume = 0.4,
+                 notes.push_back(Note{.start = i * 0.22,
+                                      .length = i == 2 ? 0.55 : 0.24,
+                                      .freq = Midi(seq[i]),
+                                      .freqEnd = i == 2 ? Midi(seq[i]) * 0.85 : 0,
+                                      .wave = Wave::Saw,
+                                      .volume = 0.35,
+                                      .release = 0.15});
+                 notes.push_back(Note{.start = i * 0.22,
+                                      .length = i == 2 ? 0.55 : 0.24,
+                                      .freq = Midi(seq[i] - 12),
+                                      .wave = Wave::Triangle,
+                                      .volume = 0.4,
                                       .release = 0.15});
              }
              return notes;
@@ -179,31 +205,59 @@ std::vector<Effect> Effects() {
         {"ReviveVar",
          [] {
              std::vector<Note> notes;
-             notes.push_back(Note{.length = 0.6, .freq = 300, .freqEnd = 1200, .wave = Wave::Sine, .volume = 0.5,
-                                  .attack = 0.05, .release = 0.2, .vibratoHz = 12, .vibratoDepth = 0.02});
-             notes.push_back(Note{.start = 0.05, .length = 0.55, .freq = 450, .freqEnd = 1800,
-                                  .wave = Wave::Triangle, .volume = 0.25, .attack = 0.05, .release = 0.2});
+             notes.push_back(Note{.length = 0.6,
+                                  .freq = 300,
+                                  .freqEnd = 1200,
+                                  .wave = Wave::Sine,
+                                  .volume = 0.5,
+                                  .attack = 0.05,
+                                  .release = 0.2,
+                                  .vibratoHz = 12,
+                                  .vibratoDepth = 0.02});
+             notes.push_back(Note{.start = 0.05,
+                                  .length = 0.55,
+                                  .freq = 450,
+                                  .freqEnd = 1800,
+                                  .wave = Wave::Triangle,
+                                  .volume = 0.25,
+                                  .attack = 0.05,
+                                  .release = 0.2});
              return notes;
          }},
         {"LevelUp",
          [] {
              auto notes = Arpeggio({72, 76, 79, 84, 88}, 0.07, 0.16, Wave::Square, 0.3);
              for (Note& n : notes) n.duty = 0.25;
-             notes.push_back(Note{.start = 0.35, .length = 0.3, .freq = Midi(96), .wave = Wave::Sine,
-                                  .volume = 0.25, .release = 0.25, .vibratoHz = 20, .vibratoDepth = 0.01});
+             notes.push_back(Note{.start = 0.35,
+                                  .length = 0.3,
+                                  .freq = Midi(96),
+                                  .wave = Wave::Sine,
+                                  .volume = 0.25,
+                                  .release = 0.25,
+                                  .vibratoHz = 20,
+                                  .vibratoDepth = 0.01});
              return notes;
          }},
         {"Purchase",
          [] {
              std::vector<Note> notes;
              for (auto [start, m] : {std::pair{0.0, 88}, std::pair{0.09, 95}}) {
-                 notes.push_back(Note{.start = start, .length = 0.3, .freq = Midi(m), .wave = Wave::Sine,
-                                      .volume = 0.5, .release = 0.25});
+                 notes.push_back(Note{.start = start,
+                                      .length = 0.3,
+                                      .freq = Midi(m),
+                                      .wave = Wave::Sine,
+                                      .volume = 0.5,
+                                      .release = 0.25});
                  // An inharmonic partial gives the bell-like "ka-ching".
-                 notes.push_back(Note{.start = start, .length = 0.2, .freq = Midi(m) * 2.76, .wave = Wave::Sine,
-                                      .volume = 0.15, .release = 0.15});
+                 notes.push_back(Note{.start = start,
+                                      .length = 0.2,
+                                      .freq = Midi(m) * 2.76,
+                                      .wave = Wave::Sine,
+                                      .volume = 0.15,
+                                      .release = 0.15});
              }
-             notes.push_back(Note{.length = 0.03, .freq = 1, .wave = Wave::Noise, .volume = 0.2, .lowpass = 6000});
+             notes.push_back(
+                 Note{.length = 0.03, .freq = 1, .wave = Wave::Noise, .volume = 0.2, .lowpass = 6000});
              return notes;
          }},
         {"SkillUpgradeVar",
@@ -218,27 +272,53 @@ std::vector<Effect> Effects() {
          [] {
              std::vector<Note> notes;
              for (int i = 0; i < 6; ++i) {
-                 notes.push_back(Note{.start = i * 0.2, .length = 0.19, .freq = i % 2 ? 180.0 : 240.0,
-                                      .wave = Wave::Square, .volume = 0.35, .attack = 0.01, .release = 0.04});
-                 notes.push_back(Note{.start = i * 0.2, .length = 0.19, .freq = i % 2 ? 90.0 : 120.0,
-                                      .wave = Wave::Sine, .volume = 0.4, .attack = 0.01, .release = 0.04});
+                 notes.push_back(Note{.start = i * 0.2,
+                                      .length = 0.19,
+                                      .freq = i % 2 ? 180.0 : 240.0,
+                                      .wave = Wave::Square,
+                                      .volume = 0.35,
+                                      .attack = 0.01,
+                                      .release = 0.04});
+                 notes.push_back(Note{.start = i * 0.2,
+                                      .length = 0.19,
+                                      .freq = i % 2 ? 90.0 : 120.0,
+                                      .wave = Wave::Sine,
+                                      .volume = 0.4,
+                                      .attack = 0.01,
+                                      .release = 0.04});
              }
              return notes;
          }},
         {"TNT",
          [] {
              std::vector<Note> notes;
-             notes.push_back(Note{.length = 0.7, .freq = 1, .wave = Wave::Noise, .volume = 0.9, .attack = 0.002,
-                                  .release = 0.5, .lowpass = 4000, .lowpassEnd = 200});
-             notes.push_back(Note{.length = 0.5, .freq = 90, .freqEnd = 35, .wave = Wave::Sine, .volume = 0.9,
-                                  .attack = 0.002, .release = 0.3});
+             notes.push_back(Note{.length = 0.7,
+                                  .freq = 1,
+                                  .wave = Wave::Noise,
+                                  .volume = 0.9,
+                                  .attack = 0.002,
+                                  .release = 0.5,
+                                  .lowpass = 4000,
+                                  .lowpassEnd = 200});
+             notes.push_back(Note{.length = 0.5,
+                                  .freq = 90,
+                                  .freqEnd = 35,
+                                  .wave = Wave::Sine,
+                                  .volume = 0.9,
+                                  .attack = 0.002,
+                                  .release = 0.3});
              return notes;
          }},
         {"Coin",
          [] {
              return std::vector<Note>{
-                 Note{.length = 0.07, .freq = Midi(83), .wave = Wave::Square, .volume = 0.35, .release = 0.01},
-                 Note{.start = 0.07, .length = 0.2, .freq = Midi(88), .wave = Wave::Square, .volume = 0.35,
+                 Note{
+                     .length = 0.07, .freq = Midi(83), .wave = Wave::Square, .volume = 0.35, .release = 0.01},
+                 Note{.start = 0.07,
+                      .length = 0.2,
+                      .freq = Midi(88),
+                      .wave = Wave::Square,
+                      .volume = 0.35,
                       .release = 0.15},
              };
          }},
@@ -252,10 +332,23 @@ std::vector<Effect> Effects() {
         {"MagnetPickup",
          [] {
              return std::vector<Note>{
-                 Note{.length = 0.2, .freq = 400, .freqEnd = 1000, .wave = Wave::Sine, .volume = 0.5,
-                      .release = 0.02, .vibratoHz = 30, .vibratoDepth = 0.05},
-                 Note{.start = 0.2, .length = 0.22, .freq = 1000, .freqEnd = 600, .wave = Wave::Sine,
-                      .volume = 0.5, .release = 0.15, .vibratoHz = 30, .vibratoDepth = 0.05},
+                 Note{.length = 0.2,
+                      .freq = 400,
+                      .freqEnd = 1000,
+                      .wave = Wave::Sine,
+                      .volume = 0.5,
+                      .release = 0.02,
+                      .vibratoHz = 30,
+                      .vibratoDepth = 0.05},
+                 Note{.start = 0.2,
+                      .length = 0.22,
+                      .freq = 1000,
+                      .freqEnd = 600,
+                      .wave = Wave::Sine,
+                      .volume = 0.5,
+                      .release = 0.15,
+                      .vibratoHz = 30,
+                      .vibratoDepth = 0.05},
              };
          }},
     };

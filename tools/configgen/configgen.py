@@ -1,0 +1,401 @@
+#!/usr/bin/env python3
+"""Writes assets/Configs.json, the game's balance tables and texts, from the readable formulas
+below. Deterministic: the same script always writes the same file.
+
+    python3 tools/configgen/configgen.py            # writes assets/Configs.json, prints a summary
+    python3 tools/configgen/configgen.py --check    # fails if the committed file is out of date
+"""
+import argparse
+import json
+import math
+import pathlib
+import sys
+
+import balance_model
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+OUTPUT = ROOT / "assets" / "Configs.json"
+
+# --------------------------------------------------------------------------------------------
+# Enemies: six kinds per chapter, 60 rows (chapters 0-4, then the harder second cycle 5-9 that
+# repeats for every later chapter). Attack is hit points drained per second of contact.
+ENEMY_KINDS = ["Normal", "Lancer", "Axeman", "Saber", "Shielder", "Caster"]
+KIND_HIT_POINTS = [10, 16, 26, 40, 65, 50]   # chapter 0
+KIND_ATTACK = [3.0, 4.0, 5.0, 6.0, 6.0, 9.0]  # chapter 0; shielders are tough, casters hit hard
+CHAPTER_HP = [1.0, 1.5, 2.2, 3.0, 4.0,  5.5, 7.0, 8.5, 10.0, 12.0]
+CHAPTER_ATTACK = [1.0, 1.25, 1.5, 1.8, 2.1,  2.5, 2.8, 3.1, 3.4, 3.8]
+
+
+def enemies():
+    rows = []
+    for chapter in range(10):
+        for kind, name in enumerate(ENEMY_KINDS):
+            rows.append({
+                "Type": f"Chapter{chapter + 1}_{name}",
+                "Attack": round(KIND_ATTACK[kind] * CHAPTER_ATTACK[chapter], 2),
+                "HitPoint": float(round(KIND_HIT_POINTS[kind] * CHAPTER_HP[chapter])),
+            })
+    return rows
+
+
+# --------------------------------------------------------------------------------------------
+# Drops: cumulative thresholds green / blue / yellow (else red); stronger kinds drop better gems.
+DROPS = [(0.90, 0.98, 0.997), (0.80, 0.96, 0.995), (0.70, 0.93, 0.99),
+         (0.60, 0.88, 0.98), (0.50, 0.82, 0.97), (0.40, 0.75, 0.95)]
+
+
+def drops():
+    return [{"Type": name, "Value": g, "Value1": b, "Value2": y}
+            for name, (g, b, y) in zip(ENEMY_KINDS, DROPS)]
+
+
+# --------------------------------------------------------------------------------------------
+# Experience: cost of level N is 80 * N^0.88, steeper by 6 % a level past level 50. Against the
+# run model (balance_model.py) that gives a level-up every 3-4 s in the first half minute, about
+# level 11 at one minute, 30 at five minutes and mid-50s when the boss comes.
+def level_cost(n):
+    return 80 * n ** 0.88 * 1.06 ** max(0, n - 50)
+
+
+def nice(value):
+    step = 5 if value < 100 else 10 if value < 1000 else 50 if value < 10000 else 100
+    return int(round(value / step) * step)
+
+
+def thresholds():
+    # Row 0 is paid for leaving level 1 and again for level 2; row k (k >= 1) for leaving k + 2.
+    values = [nice(level_cost(1))] + [nice(level_cost(k + 2)) for k in range(1, 80)]
+    for i in range(1, len(values)):
+        values[i] = max(values[i], values[i - 1])
+    return values
+
+
+def level_up_exp():
+    return [{"LevelNumber": f"Lv{k + 1}", "Level": k + 1, "LevelUpExp": v} for k, v in enumerate(thresholds())]
+
+
+# --------------------------------------------------------------------------------------------
+# Heroes: eight types x levels 0..10. Level 0 (locked) shows the level-1 attributes, so the hero
+# screen previews what an unlock gives. Attributes rise linearly from level 1 to level 10.
+ATTRS = ["Attack", "Defence", "Speed", "HitPoint", "Copy", "Regeneration", "CoolDown",
+         "CollectRange", "AttackRange", "CoinIncome", "ExtraExp"]
+
+HEROES = [
+    # name, character, {attribute: (level 1, level 10)}, unlock price, upgrade price factor
+    ("Jelly", "all-rounder", {"Attack": (0.25, 0.70), "Defence": (0.0, 0.10), "HitPoint": (0.0, 0.50),
+                              "CoolDown": (0.0, 0.10)}, 0, 1.0),
+    ("Ghost", "fast and fragile", {"Attack": (0.30, 0.75), "Speed": (0.35, 0.60), "HitPoint": (-0.30, 0.0),
+                                   "CoolDown": (0.05, 0.15), "CollectRange": (0.30, 0.60)}, 600, 1.2),
+    ("Rabbit", "collector", {"Attack": (0.20, 0.55), "Speed": (0.15, 0.30), "HitPoint": (0.0, 0.30),
+                             "CollectRange": (1.0, 2.0), "ExtraExp": (0.15, 0.40),
+                             "CoinIncome": (0.10, 0.30)}, 900, 1.2),
+    ("Girl", "caster", {"Attack": (0.30, 0.75), "Speed": (0.05, 0.10), "HitPoint": (-0.10, 0.20),
+                        "CoolDown": (0.12, 0.30), "AttackRange": (0.10, 0.35)}, -3, 1.5),
+    ("Dog", "slow and tough", {"Attack": (0.25, 0.65), "Defence": (0.15, 0.30), "Speed": (-0.15, -0.05),
+                               "HitPoint": (0.60, 1.50), "Regeneration": (0.03, 0.08)}, -5, 1.5),
+    ("Candle", "glass cannon", {"Attack": (0.55, 1.20), "Speed": (0.05, 0.10), "HitPoint": (-0.20, 0.10),
+                                "AttackRange": (0.15, 0.35)}, 1500, 1.4),
+    ("Starfish", "regenerating and rich", {"Attack": (0.25, 0.60), "Defence": (0.05, 0.10),
+                                           "HitPoint": (0.20, 0.60), "Regeneration": (0.10, 0.30),
+                                           "CoinIncome": (0.25, 0.60)}, 2000, 1.4),
+    ("Rainbow", "extra projectile", {"Attack": (0.35, 0.85), "Speed": (0.10, 0.20), "HitPoint": (0.10, 0.40),
+                                     "Copy": (1, 2), "CoolDown": (0.05, 0.15), "ExtraExp": (0.10, 0.25)}, -5, 1.8),
+]
+UPGRADE_PRICE = [100, 160, 240, 340, 460, 600, 760, 940, 1140]  # level 1..9 -> next, before the factor
+
+
+def hero_rows():
+    rows = []
+    for name, _character, attrs, unlock, factor in HEROES:
+        for level in range(11):
+            f = (max(level, 1) - 1) / 9
+            row = {"JellyName": f"{name}_Lv{level}"}
+            for attr in ATTRS:
+                lo, hi = attrs.get(attr, (0, 0))
+                if attr == "Copy":
+                    # the second copy comes at level 7
+                    row[attr] = int(hi if level >= 7 else lo)
+                else:
+                    row[attr] = round(lo + (hi - lo) * f, 3)
+            if level == 0:
+                cost = unlock
+            elif level < 10:
+                cost = int(round(UPGRADE_PRICE[level - 1] * factor / 10) * 10)
+            else:
+                cost = 0
+            row["CoinCost"] = cost
+            rows.append(row)
+    return rows
+
+
+# --------------------------------------------------------------------------------------------
+# Skills: ten rows per type (levels 0..9). Active 0..14, passive 15..23. Each active type names
+# the behaviour its template carries; the columns go linearly from level 0 to level 9.
+# columns: value, amount, combo, radius, cool, continue: (level 0, level 9)
+ACTIVE = [
+    # type, name, zh, unit, intro, behaviour, columns
+    (0, "Jelly Ball", "果冻弹", "balls", "Fires homing jelly balls at the nearest enemies.",
+     "BulletCreator Random + BulletController + BulletGuided",
+     dict(value=(10, 30), amount=(1, 4), combo=(1, 1), cool=(1.2, 0.8))),
+    (1, "Sticky Aura", "黏液光环", None, "A sticky aura hurts every enemy around you, every second.",
+     "JellyAura + AuraBullet",
+     dict(value=(8, 30), amount=(1, 1), radius=(1.8, 3.4), cool=(1.0, 1.0))),
+    (2, "Bubble Fan", "泡泡扇", "bubbles", "Sprays a fan of bubbles all around you.",
+     "BulletCreator Uniform + BulletController",
+     dict(value=(8, 24), amount=(3, 8), combo=(1, 2), cool=(1.6, 1.0))),
+    (3, "Needle Shot", "穿刺针", "needles", "Homing needles pierce through a line of enemies.",
+     "BulletCreator Random + PiercingBulletController + BulletGuided",
+     dict(value=(12, 34), amount=(1, 3), combo=(3, 8), cool=(1.5, 0.9))),
+    (4, "Burst Bubble", "爆裂泡泡", "bubbles", "Bubbles that burst on impact and hurt the crowd around.",
+     "BulletCreator Random + BurstBallBullet + BulletGuided",
+     dict(value=(15, 45), amount=(1, 3), combo=(1, 1), radius=(1.5, 2.8), cool=(2.0, 1.2))),
+    (5, "Lightning", "闪电", "strikes", "Lightning strikes enemies on screen.",
+     "LightningCreator + LighteningBullet",
+     dict(value=(20, 60), amount=(2, 7), radius=(1.2, 2.2), cool=(2.5, 1.4))),
+    (6, "Meteorite", "陨石", None, "A meteorite crashes onto an enemy and burns the ground.",
+     "MetroriteCteator + MeteoriteBullet",
+     dict(value=(30, 90), amount=(1, 1), radius=(2.5, 4.0), cool=(3.0, 1.6))),
+    (7, "Orbit Blades", "环绕飞刃", "blades", "Blades circle around you and cut whatever they touch.",
+     "Spins + SpinBullet",
+     dict(value=(10, 32), amount=(2, 6), radius=(2.0, 3.2), cool=(2.0, 2.0))),
+    (8, "Tornado", "龙卷风", "tornadoes", "Tornadoes sweep forward and throw enemies back.",
+     "BulletCreator Random + TornadoBullet",
+     dict(value=(8, 26), amount=(1, 3), cool=(3.0, 1.8))),
+    (9, "Black Hole", "黑洞", "holes", "A black hole swallows enemies and grinds them down.",
+     "BulletCreator Random + BlackHoleBullet",
+     dict(value=(12, 40), amount=(1, 2), radius=(2.0, 3.5), cool=(6.0, 4.0), cont=(2.5, 5.0))),
+    (10, "Jelly Shock", "果冻冲击", "shocks", "A shock wave bursts out from you.",
+     "BulletCreator Random + JellyShockBullet",
+     dict(value=(30, 95), amount=(1, 2), radius=(2.5, 4.5), cool=(2.5, 1.5))),
+    (11, "Rocket Barrage", "火箭齐射", "rockets", "A fan of homing rockets that explode on impact.",
+     "BulletCreator Uniform + BurstBallBullet + BulletGuided",
+     dict(value=(20, 60), amount=(2, 6), combo=(1, 1), radius=(1.2, 2.0), cool=(2.2, 1.3))),
+    (12, "Ice Spikes", "冰刺", "spikes", "A ring of ice spikes pierces the enemies around you.",
+     "BulletCreator Uniform + PiercingBulletController",
+     dict(value=(10, 28), amount=(4, 8), combo=(2, 5), cool=(2.2, 1.4))),
+    (13, "Thunderstorm", "雷暴", "bolts", "Huge thunderbolts blast enemies on screen.",
+     "LightningCreator + LighteningBullet (large)",
+     dict(value=(40, 120), amount=(1, 3), radius=(2.5, 3.5), cool=(4.0, 2.5))),
+    (14, "Comet", "彗星", None, "A comet smashes a wide area of the battlefield.",
+     "MetroriteCteator + MeteoriteBullet (large)",
+     dict(value=(60, 180), amount=(1, 1), radius=(3.5, 5.5), cool=(5.0, 3.0))),
+]
+
+PASSIVE = [
+    # type, name, zh, step shown, description, zh description
+    (15, "Power", "力量", 0.1, "Damage +10%.", "伤害 +10%。"),
+    (16, "Armor", "护甲", 0.05, "Damage taken -5%.", "受到伤害 -5%。"),
+    (17, "Swift", "迅捷", 0.1, "Move speed +10%.", "移动速度 +10%。"),
+    (18, "Vitality", "活力", 0.1, "Max health +10%.", "生命上限 +10%。"),
+    (19, "Twin Copy", "分身", 1, "Skills fire one more projectile.", "技能多发射一枚弹体。"),
+    (20, "Regeneration", "再生", 0.01, "Recover more health over time.", "随时间恢复更多生命。"),
+    (21, "Magnet", "磁铁", 0.5, "Pick-up range +50%.", "拾取范围 +50%。"),
+    (22, "Wide Area", "范围扩大", 0.05, "Skill area +5%.", "技能范围 +5%。"),
+    (23, "Haste", "急速", 0.04, "Skill cooldowns -4%.", "技能冷却 -4%。"),
+]
+
+
+def lerp(pair, level, digits):
+    lo, hi = pair
+    value = lo + (hi - lo) * level / 9
+    return round(value, digits) if digits else int(round(value))
+
+
+def active_levels(columns):
+    rows = []
+    for level in range(10):
+        rows.append({
+            "SkillValue": float(lerp(columns.get("value", (0, 0)), level, 0)),
+            "SkillAmount": lerp(columns.get("amount", (0, 0)), level, 0),
+            "ComboCount": lerp(columns.get("combo", (0, 0)), level, 0),
+            "AOERadius": round(lerp(columns.get("radius", (0, 0)), level, 2), 1),
+            "CoolTime": round(round(lerp(columns.get("cool", (0, 0)), level, 3) / 0.05) * 0.05, 2),
+            "ContinueTime": round(lerp(columns.get("cont", (0, 0)), level, 2), 1),
+        })
+    return rows
+
+
+def describe(prev, row, unit, timed):
+    """What a level brings, in words: the columns that changed."""
+    parts = []
+    if row["SkillValue"] != prev["SkillValue"]:
+        parts.append(f"damage {row['SkillValue']:g} (+{row['SkillValue'] - prev['SkillValue']:g})")
+    if unit and row["SkillAmount"] != prev["SkillAmount"]:
+        parts.append(f"{row['SkillAmount']} {unit} (+{row['SkillAmount'] - prev['SkillAmount']})")
+    if row["ComboCount"] != prev["ComboCount"]:
+        parts.append(f"pierces {row['ComboCount']}")
+    if row["AOERadius"] != prev["AOERadius"]:
+        parts.append(f"area {row['AOERadius']:g}")
+    if timed and row["CoolTime"] != prev["CoolTime"]:
+        parts.append(f"every {row['CoolTime']:g} s")
+    if row["ContinueTime"] != prev["ContinueTime"]:
+        parts.append(f"lasts {row['ContinueTime']:g} s")
+    return ", ".join(parts) if parts else "stronger"
+
+
+def describe_zh(prev, row, unit, timed):
+    parts = []
+    if row["SkillValue"] != prev["SkillValue"]:
+        parts.append(f"伤害 {row['SkillValue']:g}")
+    if unit and row["SkillAmount"] != prev["SkillAmount"]:
+        parts.append(f"数量 {row['SkillAmount']}")
+    if row["ComboCount"] != prev["ComboCount"]:
+        parts.append(f"穿透 {row['ComboCount']}")
+    if row["AOERadius"] != prev["AOERadius"]:
+        parts.append(f"范围 {row['AOERadius']:g}")
+    if timed and row["CoolTime"] != prev["CoolTime"]:
+        parts.append(f"间隔 {row['CoolTime']:g} 秒")
+    if row["ContinueTime"] != prev["ContinueTime"]:
+        parts.append(f"持续 {row['ContinueTime']:g} 秒")
+    return "，".join(parts) if parts else "更强"
+
+
+def skills_and_texts():
+    rows, texts = [], []
+    for skill_type, name, zh, unit, intro, _behaviour, columns in ACTIVE:
+        levels = active_levels(columns)
+        timed = skill_type not in (1, 7)  # the aura and the blades never pause
+        texts.append((f"SkillName{skill_type}", zh, name))
+        for level, values in enumerate(levels):
+            key = f"SkillDescription{skill_type}_{level}"
+            if level == 0:
+                first = f"damage {values['SkillValue']:g}"
+                if timed:
+                    first += f", every {values['CoolTime']:g} s"
+                text = f"{intro} {first[0].upper()}{first[1:]}."
+                text_zh = f"{describe_zh({k: 0 for k in values}, values, unit, timed)}。"
+            else:
+                change = describe(levels[level - 1], values, unit, timed)
+                text = f"Lv.{level + 1}: {change[0].upper()}{change[1:]}."
+                text_zh = f"Lv.{level + 1}：{describe_zh(levels[level - 1], values, unit, timed)}。"
+            texts.append((key, text_zh, text))
+            rows.append({"SkillNumber": f"Skill{skill_type}_Lv{level}", "SkillName": f"SkillName{skill_type}",
+                         "SkillDescription": key, **dict(list(values.items())[:1]), "SkillLevel": level,
+                         **{k: values[k] for k in ("SkillAmount", "ComboCount", "AOERadius", "CoolTime",
+                                                   "ContinueTime")}})
+    for skill_type, name, zh, step, text, text_zh in PASSIVE:
+        texts.append((f"SkillName{skill_type}", zh, name))
+        texts.append((f"SkillDescription{skill_type}", text_zh, text))
+        for level in range(10):
+            # The attribute step is fixed in code; the row repeats it for the record.
+            rows.append({"SkillNumber": f"Skill{skill_type}_Lv{level}", "SkillName": f"SkillName{skill_type}",
+                         "SkillDescription": f"SkillDescription{skill_type}", "SkillValue": float(step),
+                         "SkillLevel": level, "SkillAmount": 0, "ComboCount": 0, "AOERadius": 0.0,
+                         "CoolTime": 0.0, "ContinueTime": 0.0})
+    rows.sort(key=lambda r: int(r["SkillNumber"].split("_")[0][5:]) * 10 + r["SkillLevel"])
+    return rows, texts
+
+
+# --------------------------------------------------------------------------------------------
+# Texts of the screens (key, Chinese, English).
+SCREEN_TEXTS = [
+    ("pt600", "选择你的第一个技能！", "Choose your first skill!"),
+    ("pt1200", "继续", "Continue"),
+    ("pt1700", "开始", "Start"),
+    ("pt1800", "章节", "Chapter"),
+    ("pt2000", "胜利！", "Victory!"),
+    ("pt2001", "新技能解锁", "New skill unlocked"),
+    ("pt2003", "下一章", "Next chapter"),
+    ("pt500", "失败", "Defeated"),
+    ("pt501", "金币", "Coins"),
+    ("pt502", "击杀", "Kills"),
+    ("pt503", "返回大厅", "Back to hall"),
+    ("pt902", "升级", "Upgrade"),
+    ("pt903", "选择", "Select"),
+    ("pt905", "暂无加成", "No special bonus"),
+    ("Health", "生命", "Health"),
+    ("Damage", "伤害", "Damage"),
+    ("Gold", "金币", "Gold"),
+    ("Grant", "技能升级", "Skill upgrade"),
+    ("No,Thanks", "不用了", "No, thanks"),
+    ("Revive", "复活", "Revive"),
+    # Attribute labels for the hero screen's property lines (keys named after the attributes).
+    ("Attack", "攻击", "Attack"),
+    ("Defence", "防御", "Defence"),
+    ("Speed", "速度", "Speed"),
+    ("HitPoint", "生命", "Health"),
+    ("SkillCpoies", "分身", "Extra shots"),
+    ("Regeneration", "再生", "Regeneration"),
+    ("CollectRange", "拾取范围", "Pick-up range"),
+    ("AttackRange", "技能范围", "Skill area"),
+    ("CoolDown", "冷却缩减", "Cooldown"),
+    ("Income", "金币收益", "Coin income"),
+    ("ExtraExp", "经验加成", "Experience"),
+]
+
+
+def translation(skill_texts):
+    rows = []
+    for n, (key, zh, en) in enumerate(SCREEN_TEXTS + skill_texts):
+        rows.append({"Key": f"T{n + 1:04d}", "Index": key, "zh_CN": zh, "en_US": en})
+    return rows
+
+
+# --------------------------------------------------------------------------------------------
+def build():
+    skill_rows, skill_texts = skills_and_texts()
+    return {
+        "DropsData": drops(),
+        "EnemiesData": enemies(),
+        "JellyData": hero_rows(),
+        "LevelUpExpData": level_up_exp(),
+        "SkillsData": skill_rows,
+        "Translation": translation(skill_texts),
+    }
+
+
+def render(root):
+    """One row per line: readable in a diff, still plain JSON."""
+    lines = ["{"]
+    tables = list(root.items())
+    for t, (name, rows) in enumerate(tables):
+        lines.append(f'  "{name}": [')
+        for r, row in enumerate(rows):
+            comma = "," if r + 1 < len(rows) else ""
+            lines.append("    " + json.dumps(row, ensure_ascii=False, separators=(", ", ": ")) + comma)
+        lines.append("  ]" + ("," if t + 1 < len(tables) else ""))
+    lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
+def summary(root):
+    out = []
+    curve = balance_model.experience_curve(DROPS)
+    values = [row["LevelUpExp"] for row in root["LevelUpExpData"]]
+    reached = balance_model.level_times(values, curve)
+    out.append("Level reached (run model, chapter 1):")
+    for t in (15, 30, 60, 120, 300, 450, 600):
+        out.append(f"  {t:4d} s: level {max(lv for lv, at in reached.items() if at <= t)}")
+    out.append(f"  thresholds: row 0 {values[0]}, row 9 {values[9]}, row 29 {values[29]}, "
+               f"row 49 {values[49]}, row 79 {values[79]}")
+    out.append(f"  kills per run (model) ~{balance_model.kills_in_run():.0f}")
+    out.append("Enemy hit points / attack, Normal and Caster, by chapter index:")
+    for c in range(10):
+        n, k = root["EnemiesData"][c * 6], root["EnemiesData"][c * 6 + 5]
+        out.append(f"  {c}: Normal {n['HitPoint']:g}/{n['Attack']:g}  Caster {k['HitPoint']:g}/{k['Attack']:g}")
+    out.append("Mean experience per gem: " + ", ".join(
+        f"{name} {balance_model.expected_gem_exp(d):.1f}" for name, d in zip(ENEMY_KINDS, DROPS)))
+    return "\n".join(out)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--check", action="store_true", help="fail if assets/Configs.json is out of date")
+    parser.add_argument("--output", type=pathlib.Path, default=OUTPUT)
+    args = parser.parse_args()
+    root = build()
+    text = render(root)
+    if args.check:
+        current = args.output.read_text(encoding="utf-8") if args.output.exists() else ""
+        if current != text:
+            print(f"{args.output} is out of date: run tools/configgen/configgen.py", file=sys.stderr)
+            return 1
+        return 0
+    args.output.write_text(text, encoding="utf-8")
+    print(f"wrote {args.output}")
+    print(summary(root))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
