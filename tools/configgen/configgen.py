@@ -215,11 +215,12 @@ def active_levels(columns):
     return rows
 
 
-def describe(prev, row, unit, timed):
+def describe(prev, row, unit, timed, per_second):
     """What a level brings, in words: the columns that changed."""
     parts = []
+    rate = "/s" if per_second else ""
     if row["SkillValue"] != prev["SkillValue"]:
-        parts.append(f"damage {row['SkillValue']:g} (+{row['SkillValue'] - prev['SkillValue']:g})")
+        parts.append(f"damage {row['SkillValue']:g}{rate} (+{row['SkillValue'] - prev['SkillValue']:g})")
     if unit and row["SkillAmount"] != prev["SkillAmount"]:
         parts.append(f"{row['SkillAmount']} {unit} (+{row['SkillAmount'] - prev['SkillAmount']})")
     if row["ComboCount"] != prev["ComboCount"]:
@@ -255,17 +256,18 @@ def skills_and_texts():
     for skill_type, name, zh, unit, intro, _behaviour, columns in ACTIVE:
         levels = active_levels(columns)
         timed = skill_type not in (1, 7)  # the aura and the blades never pause
+        per_second = skill_type in (1, 9)  # the aura and the black hole hurt continuously
         texts.append((f"SkillName{skill_type}", zh, name))
         for level, values in enumerate(levels):
             key = f"SkillDescription{skill_type}_{level}"
             if level == 0:
-                first = f"damage {values['SkillValue']:g}"
+                first = f"damage {values['SkillValue']:g}" + ("/s" if per_second else "")
                 if timed:
                     first += f", every {values['CoolTime']:g} s"
                 text = f"{intro} {first[0].upper()}{first[1:]}."
-                text_zh = f"{describe_zh({k: 0 for k in values}, values, unit, timed)}。"
+                text_zh = f"{zh}：{describe_zh({k: 0 for k in values}, values, unit, timed)}。"
             else:
-                change = describe(levels[level - 1], values, unit, timed)
+                change = describe(levels[level - 1], values, unit, timed, per_second)
                 text = f"Lv.{level + 1}: {change[0].upper()}{change[1:]}."
                 text_zh = f"Lv.{level + 1}：{describe_zh(levels[level - 1], values, unit, timed)}。"
             texts.append((key, text_zh, text))

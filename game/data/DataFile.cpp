@@ -1,0 +1,120 @@
+#include "game/data/DataFile.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::filesystem::path& FolderOverride() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+std::filesystem::path DefaultFolder() {
+#ifdef GLOBBIT_SOURCE_ASSETS
+    return std::filesystem::path(GLOBBIT_SOURCE_ASSETS);
+#else
+    return std::filesystem::path("assets");
+#endif
+}
+
+// A data file name must stay inside the folder: relative, no "..".
+bool IsPlainRelative(const std::string& fileName) {
+    if (fileName.empty()) return false;
+    const std::filesystem::path path(fileName);
+    if (path.is_absolute() || path.has_root_name() || path.has_root_directory()) return false;
+    for (const auto& part : path) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::filesystem::path& DataFile::Folder() {
+    static const std::filesystem::path defaultFolder = DefaultFolder();
+    const auto& folder = FolderOverride();
+    return folder.empty() ? defaultFolder : folder;
+}
+
+void DataFile::SetFolder(const std::filesystem::path& folder) {
+    FolderOverride() = folder;
+}
+
+std::filesystem::path DataFile::PathOf(const std::string& fileName) {
+    return Folder() / fileName;
+}
+
+std::optional<nlohmann::json> DataFile::Load(const std::string& fileName,
+                                             std::vector<std::string>& problems) {
+    if (!IsPlainRelative(fileName)) {
+        problems.push_back(
+            fmt::format("{0}: not a packaged file name (absolute or leaves the folder)", fileName));
+        return std::nullopt;
+    }
+    const auto path = PathOf(fileName);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        problems.push_back(
+            fmt::format("{0}: cannot open {1} ({2})", fileName, path.string(), std::strerror(errno)));
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        problems.push_back(fmt::format("{0}: cannot read {1}", fileName, path.string()));
+        return std::nullopt;
+    }
+    return Parse(text.str(), fileName, problems);
+}
+
+std::optional<nlohmann::json> DataFile::Parse(const std::string& text, const std::string& fileName,
+                                              std::vector<std::string>& problems) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        // The parser counts bytes from 1; turn the offset into a line and column for people.
+        const std::size_t offset = error.byte == 0 ? 0 : std::min<std::size_t>(error.byte - 1, text.size());
+        std::size_t line = 1, column = 1;
+        for (std::size_t i = 0; i < offset; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = error.what();
+        // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error ..." → the reason.
+        if (const auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
+        problems.push_back(
+            fmt::format("{0}: malformed JSON at line {1}, column {2}: {3}", fileName, line, column, what));
+        return std::nullopt;
+    }
+}
+
+std::string DataFile::KindOf(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+            return "a whole number";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        default:
+            return "a value of another kind";
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// One row of the skill table: a skill type at one level. Row = type * 10 + level.
+// SkillName and SkillDescription are text keys (GetData::GetText).
+#include <cstdint>
+#include <string>
+
+struct SkillData {
+    std::string SkillNumber;  // label only
+    std::string SkillName;
+    std::string SkillDescription;
+    float SkillValue = 0;          // damage of one hit, or per second for continuous effects
+    std::int32_t SkillLevel = 0;   // label only
+    std::int32_t SkillAmount = 0;  // projectiles per volley, or blades
+    std::int32_t ComboCount = 0;   // hits a bullet survives
+    float AOERadius = 0;
+    float CoolTime = 0;      // seconds between volleys
+    float ContinueTime = 0;  // life of a black hole
+
+    template <typename Visitor>
+    static void Fields(Visitor& v, SkillData& r) {
+        v("SkillNumber", r.SkillNumber);
+        v("SkillName", r.SkillName);
+        v("SkillDescription", r.SkillDescription);
+        v("SkillValue", r.SkillValue);
+        v("SkillLevel", r.SkillLevel);
+        v("SkillAmount", r.SkillAmount);
+        v("ComboCount", r.ComboCount);
+        v("AOERadius", r.AOERadius);
+        v("CoolTime", r.CoolTime);
+        v("ContinueTime", r.ContinueTime);
+    }
+};
