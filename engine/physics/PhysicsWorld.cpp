@@ -1,0 +1,1068 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/log/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// Local (box) frame from world offsets and back, for a turn of the box about +y.
+inline void ToLocal(float c, float s, float wx, float wz, float& lx, float& lz) {
+    lx = c * wx - s * wz;
+    lz = s * wx + c * wz;
+}
+inline void ToWorld(float c, float s, float lx, float lz, float& wx, float& wz) {
+    wx = c * lx + s * lz;
+    wz = -s * lx + c * lz;
+}
+
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < 32;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(float cellSize) : _grid(cellSize) {}
+
+void PhysicsWorld::SetCellSize(float cellSize) {
+    _grid.SetCellSize(cellSize);
+    _gridDirty = true;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    if (!ValidLayer(layerA) || !ValidLayer(layerB)) {
+        Log::Warning("{0}--->{1}", "PhysicsWorld::IgnoreLayerCollision", "layer out of range 0..31");
+        return;
+    }
+    if (ignore) {
+        _ignoreMask[layerA] |= 1u << layerB;
+        _ignoreMask[layerB] |= 1u << layerA;
+    } else {
+        _ignoreMask[layerA] &= ~(1u << layerB);
+        _ignoreMask[layerB] &= ~(1u << layerA);
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+    if (!ValidLayer(layerA) || !ValidLayer(layerB)) return false;
+    return (_ignoreMask[layerA] >> layerB) & 1u;
+}
+
+// ---------------------------------------------------------------- bodies
+
+PhysicsBodyId PhysicsWorld::CreateBody(const PhysicsBodyDef& def) {
+    uint32_t index;
+    if (!_freeBodies.empty()) {
+        index = _freeBodies.back();
+        _freeBodies.pop_back();
+    } else {
+        index = uint32_t(_bodies.size());
+        _bodies.emplace_back();
+    }
+    Body& b = _bodies[index];
+    const uint32_t generation = b.generation + 1;
+    b = Body{};
+    b.generation = generation;
+    b.alive = true;
+    b.type = def.type;
+    b.position = def.position;
+    b.velocity = def.velocity;
+    b.damping = std::max(0.0f, def.linearDamping);
+    b.useGravity = def.useGravity;
+    b.userData = def.userData;
+    b.mass = def.mass > 0.0f ? def.mass : 1.0f;
+    b.inverseMass = 1.0f / b.mass;
+    _gridDirty = true;
+    return {index, generation};
+}
+
+void PhysicsWorld::DestroyBody(PhysicsBodyId id) {
+    Body* body = GetBody(id);
+    if (!body) return;
+    for (uint32_t i = 0; i < _shapes.size(); ++i) {
+        Shape& s = _shapes[i];
+        if (s.alive && s.body == id.index) {
+            s.def.offset = ShapeCenter(IdOf(i));
+            s.body = kNone;
+        }
+    }
+    body->alive = false;
+    _freeBodies.push_back(id.index);
+    _gridDirty = true;
+}
+
+bool PhysicsWorld::IsValid(PhysicsBodyId id) const {
+    return GetBody(id) != nullptr;
+}
+
+PhysicsWorld::Body* PhysicsWorld::GetBody(PhysicsBodyId id) {
+    if (id.index >= _bodies.size()) return nullptr;
+    Body& b = _bodies[id.index];
+    return b.alive && b.generation == id.generation ? &b : nullptr;
+}
+const PhysicsWorld::Body* PhysicsWorld::GetBody(PhysicsBodyId id) const {
+    return const_cast<PhysicsWorld*>(this)->GetBody(id);
+}
+
+glm::vec3 PhysicsWorld::BodyPosition(PhysicsBodyId id) const {
+    const Body* b = GetBody(id);
+    return b ? b->position : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::SetBodyPosition(PhysicsBodyId id, const glm::vec3& position) {
+    if (Body* b = GetBody(id)) {
+        b->position = position;
+        b->hasTarget = false;
+        _gridDirty = true;
+    }
+}
+
+glm::vec3 PhysicsWorld::BodyVelocity(PhysicsBodyId id) const {
+    const Body* b = GetBody(id);
+    return b ? b->velocity : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::SetBodyVelocity(PhysicsBodyId id, const glm::vec3& velocity) {
+    if (Body* b = GetBody(id)) b->velocity = velocity;
+}
+
+void PhysicsWorld::MovePosition(PhysicsBodyId id, const glm::vec3& position) {
+    if (Body* b = GetBody(id)) {
+        b->target = position;
+        b->hasTarget = true;
+    }
+}
+
+void PhysicsWorld::AddForce(PhysicsBodyId id, const glm::vec3& force, ForceMode mode) {
+    Body* b = GetBody(id);
+    if (!b || b->type != BodyType::Dynamic) return;
+    switch (mode) {
+        case ForceMode::Force:
+            b->forces += force;
+            break;
+        case ForceMode::Acceleration:
+            b->acceleration += force;
+            break;
+        case ForceMode::Impulse:
+            b->velocity += force * b->inverseMass;
+            break;
+        case ForceMode::VelocityChange:
+            b->velocity += force;
+            break;
+    }
+}
+
+BodyType PhysicsWorld::GetBodyType(PhysicsBodyId id) const {
+    const Body* b = GetBody(id);
+    return b ? b->type : BodyType::Kinematic;
+}
+void PhysicsWorld::SetBodyType(PhysicsBodyId id, BodyType type) {
+    if (Body* b = GetBody(id)) b->type = type;
+}
+float PhysicsWorld::Mass(PhysicsBodyId id) const {
+    const Body* b = GetBody(id);
+    return b ? b->mass : 0.0f;
+}
+void PhysicsWorld::SetMass(PhysicsBodyId id, float mass) {
+    if (Body* b = GetBody(id)) {
+        b->mass = mass > 0.0f ? mass : 1.0f;
+        b->inverseMass = 1.0f / b->mass;
+    }
+}
+float PhysicsWorld::LinearDamping(PhysicsBodyId id) const {
+    const Body* b = GetBody(id);
+    return b ? b->damping : 0.0f;
+}
+void PhysicsWorld::SetLinearDamping(PhysicsBodyId id, float damping) {
+    if (Body* b = GetBody(id)) b->damping = std::max(0.0f, damping);
+}
+bool PhysicsWorld::UseGravity(PhysicsBodyId id) const {
+    const Body* b = GetBody(id);
+    return b && b->useGravity;
+}
+void PhysicsWorld::SetUseGravity(PhysicsBodyId id, bool useGravity) {
+    if (Body* b = GetBody(id)) b->useGravity = useGravity;
+}
+void* PhysicsWorld::BodyUserData(PhysicsBodyId id) const {
+    const Body* b = GetBody(id);
+    return b ? b->userData : nullptr;
+}
+
+// ---------------------------------------------------------------- shapes
+
+PhysicsShapeId PhysicsWorld::CreateShape(PhysicsBodyId body, const PhysicsShapeDef& def) {
+    uint32_t bodyIndex = kNone;
+    if (body.Valid()) {
+        if (!GetBody(body)) {
+            Log::Warning("{0}--->{1}", "PhysicsWorld::CreateShape", "stale body handle");
+            return {};
+        }
+        bodyIndex = body.index;
+    }
+    uint32_t index;
+    if (!_freeShapes.empty()) {
+        index = _freeShapes.back();
+        _freeShapes.pop_back();
+    } else {
+        index = uint32_t(_shapes.size());
+        _shapes.emplace_back();
+    }
+    Shape& s = _shapes[index];
+    const uint32_t generation = s.generation + 1;
+    s = Shape{};
+    s.generation = generation;
+    s.alive = true;
+    s.body = bodyIndex;
+    s.def = def;
+    if (!ValidLayer(s.def.layer)) {
+        Log::Warning("{0}--->{1}", "PhysicsWorld::CreateShape", "layer out of range 0..31, using 0");
+        s.def.layer = 0;
+    }
+    RefreshShape(index);
+    _gridDirty = true;
+    return {index, generation};
+}
+
+void PhysicsWorld::DestroyShape(PhysicsShapeId id) {
+    Shape* s = GetShape(id);
+    if (!s) return;
+    DropContacts(id.index);
+    s->alive = false;
+    _freeShapes.push_back(id.index);
+    _gridDirty = true;
+}
+
+bool PhysicsWorld::IsValid(PhysicsShapeId id) const {
+    return GetShape(id) != nullptr;
+}
+
+PhysicsWorld::Shape* PhysicsWorld::GetShape(PhysicsShapeId id) {
+    if (id.index >= _shapes.size()) return nullptr;
+    Shape& s = _shapes[id.index];
+    return s.alive && s.generation == id.generation ? &s : nullptr;
+}
+const PhysicsWorld::Shape* PhysicsWorld::GetShape(PhysicsShapeId id) const {
+    return const_cast<PhysicsWorld*>(this)->GetShape(id);
+}
+
+const PhysicsShapeDef& PhysicsWorld::ShapeDef(PhysicsShapeId id) const {
+    static const PhysicsShapeDef none{};
+    const Shape* s = GetShape(id);
+    return s ? s->def : none;
+}
+
+void PhysicsWorld::UpdateShape(PhysicsShapeId id, const PhysicsShapeDef& def) {
+    Shape* s = GetShape(id);
+    if (!s) return;
+    const bool enabled = s->def.enabled;
+    s->def = def;
+    s->def.enabled = enabled;
+    if (!ValidLayer(s->def.layer)) s->def.layer = 0;
+    RefreshShape(id.index);
+    _gridDirty = true;
+}
+
+void PhysicsWorld::SetShapeEnabled(PhysicsShapeId id, bool enabled) {
+    Shape* s = GetShape(id);
+    if (!s || s->def.enabled == enabled) return;
+    if (!enabled) DropContacts(id.index);
+    s->def.enabled = enabled;
+    _gridDirty = true;
+}
+
+bool PhysicsWorld::ShapeEnabled(PhysicsShapeId id) const {
+    const Shape* s = GetShape(id);
+    return s && s->def.enabled;
+}
+
+PhysicsBodyId PhysicsWorld::ShapeBody(PhysicsShapeId id) const {
+    const Shape* s = GetShape(id);
+    if (!s || s->body == kNone) return {};
+    return {s->body, _bodies[s->body].generation};
+}
+
+void PhysicsWorld::SetShapeBody(PhysicsShapeId id, PhysicsBodyId body) {
+    Shape* s = GetShape(id);
+    if (!s) return;
+    const glm::vec3 center = ShapeCenter(id);
+    if (body.Valid() && GetBody(body)) {
+        s->body = body.index;
+        s->def.offset = center - _bodies[body.index].position;
+    } else {
+        s->body = kNone;
+        s->def.offset = center;
+    }
+    RefreshShape(id.index);
+    _gridDirty = true;
+}
+
+glm::vec3 PhysicsWorld::ShapeCenter(PhysicsShapeId id) const {
+    const Shape* s = GetShape(id);
+    if (!s) return glm::vec3(0.0f);
+    return s->body == kNone ? s->def.offset : _bodies[s->body].position + s->def.offset;
+}
+
+void PhysicsWorld::RefreshShape(uint32_t index) {
+    Shape& s = _shapes[index];
+    const PhysicsShapeDef& d = s.def;
+    ShapeState& st = s.state;
+    glm::vec3 c = d.offset;
+    if (s.body != kNone) c += _bodies[s.body].position;
+    st.cx = c.x;
+    st.cz = c.z;
+    switch (d.kind) {
+        case ColliderKind::Sphere: {
+            st.box = false;
+            st.radius = std::max(0.0f, d.radius);
+            st.yMin = c.y - st.radius;
+            st.yMax = c.y + st.radius;
+            break;
+        }
+        case ColliderKind::Capsule: {
+            st.box = false;
+            st.radius = std::max(0.0f, d.radius);
+            const float half = std::max(d.height * 0.5f, st.radius);
+            st.yMin = c.y - half;
+            st.yMax = c.y + half;
+            break;
+        }
+        case ColliderKind::Box: {
+            st.box = true;
+            st.hx = std::abs(d.size.x) * 0.5f;
+            st.hz = std::abs(d.size.z) * 0.5f;
+            st.cos = std::cos(d.yaw);
+            st.sin = std::sin(d.yaw);
+            const float hy = std::abs(d.size.y) * 0.5f;
+            st.yMin = c.y - hy;
+            st.yMax = c.y + hy;
+            break;
+        }
+    }
+}
+
+void PhysicsWorld::RefreshAllShapes() {
+    for (uint32_t i = 0; i < _shapes.size(); ++i) {
+        Shape& s = _shapes[i];
+        if (!s.alive || !s.def.enabled) continue;
+        if (s.def.kind == ColliderKind::Box) {
+            RefreshShape(i);
+            continue;
+        }
+        // Circles: only the centre and height range follow the body.
+        glm::vec3 c = s.def.offset;
+        if (s.body != kNone) c += _bodies[s.body].position;
+        const float dy = c.y - (s.state.yMin + s.state.yMax) * 0.5f;
+        s.state.cx = c.x;
+        s.state.cz = c.z;
+        s.state.yMin += dy;
+        s.state.yMax += dy;
+    }
+}
+
+GridBox PhysicsWorld::BoxOf(const ShapeState& s, float margin) const {
+    float ex, ez;
+    if (s.box) {
+        ex = s.hx * std::abs(s.cos) + s.hz * std::abs(s.sin);
+        ez = s.hx * std::abs(s.sin) + s.hz * std::abs(s.cos);
+    } else {
+        ex = ez = s.radius;
+    }
+    ex += margin;
+    ez += margin;
+    return {s.cx - ex, s.cz - ez, s.cx + ex, s.cz + ez};
+}
+
+// ---------------------------------------------------------------- narrow phase
+
+PhysicsWorld::Separation PhysicsWorld::Separate(const ShapeState& a, const ShapeState& b, uint32_t ia,
+                                                uint32_t ib) {
+    Separation r{};
+    if (!a.box && !b.box) {
+        const float dx = b.cx - a.cx, dz = b.cz - a.cz;
+        const float d2 = dx * dx + dz * dz;
+        if (d2 > 1e-12f) {
+            const float d = std::sqrt(d2);
+            r.nx = dx / d;
+            r.nz = dz / d;
+            r.distance = d - a.radius - b.radius;
+        } else {
+            // Coincident centres: a direction from the pair's indices, so that a heap of
+            // bodies spawned on one point spreads out instead of moving as a line.
+            const float angle = float((ia * 2654435761u) ^ (ib * 40503u)) * (6.2831853f / 4294967296.0f);
+            r.nx = std::cos(angle);
+            r.nz = std::sin(angle);
+            r.distance = -a.radius - b.radius;
+        }
+        r.px = a.cx + r.nx * (a.radius + r.distance * 0.5f);
+        r.pz = a.cz + r.nz * (a.radius + r.distance * 0.5f);
+        return r;
+    }
+    if (a.box != b.box) {
+        const ShapeState& box = a.box ? a : b;
+        const ShapeState& circle = a.box ? b : a;
+        float lx, lz;
+        ToLocal(box.cos, box.sin, circle.cx - box.cx, circle.cz - box.cz, lx, lz);
+        const float qx = std::clamp(lx, -box.hx, box.hx);
+        const float qz = std::clamp(lz, -box.hz, box.hz);
+        float nlx, nlz, dist;
+        const float ox = lx - qx, oz = lz - qz;
+        const float o2 = ox * ox + oz * oz;
+        if (o2 > 1e-12f) {
+            const float d = std::sqrt(o2);
+            nlx = ox / d;
+            nlz = oz / d;
+            dist = d - circle.radius;
+        } else {
+            // Centre inside the box: leave through the nearest face.
+            const float fx = box.hx - std::abs(lx), fz = box.hz - std::abs(lz);
+            if (fx <= fz) {
+                nlx = lx >= 0 ? 1.0f : -1.0f;
+                nlz = 0;
+                dist = -fx - circle.radius;
+            } else {
+                nlx = 0;
+                nlz = lz >= 0 ? 1.0f : -1.0f;
+                dist = -fz - circle.radius;
+            }
+        }
+        float nx, nz, px, pz;
+        ToWorld(box.cos, box.sin, nlx, nlz, nx, nz);  // box -> circle
+        ToWorld(box.cos, box.sin, qx, qz, px, pz);
+        r.distance = dist;
+        r.nx = a.box ? nx : -nx;
+        r.nz = a.box ? nz : -nz;
+        r.px = box.cx + px;
+        r.pz = box.cz + pz;
+        return r;
+    }
+    // Box against box: separating axes of both boxes; the axis of least overlap wins.
+    const float dx = b.cx - a.cx, dz = b.cz - a.cz;
+    const float axes[4][2] = {{a.cos, -a.sin}, {a.sin, a.cos}, {b.cos, -b.sin}, {b.sin, b.cos}};
+    r.distance = -kInfinity;
+    for (const auto& axis : axes) {
+        const float ux = axis[0], uz = axis[1];
+        const float ra = a.hx * std::abs(ux * a.cos - uz * a.sin) + a.hz * std::abs(ux * a.sin + uz * a.cos);
+        const float rb = b.hx * std::abs(ux * b.cos - uz * b.sin) + b.hz * std::abs(ux * b.sin + uz * b.cos);
+        const float proj = ux * dx + uz * dz;
+        const float sep = std::abs(proj) - ra - rb;
+        if (sep > r.distance) {
+            r.distance = sep;
+            const float sign = proj >= 0 ? 1.0f : -1.0f;
+            r.nx = ux * sign;
+            r.nz = uz * sign;
+        }
+    }
+    r.px = (a.cx + b.cx) * 0.5f;
+    r.pz = (a.cz + b.cz) * 0.5f;
+    return r;
+}
+
+// ---------------------------------------------------------------- step
+
+void PhysicsWorld::Step(float dt) {
+    if (!(dt > 0.0f)) return;
+    ++_stamp;
+    Integrate(dt);
+    RefreshAllShapes();
+    BuildGrid();
+    CollectPairs();
+    SolveSeparation();
+    RefreshAllShapes();
+    UpdateContacts();
+    // Bodies moved after the grid was built; queries rebuild it when they need it.
+    _gridDirty = true;
+}
+
+void PhysicsWorld::Integrate(float dt) {
+    for (Body& b : _bodies) {
+        if (!b.alive) continue;
+        if (b.type == BodyType::Dynamic) {
+            glm::vec3 accel = b.forces * b.inverseMass + b.acceleration;
+            if (b.useGravity) accel += _gravity;
+            b.velocity += accel * dt;
+            if (b.damping > 0.0f) b.velocity *= 1.0f / (1.0f + b.damping * dt);
+        }
+        b.forces = glm::vec3(0.0f);
+        b.acceleration = glm::vec3(0.0f);
+        if (b.hasTarget) {
+            b.position = b.target;
+            b.hasTarget = false;
+        } else {
+            b.position += b.velocity * dt;
+        }
+        // Bodies under gravity come down to the ground and stay on it.
+        if (b.type == BodyType::Dynamic && b.useGravity && b.position.y < 0.0f) {
+            b.position.y = 0.0f;
+            if (b.velocity.y < 0.0f) b.velocity.y = 0.0f;
+        }
+    }
+}
+
+void PhysicsWorld::BuildGrid() {
+    _gridBoxes.clear();
+    _gridItems.clear();
+    for (uint32_t i = 0; i < _shapes.size(); ++i) {
+        const Shape& s = _shapes[i];
+        if (!s.alive || !s.def.enabled) continue;
+        _gridBoxes.push_back(BoxOf(s.state, _pairMargin));
+        _gridItems.push_back(i);
+    }
+    _grid.Build(_gridBoxes.data(), _gridItems.data(), _gridItems.size());
+    _gridDirty = false;
+}
+
+void PhysicsWorld::EnsureGrid() {
+    if (!_gridDirty) return;
+    RefreshAllShapes();
+    BuildGrid();
+}
+
+bool PhysicsWorld::PairAllowed(uint32_t a, uint32_t b, bool& trigger) const {
+    const Shape& sa = _shapes[a];
+    const Shape& sb = _shapes[b];
+    if (sa.body == sb.body) return false;  // same body, or both static
+    if ((_ignoreMask[sa.def.layer] >> sb.def.layer) & 1u) return false;
+    if (!VerticalOverlap(sa.state, sb.state)) return false;
+    trigger = sa.def.isTrigger || sb.def.isTrigger;
+    if (!trigger) {
+        const bool dynamicA = sa.body != kNone && _bodies[sa.body].type == BodyType::Dynamic;
+        const bool dynamicB = sb.body != kNone && _bodies[sb.body].type == BodyType::Dynamic;
+        if (!dynamicA && !dynamicB) return false;
+    }
+    return true;
+}
+
+void PhysicsWorld::CollectPairs() {
+    _pairs.clear();
+    _solidPairs.clear();
+    const auto oversized = _grid.Oversized();
+    auto tryPair = [&](uint32_t a, uint32_t b) {
+        bool trigger = false;
+        if (!PairAllowed(a, b, trigger)) return;
+        if (!trigger) _solidPairs.push_back(uint32_t(_pairs.size()));
+        _pairs.push_back({a, b, trigger, false});
+    };
+    for (size_t i = 0; i < _gridItems.size(); ++i) {
+        const uint32_t a = _gridItems[i];
+        const GridBox& box = _gridBoxes[i];
+        const GridCellRange range = _grid.CellsOf(box);
+        if (range.Count() > SpatialGrid::kMaxCellsPerItem) {
+            // Oversized against oversized; the others meet it from their side below.
+            for (const GridEntry& e : oversized) {
+                if (e.item > a && box.Overlaps(e.box)) tryPair(a, e.item);
+            }
+            continue;
+        }
+        for (int32_t z = range.z0; z <= range.z1; ++z) {
+            for (int32_t x = range.x0; x <= range.x1; ++x) {
+                for (const GridEntry& e : _grid.Bucket(x, z)) {
+                    if (e.item <= a || !box.Overlaps(e.box)) continue;
+                    // A pair shares several cells; take it only in the cell holding the
+                    // lower corner of the overlap. This also drops other cells' entries that
+                    // landed in the same bucket.
+                    if (_grid.CellOf(std::max(box.minX, e.box.minX)) != x ||
+                        _grid.CellOf(std::max(box.minZ, e.box.minZ)) != z)
+                        continue;
+                    tryPair(a, e.item);
+                }
+            }
+        }
+        for (const GridEntry& e : oversized) {
+            if (box.Overlaps(e.box)) tryPair(std::min(a, e.item), std::max(a, e.item));
+        }
+    }
+}
+
+void PhysicsWorld::OrderPairsByLevel() {
+    // Level 0: immovable (no body, kinematic). Level n: dynamic bodies n contacts away from
+    // one. Bodies out of reach share the last level. Pairs are then solved inner first, so a
+    // single sweep carries a push from the hero through every ring of a crowd.
+    const uint32_t bodies = uint32_t(_bodies.size());
+    const uint32_t unreached = UINT32_MAX - 1;
+    _bodyLevel.assign(bodies, unreached);
+    _adjacencyStart.assign(bodies + 1, 0);
+    auto movable = [&](const Shape& s) {
+        return s.body != kNone && _bodies[s.body].type == BodyType::Dynamic;
+    };
+    for (uint32_t p : _solidPairs) {
+        if (!_pairs[p].touching) continue;
+        const Shape& sa = _shapes[_pairs[p].a];
+        const Shape& sb = _shapes[_pairs[p].b];
+        if (movable(sa) && movable(sb)) {
+            ++_adjacencyStart[sa.body + 1];
+            ++_adjacencyStart[sb.body + 1];
+        }
+    }
+    for (uint32_t b = 0; b < bodies; ++b) _adjacencyStart[b + 1] += _adjacencyStart[b];
+    _adjacency.resize(_adjacencyStart[bodies]);
+    _bfsQueue.assign(_adjacencyStart.begin(), _adjacencyStart.end() - 1);  // fill cursors
+    _levelCount.clear();
+    for (uint32_t p : _solidPairs) {
+        if (!_pairs[p].touching) continue;
+        const Shape& sa = _shapes[_pairs[p].a];
+        const Shape& sb = _shapes[_pairs[p].b];
+        if (movable(sa) && movable(sb)) {
+            _adjacency[_bfsQueue[sa.body]++] = sb.body;
+            _adjacency[_bfsQueue[sb.body]++] = sa.body;
+        }
+    }
+    _bfsQueue.clear();
+    for (uint32_t p : _solidPairs) {
+        if (!_pairs[p].touching) continue;
+        const Shape& sa = _shapes[_pairs[p].a];
+        const Shape& sb = _shapes[_pairs[p].b];
+        const Shape* dyn = movable(sa) ? (movable(sb) ? nullptr : &sa) : &sb;
+        if (dyn && _bodyLevel[dyn->body] == unreached) {
+            _bodyLevel[dyn->body] = 1;
+            _bfsQueue.push_back(dyn->body);
+        }
+    }
+    uint32_t maxLevel = 1;
+    for (size_t head = 0; head < _bfsQueue.size(); ++head) {
+        const uint32_t b = _bfsQueue[head];
+        const uint32_t next = _bodyLevel[b] + 1;
+        for (uint32_t k = _adjacencyStart[b]; k < _adjacencyStart[b + 1]; ++k) {
+            const uint32_t o = _adjacency[k];
+            if (_bodyLevel[o] != unreached) continue;
+            _bodyLevel[o] = next;
+            maxLevel = std::max(maxLevel, next);
+            _bfsQueue.push_back(o);
+        }
+    }
+    for (uint32_t& level : _bodyLevel) {
+        if (level == unreached) level = maxLevel + 1;
+    }
+    // Counting sort of the pairs by their inner level, stable in pair order.
+    auto key = [&](uint32_t p) {
+        const Shape& sa = _shapes[_pairs[p].a];
+        const Shape& sb = _shapes[_pairs[p].b];
+        const uint32_t la = movable(sa) ? _bodyLevel[sa.body] : 0;
+        const uint32_t lb = movable(sb) ? _bodyLevel[sb.body] : 0;
+        return std::min(la, lb);
+    };
+    _levelCount.assign(maxLevel + 3, 0);
+    for (uint32_t p : _solidPairs) ++_levelCount[key(p) + 1];
+    for (size_t l = 1; l < _levelCount.size(); ++l) _levelCount[l] += _levelCount[l - 1];
+    _sortedPairs.resize(_solidPairs.size());
+    for (uint32_t p : _solidPairs) _sortedPairs[_levelCount[key(p)]++] = p;
+    _solidPairs.swap(_sortedPairs);
+}
+
+void PhysicsWorld::SolveSeparation() {
+    auto inverseMass = [&](const Shape& s) {
+        if (s.body == kNone) return 0.0f;
+        const Body& b = _bodies[s.body];
+        return b.type == BodyType::Dynamic ? b.inverseMass : 0.0f;
+    };
+    auto level = [&](const Shape& s, float w) { return w > 0.0f ? _bodyLevel[s.body] : 0u; };
+    auto current = [&](const Shape& s) {
+        ShapeState st = s.state;
+        if (s.body != kNone) {
+            st.cx = _bodies[s.body].position.x + s.def.offset.x;
+            st.cz = _bodies[s.body].position.z + s.def.offset.z;
+        }
+        return st;
+    };
+    for (int iteration = 0; iteration < _solverIterations; ++iteration) {
+        // The first pass also finds which pairs touch; those order the later passes (inner
+        // rings first), and the second half of the passes hold the inner body of each pair,
+        // so that pushes run outwards through a crowd instead of back into the hero.
+        if (iteration == 1) OrderPairsByLevel();
+        const bool shock = iteration >= 1 && iteration >= _solverIterations / 2;
+        for (uint32_t p : _solidPairs) {
+            Pair& pair = _pairs[p];
+            const Shape& sa = _shapes[pair.a];
+            const Shape& sb = _shapes[pair.b];
+            const Separation sep = Separate(current(sa), current(sb), pair.a, pair.b);
+            if (iteration == 0) pair.touching = sep.distance < _contactOffset;
+            if (sep.distance >= 0.0f) continue;
+            float wa = inverseMass(sa), wb = inverseMass(sb);
+            if (shock && wa > 0.0f && wb > 0.0f) {
+                const uint32_t la = level(sa, wa), lb = level(sb, wb);
+                if (la < lb) wa = 0.0f;
+                if (lb < la) wb = 0.0f;
+            }
+            const float sum = wa + wb;
+            if (sum <= 0.0f) continue;
+            const float push = -sep.distance / sum;
+            if (wa > 0.0f) {
+                Body& ba = _bodies[sa.body];
+                ba.position.x -= sep.nx * push * wa;
+                ba.position.z -= sep.nz * push * wa;
+            }
+            if (wb > 0.0f) {
+                Body& bb = _bodies[sb.body];
+                bb.position.x += sep.nx * push * wb;
+                bb.position.z += sep.nz * push * wb;
+            }
+        }
+    }
+    // Touching bodies stop closing in on each other (no bounce).
+    for (uint32_t p : _solidPairs) {
+        const Pair& pair = _pairs[p];
+        const Shape& sa = _shapes[pair.a];
+        const Shape& sb = _shapes[pair.b];
+        const float wa = inverseMass(sa), wb = inverseMass(sb);
+        const float sum = wa + wb;
+        if (sum <= 0.0f) continue;
+        const Separation sep = Separate(current(sa), current(sb), pair.a, pair.b);
+        if (sep.distance >= _contactOffset) continue;
+        const glm::vec3 va = sa.body != kNone ? _bodies[sa.body].velocity : glm::vec3(0.0f);
+        const glm::vec3 vb = sb.body != kNone ? _bodies[sb.body].velocity : glm::vec3(0.0f);
+        const float closing = (vb.x - va.x) * sep.nx + (vb.z - va.z) * sep.nz;
+        if (closing >= 0.0f) continue;
+        const float j = -closing / sum;
+        if (wa > 0.0f) {
+            _bodies[sa.body].velocity.x -= sep.nx * j * wa;
+            _bodies[sa.body].velocity.z -= sep.nz * j * wa;
+        }
+        if (wb > 0.0f) {
+            _bodies[sb.body].velocity.x += sep.nx * j * wb;
+            _bodies[sb.body].velocity.z += sep.nz * j * wb;
+        }
+    }
+}
+
+void PhysicsWorld::UpdateContacts() {
+    for (const Pair& pair : _pairs) {
+        const Shape& sa = _shapes[pair.a];
+        const Shape& sb = _shapes[pair.b];
+        const Separation sep = Separate(sa.state, sb.state, pair.a, pair.b);
+        const bool touching = pair.trigger ? sep.distance <= 0.0f : sep.distance < _contactOffset;
+        if (!touching) continue;
+        const uint32_t existing = FindContact(pair.a, pair.b, pair.trigger);
+        if (existing != kNone) {
+            _contacts[existing].stamp = _stamp;
+            continue;
+        }
+        AddContact(pair.a, pair.b, pair.trigger);
+        PhysicsEvent e;
+        e.type = pair.trigger ? PhysicsEventType::TriggerEnter : PhysicsEventType::CollisionEnter;
+        e.a = IdOf(pair.a);
+        e.b = IdOf(pair.b);
+        e.userA = sa.def.userData;
+        e.userB = sb.def.userData;
+        const float y =
+            (std::max(sa.state.yMin, sb.state.yMin) + std::min(sa.state.yMax, sb.state.yMax)) * 0.5f;
+        e.point = {sep.px, y, sep.pz};
+        e.normal = {sep.nx, 0.0f, sep.nz};
+        const glm::vec3 va = sa.body != kNone ? _bodies[sa.body].velocity : glm::vec3(0.0f);
+        const glm::vec3 vb = sb.body != kNone ? _bodies[sb.body].velocity : glm::vec3(0.0f);
+        e.relativeVelocity = vb - va;
+        _events.push_back(e);
+    }
+    // Contacts not seen this step have ended.
+    for (uint32_t c = 0; c < _contacts.size(); ++c) {
+        const Contact& k = _contacts[c];
+        if (!k.alive || k.stamp == _stamp) continue;
+        if (k.trigger) {
+            PhysicsEvent e;
+            e.type = PhysicsEventType::TriggerExit;
+            e.a = IdOf(k.a);
+            e.b = IdOf(k.b);
+            e.userA = _shapes[k.a].def.userData;
+            e.userB = _shapes[k.b].def.userData;
+            _events.push_back(e);
+        }
+        RemoveContact(c);
+    }
+}
+
+// ---------------------------------------------------------------- contact graph
+
+uint32_t PhysicsWorld::FindContact(uint32_t a, uint32_t b, bool trigger) const {
+    // Walk the shorter of the two contact lists.
+    const uint32_t s = _shapes[a].degree <= _shapes[b].degree ? a : b;
+    for (uint32_t c = _shapes[s].firstContact; c != kNone;) {
+        const Contact& k = _contacts[c];
+        if (k.a == a && k.b == b && k.trigger == trigger) return c;
+        c = k.a == s ? k.nextA : k.nextB;
+    }
+    return kNone;
+}
+
+uint32_t PhysicsWorld::AddContact(uint32_t a, uint32_t b, bool trigger) {
+    uint32_t c;
+    if (!_freeContacts.empty()) {
+        c = _freeContacts.back();
+        _freeContacts.pop_back();
+    } else {
+        c = uint32_t(_contacts.size());
+        _contacts.emplace_back();
+    }
+    Contact& k = _contacts[c];
+    k = Contact{};
+    k.a = a;
+    k.b = b;
+    k.trigger = trigger;
+    k.alive = true;
+    k.stamp = _stamp;
+    // Push at the head of both shapes' lists.
+    k.nextA = _shapes[a].firstContact;
+    if (k.nextA != kNone) {
+        Contact& n = _contacts[k.nextA];
+        (n.a == a ? n.prevA : n.prevB) = c;
+    }
+    _shapes[a].firstContact = c;
+    k.nextB = _shapes[b].firstContact;
+    if (k.nextB != kNone) {
+        Contact& n = _contacts[k.nextB];
+        (n.a == b ? n.prevA : n.prevB) = c;
+    }
+    _shapes[b].firstContact = c;
+    ++_shapes[a].degree;
+    ++_shapes[b].degree;
+    return c;
+}
+
+void PhysicsWorld::RemoveContact(uint32_t c) {
+    Contact& k = _contacts[c];
+    auto unlink = [&](uint32_t s, uint32_t prev, uint32_t next) {
+        if (prev != kNone) {
+            Contact& p = _contacts[prev];
+            (p.a == s ? p.nextA : p.nextB) = next;
+        } else {
+            _shapes[s].firstContact = next;
+        }
+        if (next != kNone) {
+            Contact& n = _contacts[next];
+            (n.a == s ? n.prevA : n.prevB) = prev;
+        }
+        --_shapes[s].degree;
+    };
+    unlink(k.a, k.prevA, k.nextA);
+    unlink(k.b, k.prevB, k.nextB);
+    k.alive = false;
+    _freeContacts.push_back(c);
+}
+
+void PhysicsWorld::DropContacts(uint32_t shape) {
+    while (_shapes[shape].firstContact != kNone) {
+        const uint32_t c = _shapes[shape].firstContact;
+        const Contact& k = _contacts[c];
+        if (k.trigger) {
+            PhysicsEvent e;
+            e.type = PhysicsEventType::TriggerExit;
+            e.a = IdOf(k.a);
+            e.b = IdOf(k.b);
+            e.userA = _shapes[k.a].def.userData;
+            e.userB = _shapes[k.b].def.userData;
+            _events.push_back(e);
+        }
+        RemoveContact(c);
+    }
+}
+
+// ---------------------------------------------------------------- queries
+
+namespace {
+
+// Ray against a vertical prism over [yMin, yMax]; returns the entry distance.
+template <typename State>
+bool RayPrism(const State& s, const glm::vec3& o, const glm::vec3& d, float& tHit, glm::vec3& normal) {
+    float ty0 = -kInfinity, ty1 = kInfinity;
+    if (std::abs(d.y) < 1e-8f) {
+        if (o.y < s.yMin || o.y > s.yMax) return false;
+    } else {
+        const float t1 = (s.yMin - o.y) / d.y, t2 = (s.yMax - o.y) / d.y;
+        ty0 = std::min(t1, t2);
+        ty1 = std::max(t1, t2);
+    }
+    float t0 = -kInfinity, t1 = kInfinity;
+    float nx = 0, nz = 0;
+    if (!s.box) {
+        const float fx = o.x - s.cx, fz = o.z - s.cz;
+        const float a = d.x * d.x + d.z * d.z;
+        const float c = fx * fx + fz * fz - s.radius * s.radius;
+        if (a < 1e-12f) {
+            if (c > 0) return false;
+        } else {
+            const float b = fx * d.x + fz * d.z;
+            const float disc = b * b - a * c;
+            if (disc < 0) return false;
+            const float sq = std::sqrt(disc);
+            t0 = (-b - sq) / a;
+            t1 = (-b + sq) / a;
+            if (s.radius > 0) {
+                nx = (fx + d.x * t0) / s.radius;
+                nz = (fz + d.z * t0) / s.radius;
+            }
+        }
+    } else {
+        float lox, loz, ldx, ldz;
+        ToLocal(s.cos, s.sin, o.x - s.cx, o.z - s.cz, lox, loz);
+        ToLocal(s.cos, s.sin, d.x, d.z, ldx, ldz);
+        const float lo[2] = {lox, loz}, ld[2] = {ldx, ldz}, h[2] = {s.hx, s.hz};
+        int enterAxis = -1;
+        float enterSign = 0;
+        for (int axis = 0; axis < 2; ++axis) {
+            if (std::abs(ld[axis]) < 1e-12f) {
+                if (lo[axis] < -h[axis] || lo[axis] > h[axis]) return false;
+                continue;
+            }
+            float a0 = (-h[axis] - lo[axis]) / ld[axis], a1 = (h[axis] - lo[axis]) / ld[axis];
+            float sign = -1.0f;
+            if (a0 > a1) {
+                std::swap(a0, a1);
+                sign = 1.0f;
+            }
+            if (a0 > t0) {
+                t0 = a0;
+                enterAxis = axis;
+                enterSign = sign;
+            }
+            t1 = std::min(t1, a1);
+        }
+        if (enterAxis >= 0) {
+            const float lnx = enterAxis == 0 ? enterSign : 0.0f, lnz = enterAxis == 1 ? enterSign : 0.0f;
+            ToWorld(s.cos, s.sin, lnx, lnz, nx, nz);
+        }
+    }
+    const float enter = std::max(ty0, t0), exit = std::min(ty1, t1);
+    if (enter > exit || enter < 0.0f) return false;  // missed, behind, or starting inside
+    tHit = enter;
+    if (ty0 >= t0)
+        normal = {0.0f, d.y > 0 ? -1.0f : 1.0f, 0.0f};
+    else
+        normal = {nx, 0.0f, nz};
+    return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           uint32_t layerMask, PhysicsRayHit& hit, bool hitTriggers) {
+    const float length =
+        std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (!(length > 1e-8f) || !(maxDistance > 0.0f)) return false;
+    const glm::vec3 d = direction / length;
+    EnsureGrid();
+    if (_visitStamp.size() < _shapes.size()) _visitStamp.resize(_shapes.size(), 0);
+    ++_visit;
+
+    float best = maxDistance;
+    uint32_t bestShape = kNone;
+    glm::vec3 bestNormal{0.0f};
+    auto test = [&](uint32_t index) {
+        if (_visitStamp[index] == _visit) return;
+        _visitStamp[index] = _visit;
+        const Shape& s = _shapes[index];
+        if (!((layerMask >> s.def.layer) & 1u)) return;
+        if (s.def.isTrigger && !hitTriggers) return;
+        float t;
+        glm::vec3 n;
+        if (RayPrism(s.state, origin, d, t, n) && t <= best) {
+            if (t == best && bestShape != kNone && index > bestShape) return;  // ties: lower index
+            best = t;
+            bestShape = index;
+            bestNormal = n;
+        }
+    };
+    for (const GridEntry& e : _grid.Oversized()) test(e.item);
+
+    // Walk the cells under the ray (in the ground plane) until a hit is nearer than the next cell.
+    const GridBox& bounds = _grid.Bounds();
+    const float hl = std::sqrt(d.x * d.x + d.z * d.z);
+    if (bounds.minX <= bounds.maxX) {
+        float tStart = 0.0f, tEnd = best;
+        // Clip to the occupied area so an endless ray stops where the shapes end.
+        const float o[2] = {origin.x, origin.z}, dd[2] = {d.x, d.z};
+        const float lo[2] = {bounds.minX, bounds.minZ}, hi[2] = {bounds.maxX, bounds.maxZ};
+        bool inside = true;
+        for (int axis = 0; axis < 2 && inside; ++axis) {
+            if (std::abs(dd[axis]) < 1e-12f) {
+                if (o[axis] < lo[axis] || o[axis] > hi[axis]) inside = false;
+                continue;
+            }
+            float a0 = (lo[axis] - o[axis]) / dd[axis], a1 = (hi[axis] - o[axis]) / dd[axis];
+            if (a0 > a1) std::swap(a0, a1);
+            tStart = std::max(tStart, a0);
+            tEnd = std::min(tEnd, a1);
+        }
+        if (inside && tStart <= tEnd) {
+            const float cs = _grid.CellSize();
+            float px = origin.x + d.x * tStart, pz = origin.z + d.z * tStart;
+            int32_t cx = _grid.CellOf(px), cz = _grid.CellOf(pz);
+            if (hl < 1e-8f) {
+                for (const GridEntry& e : _grid.Bucket(cx, cz)) test(e.item);
+            } else {
+                const int32_t stepX = d.x > 0 ? 1 : -1, stepZ = d.z > 0 ? 1 : -1;
+                const float dtX = std::abs(d.x) > 1e-12f ? cs / std::abs(d.x) : kInfinity;
+                const float dtZ = std::abs(d.z) > 1e-12f ? cs / std::abs(d.z) : kInfinity;
+                float nextX = std::abs(d.x) > 1e-12f
+                                  ? tStart + ((float(cx + (stepX > 0 ? 1 : 0)) * cs) - px) / d.x
+                                  : kInfinity;
+                float nextZ = std::abs(d.z) > 1e-12f
+                                  ? tStart + ((float(cz + (stepZ > 0 ? 1 : 0)) * cs) - pz) / d.z
+                                  : kInfinity;
+                // Bounded walk; the clip above keeps it to the occupied area.
+                for (int guard = 0; guard < 1000000; ++guard) {
+                    for (const GridEntry& e : _grid.Bucket(cx, cz)) test(e.item);
+                    const float next = std::min(nextX, nextZ);
+                    if (best <= next || next > tEnd) break;
+                    if (nextX < nextZ) {
+                        cx += stepX;
+                        nextX += dtX;
+                    } else {
+                        cz += stepZ;
+                        nextZ += dtZ;
+                    }
+                }
+            }
+        }
+    }
+    if (bestShape == kNone) return false;
+    hit.shape = IdOf(bestShape);
+    hit.userData = _shapes[bestShape].def.userData;
+    hit.distance = best;
+    hit.point = origin + d * best;
+    hit.normal = bestNormal;
+    return true;
+}
+
+size_t PhysicsWorld::OverlapCircle(const glm::vec3& center, float radius, uint32_t layerMask,
+                                   std::vector<PhysicsShapeId>& out, bool includeTriggers) {
+    out.clear();
+    if (!(radius >= 0.0f)) return 0;
+    EnsureGrid();
+    if (_visitStamp.size() < _shapes.size()) _visitStamp.resize(_shapes.size(), 0);
+    ++_visit;
+    ShapeState query;
+    query.cx = center.x;
+    query.cz = center.z;
+    query.radius = radius;
+    query.yMin = center.y - radius;
+    query.yMax = center.y + radius;
+    const GridBox box{center.x - radius, center.z - radius, center.x + radius, center.z + radius};
+    auto test = [&](const GridEntry& e) {
+        if (_visitStamp[e.item] == _visit) return;
+        _visitStamp[e.item] = _visit;
+        if (!box.Overlaps(e.box)) return;
+        const Shape& s = _shapes[e.item];
+        if (!((layerMask >> s.def.layer) & 1u)) return;
+        if (s.def.isTrigger && !includeTriggers) return;
+        if (!VerticalOverlap(query, s.state)) return;
+        if (Separate(query, s.state, kNone, e.item).distance > 0.0f) return;
+        out.push_back(IdOf(e.item));
+    };
+    for (const GridEntry& e : _grid.Oversized()) test(e);
+    const GridCellRange range = _grid.CellsOf(box);
+    if (range.Count() > int64_t(_grid.BucketCount())) {
+        for (const GridEntry& e : _grid.AllEntries()) test(e);
+    } else {
+        for (int32_t z = range.z0; z <= range.z1; ++z)
+            for (int32_t x = range.x0; x <= range.x1; ++x)
+                for (const GridEntry& e : _grid.Bucket(x, z)) test(e);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const PhysicsShapeId& l, const PhysicsShapeId& r) { return l.index < r.index; });
+    return out.size();
+}
+
+}  // namespace engine

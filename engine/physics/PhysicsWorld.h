@@ -1,0 +1,211 @@
+#pragma once
+// Ground-plane physics: bodies move in (x, z) with a height y, shapes are circles (spheres,
+// upright capsules) and boxes turned about the vertical axis, each solid or a trigger.
+//
+// One Step(dt):
+//   1. integrate bodies (forces, gravity on the height, damping, MovePosition targets);
+//   2. rebuild the spatial grid and collect candidate pairs (layer matrix applied);
+//   3. push overlapping solid shapes apart (dynamic bodies share the push by inverse mass,
+//      kinematic bodies and shapes without a body never move) and stop approach velocities;
+//   4. compare the touching pairs with the previous step: trigger enter/exit and
+//      collision-begin events, in a deterministic order, appended to Events().
+// Removing or disabling a shape that touches others appends its exit events at once.
+// Nothing is allocated per step once the arrays have grown to the scene's size.
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/SpatialGrid.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class PhysicsWorld {
+  public:
+    explicit PhysicsWorld(float cellSize = 2.0f);
+
+    // --- settings ---
+    void SetCellSize(float cellSize);
+    float CellSize() const { return _grid.CellSize(); }
+    void SetGravity(const glm::vec3& gravity) { _gravity = gravity; }
+    const glm::vec3& Gravity() const { return _gravity; }
+    // Relaxation passes over the solid pairs per step; more packs tighter crowds cleaner.
+    void SetSolverIterations(int iterations) { _solverIterations = iterations < 1 ? 1 : iterations; }
+    int SolverIterations() const { return _solverIterations; }
+    // Layers 0..31. Ignored pairs neither collide nor trigger. Symmetric.
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
+    // --- bodies ---
+    PhysicsBodyId CreateBody(const PhysicsBodyDef& def);
+    // The body's shapes stay in the world as static shapes where they stand.
+    void DestroyBody(PhysicsBodyId id);
+    bool IsValid(PhysicsBodyId id) const;
+
+    glm::vec3 BodyPosition(PhysicsBodyId id) const;
+    void SetBodyPosition(PhysicsBodyId id, const glm::vec3& position);  // teleport
+    glm::vec3 BodyVelocity(PhysicsBodyId id) const;
+    void SetBodyVelocity(PhysicsBodyId id, const glm::vec3& velocity);
+    // Moves the body to `position` during the next step (kinematic and dynamic bodies).
+    void MovePosition(PhysicsBodyId id, const glm::vec3& position);
+    // Ignored on kinematic bodies, as are gravity and damping.
+    void AddForce(PhysicsBodyId id, const glm::vec3& force, ForceMode mode = ForceMode::Force);
+    BodyType GetBodyType(PhysicsBodyId id) const;
+    void SetBodyType(PhysicsBodyId id, BodyType type);
+    float Mass(PhysicsBodyId id) const;
+    void SetMass(PhysicsBodyId id, float mass);
+    float LinearDamping(PhysicsBodyId id) const;
+    void SetLinearDamping(PhysicsBodyId id, float damping);
+    bool UseGravity(PhysicsBodyId id) const;
+    void SetUseGravity(PhysicsBodyId id, bool useGravity);
+    void* BodyUserData(PhysicsBodyId id) const;
+
+    // --- shapes ---
+    // `body` may be invalid: the shape is static and `def.offset` is its world centre.
+    PhysicsShapeId CreateShape(PhysicsBodyId body, const PhysicsShapeDef& def);
+    void DestroyShape(PhysicsShapeId id);
+    bool IsValid(PhysicsShapeId id) const;
+    const PhysicsShapeDef& ShapeDef(PhysicsShapeId id) const;
+    // Changes geometry, offset, trigger flag, layer and user data; `enabled` goes through
+    // SetShapeEnabled. Contacts that no longer hold end at the next step.
+    void UpdateShape(PhysicsShapeId id, const PhysicsShapeDef& def);
+    void SetShapeEnabled(PhysicsShapeId id, bool enabled);
+    bool ShapeEnabled(PhysicsShapeId id) const;
+    PhysicsBodyId ShapeBody(PhysicsShapeId id) const;
+    // Re-attaches a shape (an invalid body makes it static, keeping its world centre).
+    void SetShapeBody(PhysicsShapeId id, PhysicsBodyId body);
+    // World centre: body position + offset for attached shapes.
+    glm::vec3 ShapeCenter(PhysicsShapeId id) const;
+
+    // --- simulation ---
+    void Step(float dt);
+    const std::vector<PhysicsEvent>& Events() const { return _events; }
+    void ClearEvents() { _events.clear(); }
+
+    // --- queries (against the positions of the last step or later teleports) ---
+    // Nearest shape hit by the ray within maxDistance whose layer is in layerMask. Shapes are
+    // vertical prisms (circles extruded over their height); a ray starting inside one does not
+    // hit it.
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
+                 PhysicsRayHit& hit, bool hitTriggers = true);
+    // Enabled shapes overlapping the sphere (tested as a circle with the sphere's height
+    // range), in shape order. Returns how many were written to `out` (cleared first).
+    size_t OverlapCircle(const glm::vec3& center, float radius, uint32_t layerMask,
+                         std::vector<PhysicsShapeId>& out, bool includeTriggers = true);
+
+    size_t BodyCount() const { return _bodies.size() - _freeBodies.size(); }
+    size_t ShapeCount() const { return _shapes.size() - _freeShapes.size(); }
+    size_t ContactCount() const { return _contacts.size() - _freeContacts.size(); }
+
+  private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    struct Body {
+        glm::vec3 position{0.0f}, velocity{0.0f};
+        glm::vec3 forces{0.0f}, acceleration{0.0f};
+        glm::vec3 target{0.0f};
+        float mass = 1.0f, inverseMass = 1.0f, damping = 0.0f;
+        void* userData = nullptr;
+        uint32_t generation = 0;
+        BodyType type = BodyType::Dynamic;
+        bool alive = false, useGravity = true, hasTarget = false;
+    };
+
+    // Derived each step from the definition and the body.
+    struct ShapeState {
+        float cx = 0, cz = 0, yMin = 0, yMax = 0;
+        float radius = 0;                        // circle radius (spheres, capsules)
+        float hx = 0, hz = 0, cos = 1, sin = 0;  // box half extents and turn
+        bool box = false;
+    };
+
+    struct Shape {
+        PhysicsShapeDef def;
+        ShapeState state;
+        uint32_t body = kNone;
+        uint32_t generation = 0;
+        uint32_t firstContact = kNone;
+        uint32_t degree = 0;
+        bool alive = false;
+    };
+
+    struct Contact {
+        uint32_t a = kNone, b = kNone;  // a < b
+        uint32_t nextA = kNone, prevA = kNone, nextB = kNone, prevB = kNone;
+        uint32_t stamp = 0;
+        bool trigger = false;
+        bool alive = false;
+    };
+
+    struct Pair {
+        uint32_t a, b;
+        bool trigger;
+        bool touching;  // solid pairs: touching at the first solver pass
+    };
+
+    struct Separation {
+        float distance;  // negative: penetration depth
+        float nx, nz;    // from a to b
+        float px, pz;    // contact point
+    };
+
+    Body* GetBody(PhysicsBodyId id);
+    const Body* GetBody(PhysicsBodyId id) const;
+    Shape* GetShape(PhysicsShapeId id);
+    const Shape* GetShape(PhysicsShapeId id) const;
+    PhysicsShapeId IdOf(uint32_t shape) const { return {shape, _shapes[shape].generation}; }
+
+    void Integrate(float dt);
+    void RefreshShape(uint32_t index);
+    void RefreshAllShapes();
+    void BuildGrid();
+    void EnsureGrid();
+    void CollectPairs();
+    bool PairAllowed(uint32_t a, uint32_t b, bool& trigger) const;
+    void SolveSeparation();
+    void OrderPairsByLevel();
+    void UpdateContacts();
+
+    static Separation Separate(const ShapeState& a, const ShapeState& b, uint32_t ia, uint32_t ib);
+    static bool VerticalOverlap(const ShapeState& a, const ShapeState& b) {
+        return a.yMin <= b.yMax && b.yMin <= a.yMax;
+    }
+    GridBox BoxOf(const ShapeState& s, float margin) const;
+
+    uint32_t FindContact(uint32_t a, uint32_t b, bool trigger) const;
+    uint32_t AddContact(uint32_t a, uint32_t b, bool trigger);
+    void RemoveContact(uint32_t c);
+    // Ends every contact of a shape, appending exit events for the trigger ones.
+    void DropContacts(uint32_t shape);
+
+    glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
+    int _solverIterations = 4;
+    uint32_t _ignoreMask[32] = {};
+    float _pairMargin = 0.1f;
+    // Solid shapes this close count as touching, so resting contacts do not flicker.
+    float _contactOffset = 0.01f;
+
+    std::vector<Body> _bodies;
+    std::vector<uint32_t> _freeBodies;
+    std::vector<Shape> _shapes;
+    std::vector<uint32_t> _freeShapes;
+    std::vector<Contact> _contacts;
+    std::vector<uint32_t> _freeContacts;
+    uint32_t _stamp = 0;
+
+    SpatialGrid _grid;
+    bool _gridDirty = true;
+    std::vector<GridBox> _gridBoxes;
+    std::vector<uint32_t> _gridItems;
+    std::vector<Pair> _pairs;
+    std::vector<uint32_t> _solidPairs;  // indices into _pairs, ordered outwards by level
+    std::vector<uint32_t> _sortedPairs;
+    // Contact depth of each body from the immovable ones (kinematic, static), for the solver.
+    std::vector<uint32_t> _bodyLevel;
+    std::vector<uint32_t> _adjacencyStart, _adjacency, _bfsQueue, _levelCount;
+    std::vector<uint32_t> _visitStamp;  // per shape, for query de-duplication
+    uint32_t _visit = 0;
+
+    std::vector<PhysicsEvent> _events;
+};
+
+}  // namespace engine

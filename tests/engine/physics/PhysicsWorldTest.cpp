@@ -1,0 +1,537 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <random>
+#include <set>
+#include <utility>
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 0.02f;
+
+PhysicsBodyDef Dynamic(glm::vec3 p, bool gravity = false) {
+    PhysicsBodyDef d;
+    d.type = BodyType::Dynamic;
+    d.position = p;
+    d.useGravity = gravity;
+    return d;
+}
+
+PhysicsBodyDef Kinematic(glm::vec3 p) {
+    PhysicsBodyDef d;
+    d.type = BodyType::Kinematic;
+    d.position = p;
+    return d;
+}
+
+PhysicsShapeDef Circle(float r, bool trigger = false, int layer = 0) {
+    PhysicsShapeDef s;
+    s.kind = ColliderKind::Sphere;
+    s.radius = r;
+    s.isTrigger = trigger;
+    s.layer = layer;
+    return s;
+}
+
+int CountEvents(const PhysicsWorld& w, PhysicsEventType type) {
+    int n = 0;
+    for (const PhysicsEvent& e : w.Events()) n += e.type == type;
+    return n;
+}
+
+}  // namespace
+
+TEST(PhysicsWorld, TriggerEnterAndExitOncePerContact) {
+    PhysicsWorld world;
+    const PhysicsShapeId zone = world.CreateShape({}, [] {
+        PhysicsShapeDef s = Circle(1.0f, true);
+        s.offset = {0, 0, 0};
+        return s;
+    }());
+    const PhysicsBodyId mover = world.CreateBody(Dynamic({-5, 0, 0}));
+    const PhysicsShapeId moverShape = world.CreateShape(mover, Circle(0.5f));
+    world.SetBodyVelocity(mover, {5, 0, 0});  // 0.1 per step: crosses the zone in ~30 steps
+
+    std::vector<int> enterSteps, exitSteps;
+    for (int step = 0; step < 200; ++step) {
+        if (step == 100) world.SetBodyVelocity(mover, {-5, 0, 0});  // come back through
+        world.Step(kDt);
+        for (const PhysicsEvent& e : world.Events()) {
+            // The pair is reported once, lower index first, with both shapes named.
+            EXPECT_EQ(e.a, zone);
+            EXPECT_EQ(e.b, moverShape);
+            if (e.type == PhysicsEventType::TriggerEnter) enterSteps.push_back(step);
+            if (e.type == PhysicsEventType::TriggerExit) exitSteps.push_back(step);
+            EXPECT_NE(e.type, PhysicsEventType::CollisionEnter);
+        }
+        world.ClearEvents();
+    }
+    ASSERT_EQ(enterSteps.size(), 2u);
+    ASSERT_EQ(exitSteps.size(), 2u);
+    // Enters when the gap closes: x + 0.5 >= -1 at x = -1.5 (step 34, 0-based).
+    EXPECT_NEAR(enterSteps[0], 34, 1);
+    EXPECT_NEAR(exitSteps[0], 65, 1);
+    EXPECT_LT(enterSteps[0], exitSteps[0]);
+    EXPECT_LT(exitSteps[0], enterSteps[1]);
+    EXPECT_LT(enterSteps[1], exitSteps[1]);
+}
+
+TEST(PhysicsWorld, RemovingOrDisablingWhileTouchingDeliversExitOnce) {
+    for (const char* how : {"destroy shape", "disable shape", "destroy body then shape"}) {
+        SCOPED_TRACE(how);
+        PhysicsWorld world;
+        const PhysicsShapeId zone = world.CreateShape({}, Circle(2.0f, true));
+        const PhysicsBodyId body = world.CreateBody(Dynamic({0.5f, 0, 0}));
+        const PhysicsShapeId shape = world.CreateShape(body, Circle(0.5f));
+        world.Step(kDt);
+        ASSERT_EQ(CountEvents(world, PhysicsEventType::TriggerEnter), 1);
+        world.ClearEvents();
+
+        const std::string mode = how;
+        if (mode == "destroy shape") {
+            world.DestroyShape(shape);
+        } else if (mode == "disable shape") {
+            world.SetShapeEnabled(shape, false);
+        } else {
+            world.DestroyBody(body);  // the shape stays, static now: static-static pairs end
+            world.Step(kDt);
+        }
+        // The exit is there at once (before any further step) for removal and disabling.
+        ASSERT_EQ(CountEvents(world, PhysicsEventType::TriggerExit), 1);
+        EXPECT_EQ(world.Events()[0].a, zone);
+        EXPECT_EQ(world.Events()[0].b, shape);
+        world.ClearEvents();
+        for (int i = 0; i < 5; ++i) world.Step(kDt);
+        EXPECT_TRUE(world.Events().empty());
+        EXPECT_EQ(world.ContactCount(), 0u);
+
+        if (mode == "disable shape") {
+            world.SetShapeEnabled(shape, true);
+            world.Step(kDt);
+            EXPECT_EQ(CountEvents(world, PhysicsEventType::TriggerEnter), 1);
+        }
+    }
+}
+
+TEST(PhysicsWorld, LayerMatrixFiltersTriggersAndSolids) {
+    struct Case {
+        int layerA, layerB;
+        bool ignore;
+        bool expectContact;
+    };
+    const Case cases[] = {
+        {0, 0, false, true}, {3, 7, false, true},   {3, 7, true, false},
+        {7, 3, true, false}, {31, 31, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layerA << "/" << c.layerB << " ignore=" << c.ignore);
+        for (bool trigger : {true, false}) {
+            PhysicsWorld world;
+            world.IgnoreLayerCollision(c.layerA, c.layerB, c.ignore);
+            EXPECT_EQ(world.GetIgnoreLayerCollision(c.layerB, c.layerA), c.ignore);  // symmetric
+            const PhysicsBodyId a = world.CreateBody(Dynamic({0, 0, 0}));
+            world.CreateShape(a, Circle(0.5f, trigger, c.layerA));
+            const PhysicsBodyId b = world.CreateBody(Dynamic({0.6f, 0, 0}));
+            world.CreateShape(b, Circle(0.5f, false, c.layerB));
+            world.Step(kDt);
+            const auto type = trigger ? PhysicsEventType::TriggerEnter : PhysicsEventType::CollisionEnter;
+            EXPECT_EQ(CountEvents(world, type), c.expectContact ? 1 : 0);
+            const float gap = glm::length(world.BodyPosition(b) - world.BodyPosition(a));
+            if (!trigger && c.expectContact)
+                EXPECT_NEAR(gap, 1.0f, 1e-3f);  // pushed apart to touching
+            else
+                EXPECT_NEAR(gap, 0.6f, 1e-5f);  // triggers and ignored pairs pass through
+        }
+    }
+    PhysicsWorld world;
+    world.IgnoreLayerCollision(2, 2, true);
+    world.IgnoreLayerCollision(2, 2, false);  // re-enabling clears it
+    EXPECT_FALSE(world.GetIgnoreLayerCollision(2, 2));
+    world.IgnoreLayerCollision(40, 2, true);  // out of range: refused
+    EXPECT_FALSE(world.GetIgnoreLayerCollision(40, 2));
+}
+
+TEST(PhysicsWorld, SeparationSharesByMassAndNeverMovesKinematicOrStatic) {
+    struct Case {
+        const char* name;
+        BodyType typeB;  // body a is dynamic, mass 1
+        float massB;
+        bool staticB;
+        float expectMoveA, expectMoveB;  // overlap 0.2 split
+    };
+    const Case cases[] = {
+        {"equal dynamic", BodyType::Dynamic, 1.0f, false, 0.1f, 0.1f},
+        {"heavier b", BodyType::Dynamic, 3.0f, false, 0.15f, 0.05f},
+        {"kinematic b", BodyType::Kinematic, 1.0f, false, 0.2f, 0.0f},
+        {"static b", BodyType::Dynamic, 1.0f, true, 0.2f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        const PhysicsBodyId a = world.CreateBody(Dynamic({0, 0, 0}));
+        world.CreateShape(a, Circle(0.5f));
+        PhysicsBodyId b;
+        PhysicsShapeId sb;
+        if (c.staticB) {
+            PhysicsShapeDef def = Circle(0.5f);
+            def.offset = {0.8f, 0, 0};
+            sb = world.CreateShape({}, def);
+        } else {
+            PhysicsBodyDef bd =
+                c.typeB == BodyType::Dynamic ? Dynamic({0.8f, 0, 0}) : Kinematic({0.8f, 0, 0});
+            bd.mass = c.massB;
+            b = world.CreateBody(bd);
+            sb = world.CreateShape(b, Circle(0.5f));
+        }
+        world.Step(kDt);
+        EXPECT_NEAR(world.BodyPosition(a).x, -c.expectMoveA, 1e-4f);
+        EXPECT_NEAR(world.ShapeCenter(sb).x, 0.8f + c.expectMoveB, 1e-4f);
+        EXPECT_EQ(CountEvents(world, PhysicsEventType::CollisionEnter), 1);
+        // A resting contact is not reported again.
+        world.ClearEvents();
+        for (int i = 0; i < 10; ++i) world.Step(kDt);
+        EXPECT_EQ(CountEvents(world, PhysicsEventType::CollisionEnter), 0);
+    }
+    // Kinematic against kinematic or static: no push and no collision event.
+    PhysicsWorld world;
+    const PhysicsBodyId k = world.CreateBody(Kinematic({0, 0, 0}));
+    world.CreateShape(k, Circle(0.5f));
+    world.CreateShape({}, Circle(0.5f));
+    world.Step(kDt);
+    EXPECT_TRUE(world.Events().empty());
+    EXPECT_EQ(world.BodyPosition(k), glm::vec3(0.0f));
+}
+
+TEST(PhysicsWorld, CrowdPacksAroundKinematicHeroWithoutOverlap) {
+    // Enemies steered at a hero that walks slowly; after the crowd forms, no two bodies
+    // overlap by more than a few percent of a radius and nobody is inside the hero.
+    auto run = [](std::vector<glm::vec3>& finalPositions, std::vector<PhysicsEvent>& allEvents) {
+        PhysicsWorld world;
+        const float r = 0.4f, heroR = 0.8f;
+        const PhysicsBodyId hero = world.CreateBody(Kinematic({0, 0, 0}));
+        world.CreateShape(hero, Circle(heroR));
+        world.CreateShape(hero, Circle(2.5f, true, 1));
+        std::vector<PhysicsBodyId> enemies;
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> u(-12.0f, 12.0f);
+        for (int i = 0; i < 300; ++i) {
+            const PhysicsBodyId e = world.CreateBody(Dynamic({u(rng), 0, u(rng)}));
+            world.CreateShape(e, Circle(r));
+            enemies.push_back(e);
+        }
+        glm::vec3 heroPos{0.0f};
+        for (int step = 0; step < 600; ++step) {
+            heroPos.x += 0.5f * kDt;
+            world.MovePosition(hero, heroPos);
+            for (PhysicsBodyId e : enemies) {
+                glm::vec3 d = heroPos - world.BodyPosition(e);
+                d.y = 0;
+                const float len = glm::length(d);
+                world.SetBodyVelocity(e, len > 1e-4f ? d / len * 3.0f : glm::vec3(0.0f));
+            }
+            world.Step(kDt);
+            allEvents.insert(allEvents.end(), world.Events().begin(), world.Events().end());
+            world.ClearEvents();
+        }
+        EXPECT_NEAR(world.BodyPosition(hero).x, heroPos.x, 1e-5f);
+        EXPECT_EQ(world.BodyPosition(hero).z, 0.0f);
+        float worstPair = 0, worstHero = 0, nearHero = 0, overlapSum = 0;
+        int touching = 0;
+        for (size_t i = 0; i < enemies.size(); ++i) {
+            const glm::vec3 pi = world.BodyPosition(enemies[i]);
+            finalPositions.push_back(pi);
+            worstHero = std::max(worstHero, heroR + r - glm::length(pi - heroPos));
+            nearHero += glm::length(pi - heroPos) < 11.0f ? 1.0f : 0.0f;
+            for (size_t j = i + 1; j < enemies.size(); ++j) {
+                const float overlap = 2 * r - glm::length(pi - world.BodyPosition(enemies[j]));
+                worstPair = std::max(worstPair, overlap);
+                if (overlap > -0.02f) {
+                    ++touching;
+                    overlapSum += std::max(0.0f, overlap);
+                }
+            }
+        }
+        // The crowd keeps pressing in every step; what is left after a step is a sliver.
+        EXPECT_LT(worstPair, 0.25f * r);
+        EXPECT_LT(worstHero, 0.25f * r);
+        EXPECT_GT(touching, 300);  // packed: most bodies touch two or more others
+        EXPECT_LT(overlapSum / float(touching), 0.03f * r);
+        // Packed: 300 discs of radius 0.4 fill a disc of radius ~8 (loosely ~9) around the hero.
+        EXPECT_GT(nearHero, 0.95f * float(enemies.size()));
+    };
+    std::vector<glm::vec3> first, second;
+    std::vector<PhysicsEvent> firstEvents, secondEvents;
+    run(first, firstEvents);
+    run(second, secondEvents);
+    // Same inputs, same result: positions and event order replay exactly.
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]);
+    ASSERT_EQ(firstEvents.size(), secondEvents.size());
+    for (size_t i = 0; i < firstEvents.size(); ++i) {
+        EXPECT_EQ(firstEvents[i].type, secondEvents[i].type);
+        EXPECT_EQ(firstEvents[i].a, secondEvents[i].a);
+        EXPECT_EQ(firstEvents[i].b, secondEvents[i].b);
+    }
+}
+
+TEST(PhysicsWorld, ForceModesAndDamping) {
+    struct Case {
+        ForceMode mode;
+        glm::vec3 force;
+        float mass;
+        bool stepFirst;  // Force and Acceleration act during the step
+        glm::vec3 expectVelocity;
+    };
+    const Case cases[] = {
+        {ForceMode::Impulse, {4, 0, 2}, 2.0f, false, {2, 0, 1}},
+        {ForceMode::VelocityChange, {4, 0, 2}, 2.0f, false, {4, 0, 2}},
+        {ForceMode::Force, {100, 0, 0}, 2.0f, true, {100 / 2.0f * kDt, 0, 0}},
+        {ForceMode::Acceleration, {100, 0, 0}, 2.0f, true, {100 * kDt, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        PhysicsWorld world;
+        PhysicsBodyDef def = Dynamic({0, 0, 0});
+        def.mass = c.mass;
+        const PhysicsBodyId b = world.CreateBody(def);
+        world.AddForce(b, c.force, c.mode);
+        if (c.stepFirst) world.Step(kDt);
+        const glm::vec3 v = world.BodyVelocity(b);
+        EXPECT_NEAR(v.x, c.expectVelocity.x, 1e-5f);
+        EXPECT_NEAR(v.z, c.expectVelocity.z, 1e-5f);
+        // Continuous modes do not carry over into the following step.
+        world.Step(kDt);
+        EXPECT_NEAR(world.BodyVelocity(b).x, c.expectVelocity.x, 1e-5f);
+
+        // Kinematic bodies ignore forces.
+        const PhysicsBodyId k = world.CreateBody(Kinematic({0, 0, 0}));
+        world.AddForce(k, c.force, c.mode);
+        world.Step(kDt);
+        EXPECT_EQ(world.BodyVelocity(k), glm::vec3(0.0f));
+    }
+
+    // Damping: each step divides the velocity by (1 + drag * dt).
+    PhysicsWorld world;
+    PhysicsBodyDef def = Dynamic({0, 0, 0});
+    def.linearDamping = 2.0f;
+    def.velocity = {10, 0, 0};
+    const PhysicsBodyId b = world.CreateBody(def);
+    float expectX = 0, expectV = 10;
+    for (int i = 0; i < 50; ++i) {
+        world.Step(kDt);
+        expectV /= 1.0f + 2.0f * kDt;
+        expectX += expectV * kDt;
+    }
+    EXPECT_NEAR(world.BodyVelocity(b).x, expectV, 1e-3f);
+    EXPECT_NEAR(world.BodyPosition(b).x, expectX, 1e-3f);
+    EXPECT_LT(world.BodyVelocity(b).x, 10 * std::exp(-2.0f) * 1.1f);
+}
+
+TEST(PhysicsWorld, KickedBodyRisesFallsAndLandsOnTheGround) {
+    PhysicsWorld world;
+    const PhysicsBodyId gem = world.CreateBody(Dynamic({0, 0, 0}, true));
+    world.CreateShape(gem, Circle(0.3f, true));
+    // An upward kick given as an acceleration for one step: 350 * 0.02 = 7 units/s.
+    world.AddForce(gem, {0, 350, 3 * 350}, ForceMode::Acceleration);
+    float peak = 0;
+    int landedStep = -1;
+    for (int step = 0; step < 150; ++step) {
+        world.Step(kDt);
+        const glm::vec3 p = world.BodyPosition(gem);
+        EXPECT_GE(p.y, 0.0f);
+        peak = std::max(peak, p.y);
+        if (landedStep < 0 && step > 0 && p.y == 0.0f) landedStep = step;
+    }
+    // v0 = 7 - 9.81 * 0.02 after the first step; peak about v0^2 / 2g = 2.5 m.
+    EXPECT_NEAR(peak, 2.35f, 0.15f);
+    EXPECT_NEAR(landedStep * kDt, 2 * 7.0f / 9.81f, 0.06f);
+    EXPECT_EQ(world.BodyPosition(gem).y, 0.0f);
+    EXPECT_EQ(world.BodyVelocity(gem).y, 0.0f);
+    // It keeps its horizontal speed on the ground (no damping set).
+    EXPECT_NEAR(world.BodyVelocity(gem).z, 3 * 350 * kDt, 1e-3f);
+
+    // A body without gravity stays at its height.
+    const PhysicsBodyId floating = world.CreateBody(Dynamic({0, 2, 0}, false));
+    world.Step(kDt);
+    EXPECT_EQ(world.BodyPosition(floating).y, 2.0f);
+}
+
+TEST(PhysicsWorld, HeightSeparatesShapesThatShareTheGroundPosition) {
+    PhysicsWorld world;
+    const PhysicsBodyId high = world.CreateBody(Dynamic({0, 5, 0}));
+    world.CreateShape(high, Circle(0.5f, true));
+    const PhysicsBodyId low = world.CreateBody(Dynamic({0, 0, 0}));
+    PhysicsShapeDef capsule = Circle(0.5f);
+    capsule.kind = ColliderKind::Capsule;
+    capsule.height = 2.0f;
+    capsule.offset = {0, 1, 0};  // spans y 0..2
+    world.CreateShape(low, capsule);
+    world.Step(kDt);
+    EXPECT_TRUE(world.Events().empty());
+    world.SetBodyPosition(high, {0, 2.4f, 0});  // sphere spans 1.9..2.9: touches the capsule top
+    world.Step(kDt);
+    EXPECT_EQ(CountEvents(world, PhysicsEventType::TriggerEnter), 1);
+}
+
+TEST(PhysicsWorld, RaycastFindsNearestHitWithinMaskAndDistance) {
+    PhysicsWorld world;
+    auto place = [&](ColliderKind kind, glm::vec3 at, int layer, bool trigger = false, float yaw = 0) {
+        PhysicsShapeDef s;
+        s.kind = kind;
+        s.radius = 0.5f;
+        s.height = 2.0f;
+        s.size = {1, 2, 1};
+        s.yaw = yaw;
+        s.offset = at;
+        s.layer = layer;
+        s.isTrigger = trigger;
+        return world.CreateShape({}, s);
+    };
+    const auto near = place(ColliderKind::Sphere, {3, 0.5f, 0}, 1);
+    const auto trig = place(ColliderKind::Sphere, {6, 0.5f, 0}, 2, true);
+    const auto box = place(ColliderKind::Box, {10, 1, 0}, 2, false, 0.7853982f);  // turned 45°
+    const auto capsule = place(ColliderKind::Capsule, {30, 1, 0}, 3);
+    const auto behind = place(ColliderKind::Sphere, {-3, 0.5f, 0}, 1);
+
+    struct Case {
+        const char* name;
+        glm::vec3 origin, direction;
+        float maxDistance;
+        uint32_t mask;
+        bool hitTriggers;
+        PhysicsShapeId expect;
+        float expectDistance;
+    };
+    const float boxFace = 10.0f - std::sqrt(2.0f) * 0.5f;  // corner of the turned box
+    const Case cases[] = {
+        {"nearest", {0, 0.5f, 0}, {1, 0, 0}, 100, ~0u, true, near, 2.5f},
+        {"mask skips nearest", {0, 0.5f, 0}, {2, 0, 0}, 100, 1u << 2, true, trig, 5.5f},
+        {"triggers ignored", {0, 0.5f, 0}, {1, 0, 0}, 100, 1u << 2, false, box, boxFace},
+        {"far capsule across many cells", {0, 1.5f, 0}, {1, 0, 0}, 100, 1u << 3, true, capsule, 29.5f},
+        {"too short", {0, 0.5f, 0}, {1, 0, 0}, 2.4f, ~0u, true, {}, 0},
+        {"above everything", {0, 2.5f, 0}, {1, 0, 0}, 100, ~0u, true, {}, 0},
+        {"down onto the capsule", {30, 5, 0}, {0, -1, 0}, 100, ~0u, true, capsule, 3.0f},
+        {"from inside does not hit itself", {3, 0.5f, 0}, {1, 0, 0}, 100, 1u << 1, true, {}, 0},
+        {"backwards", {0, 0.5f, 0}, {-1, 0, 0}, 100, ~0u, true, behind, 2.5f},
+        {"zero direction", {0, 0.5f, 0}, {0, 0, 0}, 100, ~0u, true, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsRayHit hit;
+        const bool got = world.Raycast(c.origin, c.direction, c.maxDistance, c.mask, hit, c.hitTriggers);
+        EXPECT_EQ(got, c.expect.Valid());
+        if (!got || !c.expect.Valid()) continue;
+        EXPECT_EQ(hit.shape, c.expect);
+        EXPECT_NEAR(hit.distance, c.expectDistance, 1e-3f);
+        const glm::vec3 dir = glm::normalize(c.direction);
+        EXPECT_NEAR(glm::length(hit.point - (c.origin + dir * hit.distance)), 0.0f, 1e-4f);
+        EXPECT_LT(glm::dot(hit.normal, dir), 0.0f);  // the normal faces the ray
+    }
+}
+
+TEST(PhysicsWorld, GridFindsExactlyTheBruteForcePairsAndOverlaps) {
+    // Mixed sizes (including volumes bigger than the oversize limit), turned boxes, far
+    // coordinates and several cell sizes: trigger enters must equal the brute-force pairs.
+    for (float cell : {0.5f, 2.0f, 7.0f}) {
+        SCOPED_TRACE(cell);
+        PhysicsWorld world(cell);
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> pos(-30, 30), size(0.1f, 1.5f), angle(0, 6.28f);
+        std::vector<PhysicsShapeId> shapes;
+        for (int i = 0; i < 400; ++i) {
+            PhysicsShapeDef s;
+            s.kind =
+                i % 3 == 0 ? ColliderKind::Box : (i % 3 == 1 ? ColliderKind::Sphere : ColliderKind::Capsule);
+            s.radius = size(rng);
+            s.size = {size(rng) * 2, 1, size(rng) * 2};
+            s.height = 1;
+            if (i % 97 == 0) {  // a few huge volumes
+                s.radius = 25;
+                s.size = {40, 1, 55};
+            }
+            s.yaw = angle(rng);
+            s.isTrigger = true;
+            s.offset = {pos(rng) + (i % 50 == 0 ? 1.0e5f : 0.0f), 0, pos(rng)};
+            const PhysicsBodyId b = world.CreateBody(Kinematic(s.offset));
+            s.offset = {0, 0, 0};
+            shapes.push_back(world.CreateShape(b, s));
+        }
+        world.Step(kDt);
+        std::set<std::pair<uint32_t, uint32_t>> found;
+        for (const PhysicsEvent& e : world.Events()) {
+            ASSERT_EQ(e.type, PhysicsEventType::TriggerEnter);
+            EXPECT_TRUE(found.insert({e.a.index, e.b.index}).second) << "pair reported twice";
+        }
+        // Brute force: every shape queried against all by the overlap query's exact test.
+        std::set<std::pair<uint32_t, uint32_t>> expected;
+        std::vector<PhysicsShapeId> hits;
+        size_t circleChecks = 0;
+        for (PhysicsShapeId s : shapes) {
+            const PhysicsShapeDef& d = world.ShapeDef(s);
+            if (d.kind == ColliderKind::Box) continue;
+            // A circle's overlaps from the query must match the pairs of the step.
+            world.OverlapCircle(world.ShapeCenter(s), d.radius, ~0u, hits);
+            for (PhysicsShapeId h : hits) {
+                if (h.index != s.index)
+                    expected.insert({std::min(s.index, h.index), std::max(s.index, h.index)});
+            }
+            ++circleChecks;
+        }
+        ASSERT_GT(circleChecks, 200u);
+        for (const auto& pair : expected) {
+            EXPECT_TRUE(found.count(pair)) << pair.first << "," << pair.second;
+        }
+        // Pairs between two circles found by the step must be found by the query too.
+        for (const auto& pair : found) {
+            const bool aBox = world.ShapeDef(shapes[pair.first]).kind == ColliderKind::Box;
+            const bool bBox = world.ShapeDef(shapes[pair.second]).kind == ColliderKind::Box;
+            if (!aBox || !bBox) {
+                EXPECT_TRUE(expected.count(pair)) << pair.first << "," << pair.second;
+            }
+        }
+        EXPECT_GT(found.size(), 100u);
+    }
+}
+
+TEST(PhysicsWorld, OverlapCircleRespectsMaskTriggersAndHeight) {
+    PhysicsWorld world;
+    auto at = [&](glm::vec3 p, int layer, bool trigger) {
+        PhysicsShapeDef s = Circle(0.5f, trigger, layer);
+        s.offset = p;
+        return world.CreateShape({}, s);
+    };
+    const auto a = at({1, 0, 0}, 0, false);
+    const auto b = at({0, 0, 1.2f}, 1, true);
+    at({3, 0, 0}, 0, false);  // too far
+    at({0, 5, 0}, 0, false);  // above
+    const auto off = at({0.5f, 0, 0}, 0, false);
+    world.SetShapeEnabled(off, false);
+    std::vector<PhysicsShapeId> out;
+    EXPECT_EQ(world.OverlapCircle({0, 0, 0}, 1.0f, ~0u, out), 2u);
+    EXPECT_EQ(out, (std::vector<PhysicsShapeId>{a, b}));
+    EXPECT_EQ(world.OverlapCircle({0, 0, 0}, 1.0f, 1u << 1, out), 1u);
+    EXPECT_EQ(out[0], b);
+    EXPECT_EQ(world.OverlapCircle({0, 0, 0}, 1.0f, ~0u, out, false), 1u);
+    EXPECT_EQ(out[0], a);
+}
+
+TEST(PhysicsWorld, StaleHandlesAreHarmless) {
+    PhysicsWorld world;
+    const PhysicsBodyId body = world.CreateBody(Dynamic({0, 0, 0}));
+    const PhysicsShapeId shape = world.CreateShape(body, Circle(1));
+    world.DestroyShape(shape);
+    world.DestroyBody(body);
+    const PhysicsBodyId reused = world.CreateBody(Dynamic({1, 0, 0}));
+    EXPECT_EQ(reused.index, body.index);
+    EXPECT_FALSE(world.IsValid(body));
+    EXPECT_FALSE(world.IsValid(shape));
+    world.SetBodyPosition(body, {9, 9, 9});  // ignored
+    world.DestroyShape(shape);
+    EXPECT_EQ(world.BodyPosition(reused), glm::vec3(1, 0, 0));
+    EXPECT_FALSE(world.CreateShape(body, Circle(1)).Valid());
+}
