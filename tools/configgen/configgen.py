@@ -21,7 +21,7 @@ OUTPUT = ROOT / "assets" / "Configs.json"
 # repeats for every later chapter). Attack is hit points drained per second of contact.
 ENEMY_KINDS = ["Normal", "Lancer", "Axeman", "Saber", "Shielder", "Caster"]
 KIND_HIT_POINTS = [10, 16, 26, 40, 65, 50]   # chapter 0
-KIND_ATTACK = [3.0, 4.0, 5.0, 6.0, 6.0, 9.0]  # chapter 0; shielders are tough, casters hit hard
+KIND_ATTACK = [2.0, 3.0, 4.0, 5.0, 5.0, 7.5]  # chapter 0; shielders are tough, casters hit hard
 CHAPTER_HP = [1.0, 1.5, 2.2, 3.0, 4.0,  5.5, 7.0, 8.5, 10.0, 12.0]
 CHAPTER_ATTACK = [1.0, 1.25, 1.5, 1.8, 2.1,  2.5, 2.8, 3.1, 3.4, 3.8]
 
