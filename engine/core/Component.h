@@ -113,6 +113,7 @@ class Component : public Object {
     friend class engine::GameObject;
     friend class Scene;
     friend class RoutineScheduler;
+    friend class Cloner;
 
     const std::function<void()>* FindInvokable(const std::string& name) const;
 

@@ -124,6 +124,7 @@ class GameObject final : public Object {
     friend class engine::Transform;
     friend class Scene;
     friend class Component;
+    friend class Cloner;
 
     GameObject(std::string name, Scene* scene);
     void Attach(std::unique_ptr<Component> component, const ComponentTypeInfo& type);
@@ -135,6 +136,7 @@ class GameObject final : public Object {
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _destroyQueued = false;
+    bool _ending = false;  // its OnDisable/OnDestroy are running: it cannot come back
     Scene* _scene = nullptr;
     GameObject* _parent = nullptr;
     engine::Transform* _transform = nullptr;

@@ -20,6 +20,7 @@ namespace engine {
 
 class GameObject;
 class Component;
+class RoutineScheduler;
 
 class Scene {
   public:
@@ -47,6 +48,11 @@ class Scene {
     // Ends every object now with the full lifecycle (runtime teardown).
     void DestroyAllNow();
 
+    // Where the routines and delayed calls of this scene's components run (set by the
+    // Runtime for the live scene; null for templates, which cannot run any).
+    RoutineScheduler* Routines() const { return _routines; }
+    void SetRoutines(RoutineScheduler* routines) { _routines = routines; }
+
     // Engine plumbing behind engine::Destroy.
     void QueueDestroy(GameObject* object, float delay, double scaledTime);
     void QueueDestroy(Component* component, float delay, double scaledTime);
@@ -57,6 +63,8 @@ class Scene {
     friend class GameObject;
     friend class Component;
     friend class Transform;
+    friend class Cloner;
+    friend class TemplateLibrary;
 
     GameObject* NewObject(std::string name, GameObject* parent);
     // Ownership moves between a parent's child list and the root list.
@@ -74,11 +82,16 @@ class Scene {
     void RemoveFromPhases(Component* component);
     void CancelStart(Component* component);
     void EndHierarchy(GameObject* object);
+    void EndComponent(Component* component);
+    void RunDestroyActions(GameObject* object);
     void FreeObject(GameObject* object);
     void FreeComponent(Component* component);
     void Compact(ComponentPhase phase);
 
     bool _live;
+    RoutineScheduler* _routines = nullptr;
+    std::vector<Ref<GameObject>> _processingObjects;
+    std::vector<Ref<Component>> _processingComponents;
     std::vector<std::unique_ptr<GameObject>> _roots;
     std::vector<Component*> _phases[kPhaseCount];
     bool _phaseHoles[kPhaseCount] = {false, false, false};

@@ -29,7 +29,8 @@ class RoutineScheduler {
     // Runs `routine` up to its first wait, then keeps it. `owner` may be null for
     // routines that belong to nobody (they end only when stopped or done).
     RoutineHandle Start(Component* owner, Routine routine);
-    void Stop(RoutineHandle handle);
+    // Only a routine of `owner` (any routine when owner is null).
+    void Stop(Component* owner, RoutineHandle handle);
     void StopAll(Component* owner);
     bool IsRunning(RoutineHandle handle) const;
     std::size_t RunningCount() const { return _order.size() - _holes; }
@@ -63,6 +64,7 @@ class RoutineScheduler {
         long long frame = 0;  // frame in which the current wait began
         RoutineHandle awaited;
         std::uint32_t generation = 1;
+        std::uint32_t orderIndex = 0;
         WaitKind kind = WaitKind::NextFrame;
         bool active = false;
         bool running = false;
@@ -79,7 +81,8 @@ class RoutineScheduler {
         bool cancelled = false;
     };
 
-    bool Ready(const Task& task, long long frame) const;
+    bool Ready(Task& task, long long frame);
+    void ProcessInvokes(long long frame);
     void Resume(std::uint32_t slot);
     void Finish(std::uint32_t slot);
     void CompactOrder();

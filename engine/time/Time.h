@@ -3,8 +3,11 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     static constexpr float kFixedDeltaTime = 0.02f;
+    // Float frame times summed into double time drift by a few ulps (50 frames of
+    // 0.02f make 0.99999998 s): timers count as due within this margin.
+    static constexpr double kDueEpsilon = 1e-5;
 
     // Scaled frame time: 0 while the time scale is 0.
     static float DeltaTime();
