@@ -1,5 +1,7 @@
 #include "engine/ui/UICanvas.h"
 
+#include "engine/ui/UIKit.h"
+
 namespace engine {
 namespace {
 struct ScreenSize {
@@ -15,7 +17,10 @@ ScreenSize& Size() {
 void UICanvas::SetScreenSize(int widthPixels, int heightPixels) {
     // A minimised window reports 0; keep the last usable size instead of dividing by it.
     if (widthPixels <= 0 || heightPixels <= 0) return;
+    if (Size().width == widthPixels && Size().height == heightPixels) return;
     Size() = {widthPixels, heightPixels};
+    // Stretched screens follow the new aspect; anchored controls keep their offsets.
+    UIKit::RelayoutAll();
 }
 
 int UICanvas::ScreenWidth() {

@@ -125,6 +125,8 @@ LayoutNode ParseNode(const json& object, std::string_view parentPath) {
     ReadVec2(object, "size", node.size, n);
     ReadVec3(object, "scale", node.scale, n);
     Read(object, "rotation", node.rotation, n);
+    for (const char* member : {"anchorMin", "anchorMax", "pivot", "pos", "size"})
+        if (object.contains(member)) node.hasRect = true;
 
     if (const json* group = Section(object, "canvasGroup", n)) {
         LayoutCanvasGroup& g = node.canvasGroup.emplace();
@@ -169,7 +171,11 @@ LayoutNode ParseNode(const json& object, std::string_view parentPath) {
         Read(*toggle, "isOn", t.isOn, n);
         Read(*toggle, "interactable", t.interactable, n);
         Read(*toggle, "graphic", t.graphic, n);
+        Read(*toggle, "group", t.group, n);
         t.onValueChanged = ReadCalls(*toggle, "onValueChanged", n);
+    }
+    if (const json* group = Section(object, "toggleGroup", n)) {
+        Read(*group, "allowSwitchOff", node.toggleGroup.emplace().allowSwitchOff, n);
     }
     if (const json* slider = Section(object, "slider", n)) {
         LayoutSlider& s = node.slider.emplace();

@@ -14,7 +14,9 @@
 //     "text":    { "text": "Start", "font": "", "fontSize": 32, "color": ...,
 //                  "alignment": "MiddleCenter", "raycastTarget": false },
 //     "button":  { "interactable": true, "onClick": [call...], "onDown": [...], "onUp": [...] },
-//     "toggle":  { "isOn": true, "interactable": true, "graphic": "Checkmark", "onValueChanged": [...] },
+//     "toggle":  { "isOn": true, "interactable": true, "graphic": "Checkmark", "group": "Slots",
+//                  "onValueChanged": [...] },
+//     "toggleGroup": { "allowSwitchOff": false },
 //     "slider":  { "min": 0, "max": 1, "value": 0, "wholeNumbers": false, "interactable": true,
 //                  "direction": "LeftToRight", "fill": "Fill", "handle": "Handle", "onValueChanged": [...] },
 //     "scrollbar": { "value": 0, "size": 0.2, "direction": "LeftToRight", "handle": "Handle",
@@ -81,7 +83,12 @@ struct LayoutToggle {
     bool isOn = true;
     bool interactable = true;
     std::string graphic;
+    std::string group;
     std::vector<LayoutCall> onValueChanged;
+};
+
+struct LayoutToggleGroup {
+    bool allowSwitchOff = false;
 };
 
 struct LayoutSlider {
@@ -119,13 +126,15 @@ struct LayoutNode {
     glm::vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
     glm::vec2 pos{0, 0}, size{100, 100};
     glm::vec3 scale{1, 1, 1};
-    float rotation = 0;  // degrees about the screen normal
+    float rotation = 0;    // degrees about the screen normal
+    bool hasRect = false;  // any of the rectangle members was given
     std::optional<LayoutCanvasGroup> canvasGroup;
     std::optional<LayoutImage> image;
     std::optional<LayoutRawImage> rawImage;
     std::optional<LayoutText> text;
     std::optional<LayoutButton> button;
     std::optional<LayoutToggle> toggle;
+    std::optional<LayoutToggleGroup> toggleGroup;
     std::optional<LayoutSlider> slider;
     std::optional<LayoutScrollbar> scrollbar;
     std::vector<LayoutComponent> components;
