@@ -1,5 +1,9 @@
 #include "engine/host/HostBridge.h"
 
+#include "engine/core/Runtime.h"
+#include "engine/host/SimulatedPhoneHost.h"
+#include "engine/time/Time.h"
+
 #include "engine/log/Log.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +89,24 @@ TEST(HostBridge, CurrentIsTheLiveBridge) {
         EXPECT_TRUE(HostBridge::Current()->HasHost());
     }
     EXPECT_EQ(HostBridge::Current(), nullptr);
+}
+
+TEST(HostBridge, TheFrameLoopDeliversOnItsRealClockEvenWhilePaused) {
+    Runtime runtime;
+    HostBridge bridge(HostBridge::CreateHost("sim"));
+    runtime.AddSystem(&bridge);
+    std::vector<std::string> got;
+    bridge.RegisterReceiver("SDKManager",
+                            [&](const std::string& m, const std::string& t) { got.push_back(m + ":" + t); });
+    Time::SetTimeScale(0);  // a paused game still hears from the host
+    const HostObject sdk = bridge.CallStaticObject("com.globbit.app.MainActivity", "GetIns");
+    bridge.Call(sdk, "getCountryCodeOrChannel");
+    runtime.Run(6, 1.0f / 60);  // 0.1 s
+    EXPECT_TRUE(got.empty());
+    runtime.Run(12, 1.0f / 60);  // 0.3 s
+    EXPECT_EQ(got, (std::vector<std::string>{"getCountryCodeOrChannelCallBack:sim|US"}));
+    runtime.RemoveSystem(&bridge);
+    Time::SetTimeScale(1);
 }
 
 }  // namespace
