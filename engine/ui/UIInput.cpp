@@ -169,8 +169,8 @@ bool UIInput::TapObject(const GameObject* object) {
     glm::vec2 point = ScreenPointOf(object);
     GameObject* hit = Raycast(point);
     bool onObject = false;
-    for (const GameObject* o = hit; o; o = o->Parent())
-        if (o == object) onObject = true;
+    for (const GameObject* o = hit; o && !onObject; o = o->Parent()) onObject = o == object;
+    for (const GameObject* o = object; o && hit && !onObject; o = o->Parent()) onObject = o == hit;
     Tap(point);
     return onObject;
 }

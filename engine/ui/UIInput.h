@@ -26,8 +26,9 @@ class UIInput {
     static void PointerUp(glm::vec2 screenPoint, int pointerId = 0);
     // A press and release at one point.
     static void Tap(glm::vec2 screenPoint, int pointerId = 0);
-    // Taps the centre of `object`'s rectangle. False when something else is on top
-    // there (or the object is not on screen): the tap then lands on that instead.
+    // Taps the centre of `object`'s rectangle. True when the tap landed on the object,
+    // inside it, or on the widget it belongs to (a label on a button); false when
+    // something else is on top there or it is not on screen.
     static bool TapObject(const GameObject* object);
 
     // The object hit at a screen point, or null.
