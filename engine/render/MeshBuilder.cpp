@@ -182,6 +182,24 @@ MeshBuilder& MeshBuilder::Plane(float width, float depth, int cells) {
     return *this;
 }
 
+MeshBuilder& MeshBuilder::Checker(float width, int cells, glm::vec4 colourA, glm::vec4 colourB) {
+    cells = std::max(cells, 1);
+    const glm::mat4 saved = _transform;
+    const glm::u8vec4 savedColour = _colour;
+    const float cell = width / cells;
+    for (int z = 0; z < cells; ++z) {
+        for (int x = 0; x < cells; ++x) {
+            glm::vec3 centre((x + 0.5f) * cell - width * 0.5f, 0, (z + 0.5f) * cell - width * 0.5f);
+            SetTransform(saved * glm::translate(glm::mat4(1.f), centre));
+            SetColour((x + z) % 2 ? colourB : colourA);
+            Plane(cell, cell, 1);
+        }
+    }
+    SetTransform(saved);
+    _colour = savedColour;
+    return *this;
+}
+
 MeshBuilder& MeshBuilder::Jelly(float radius) {
     const int rings = 16, segments = 24;
     auto base = static_cast<uint32_t>(_data.vertices.size());

@@ -26,6 +26,8 @@ class MeshBuilder {
     MeshBuilder& Cylinder(float bottomRadius, float topRadius, float height, int segments = 12);
     // A flat square in the xz plane facing +y, split into cells x cells quads.
     MeshBuilder& Plane(float width, float depth, int cells = 1);
+    // A ground tile: a width x width square of cells x cells squares in two alternating colours.
+    MeshBuilder& Checker(float width, int cells, glm::vec4 colourA, glm::vec4 colourB);
     // The hero's body: a soft blob with a flattened base, two eyes and a shine spot.
     MeshBuilder& Jelly(float radius);
 

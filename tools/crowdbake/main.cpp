@@ -42,13 +42,13 @@ struct RigBone {
     glm::vec3 offset;  // from the parent, in the parent's space, at rest
 };
 
-// Facing +z with y up, the character's left is +x.
+// The world is left-handed: facing +z with y up, the character's right is +x.
 const RigBone kRig[BoneCount] = {
     {"Bip001 Pelvis", -1, {0, 0.95f, 0}},         {"Bip001 Spine", Pelvis, {0, 0.12f, 0}},
-    {"Bip001 Head", Spine, {0, 0.5f, 0}},         {"Bip001 L UpperArm", Spine, {0.3f, 0.42f, 0}},
-    {"Bip001 L Hand", LUpperArm, {0, -0.52f, 0}}, {"Bip001 R UpperArm", Spine, {-0.3f, 0.42f, 0}},
-    {"Bip001 R Hand", RUpperArm, {0, -0.52f, 0}}, {"Bip001 L Thigh", Pelvis, {0.13f, -0.05f, 0}},
-    {"Bip001 L Calf", LThigh, {0, -0.44f, 0}},    {"Bip001 R Thigh", Pelvis, {-0.13f, -0.05f, 0}},
+    {"Bip001 Head", Spine, {0, 0.5f, 0}},         {"Bip001 L UpperArm", Spine, {-0.3f, 0.42f, 0}},
+    {"Bip001 L Hand", LUpperArm, {0, -0.52f, 0}}, {"Bip001 R UpperArm", Spine, {0.3f, 0.42f, 0}},
+    {"Bip001 R Hand", RUpperArm, {0, -0.52f, 0}}, {"Bip001 L Thigh", Pelvis, {-0.13f, -0.05f, 0}},
+    {"Bip001 L Calf", LThigh, {0, -0.44f, 0}},    {"Bip001 R Thigh", Pelvis, {0.13f, -0.05f, 0}},
     {"Bip001 R Calf", RThigh, {0, -0.44f, 0}},
 };
 
@@ -72,8 +72,8 @@ Pose Walk(float t) {
     p.euler[RCalf].x = 38 * std::max(0.f, c);
     p.euler[LUpperArm].x = 28 * s;
     p.euler[RUpperArm].x = -28 * s;
-    p.euler[LUpperArm].z = 8;
-    p.euler[RUpperArm].z = -8;
+    p.euler[LUpperArm].z = -8;
+    p.euler[RUpperArm].z = 8;
     p.euler[Spine].y = 6 * s;
     p.euler[Spine].x = 6;
     p.euler[Head].x = -3 * std::cos(4 * kPi * t);
@@ -96,9 +96,9 @@ Pose Attack(float t) {
         swing = -10 - 30 * k;  // recover towards the guard
     }
     p.euler[RUpperArm].x = swing;
-    p.euler[RUpperArm].z = -10;
+    p.euler[RUpperArm].z = 10;
     p.euler[LUpperArm].x = -65;
-    p.euler[LUpperArm].z = 20;
+    p.euler[LUpperArm].z = -20;
     float lean = t < 0.45f ? -8 * (t / 0.45f)
                            : (t < 0.65f ? -8 + 26 * ((t - 0.45f) / 0.2f) : 18 * (1 - (t - 0.65f) / 0.35f));
     p.euler[Spine].x = lean;
@@ -293,10 +293,10 @@ engine::MeshData Staff() {
 engine::MeshData Shield() {
     MeshBuilder b;
     glm::quat facingZ = Euler({90, 0, 0});
-    b.SetTransform(glm::vec3(0.05f, 0.0f, 0.12f), facingZ)
+    b.SetTransform(glm::vec3(-0.05f, 0.0f, 0.12f), facingZ)
         .SetColour(Rgb(0x8d6e63))
         .Cylinder(0.3f, 0.3f, 0.05f, 14);
-    b.SetTransform(glm::vec3(0.05f, 0.0f, 0.15f), facingZ)
+    b.SetTransform(glm::vec3(-0.05f, 0.0f, 0.15f), facingZ)
         .SetColour(Rgb(0xffc107))
         .Cylinder(0.09f, 0.05f, 0.04f, 10);
     return b.Take();

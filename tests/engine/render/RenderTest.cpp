@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/render/Font.h"
+#include "engine/render/Particles.h"
+#include "engine/render/RenderDemo.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+
+namespace {
+
+TEST(ParticlesTest, BurstsAgeOutAndAFullPoolDropsTheOldest) {
+    engine::Particles p(64);
+    p.Blood({0, 0, 0});
+    EXPECT_EQ(p.Live(), 24u);
+    p.Update(0.1f);
+    p.Hit({1, 0, 0}, 10.f);  // 100 more than fit: the pool stays full, no growth
+    EXPECT_EQ(p.Live(), 64u);
+    EXPECT_EQ(p.Capacity(), 64u);
+    for (int i = 0; i < 200; ++i) p.Update(0.02f);
+    EXPECT_EQ(p.Live(), 0u);
+}
+
+TEST(FontTest, MeasuresHeadlessAndCoversLatin1) {
+    engine::Font font;
+    ASSERT_TRUE(font.Load());
+    float one = font.Measure("Coin", 32.f);
+    EXPECT_GT(one, 30.f);
+    EXPECT_NEAR(font.Measure("Coin", 64.f), one * 2, 1e-3f);
+    EXPECT_NEAR(font.Measure("CoinCoin", 32.f), one * 2, 1e-3f);
+    std::vector<engine::GlyphQuad> quads;
+    font.Layout("Héros", {0, 0}, 32.f, quads);
+    EXPECT_EQ(quads.size(), 5u);                         // é is one glyph, not two bytes' worth
+    EXPECT_GT(font.Measure("\xe4\xbd\xa0", 32.f), 0.f);  // outside the atlas: shown as '?'
+    engine::Font missing;
+    EXPECT_FALSE(missing.Load("no-such-font"));
+    EXPECT_EQ(missing.Measure("x", 10.f), 0.f);
+}
+
+TEST(RendererTest, HeadlessAcceptsSubmissionsWithoutOpening) {
+    engine::Renderer r;
+    EXPECT_FALSE(r.IsOpen());
+    r.DrawMesh(engine::Renderer::kJelly, glm::mat4(1.f));
+    r.DrawMesh(99, glm::mat4(1.f));  // unknown meshes are ignored
+    r.UI().Quad({0, 0}, {10, 10}, {1, 1, 1, 1});
+    EXPECT_EQ(r.UI().Sprite("SI0"), nullptr);  // sprites need GL
+    r.GetParticles().LevelUp({0, 0, 0});
+    r.RenderFrame(0.1f, 0.1f);
+    EXPECT_EQ(r.UI().QueuedVertices(), 0u);
+    EXPECT_EQ(r.LastFrame().drawCalls, 0);
+    EXPECT_GT(r.GetParticles().Live(), 0u);  // simulation runs headless too
+}
+
+// Opens a real window under X (the test script starts Xvfb), renders the demo scene and
+// checks the screenshot shows a picture rather than one flat colour.
+TEST(RendererTest, ScreenshotOfTheDemoSceneShowsAPicture) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+    auto path = std::filesystem::temp_directory_path() / "globbit_demo_screenshot.png";
+    std::filesystem::remove(path);
+    engine::RenderDemoOptions options;
+    options.frames = 20;
+    options.crowd = 60;
+    options.screenshotPath = path.string();
+    options.screenshotAt = 0.25f;
+    options.hidden = true;
+    int result = engine::RenderDemo::Run(options);
+    if (result == 1) GTEST_SKIP() << "no OpenGL 3.3 window here";
+    ASSERT_EQ(result, 0);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_GT(engine::Screenshot::CountColours(path.string()), 32);
+}
+
+}  // namespace
