@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -20,9 +21,9 @@ class TypeEventSystemTest : public ::testing::Test {
 TEST_F(TypeEventSystemTest, DeliversByTypeInRegistrationOrder) {
     std::vector<std::string> seen;
     bus.Register<DamageTextEvent>(
-        [&](const DamageTextEvent& e) { seen.push_back("a" + std::to_string(e.targetID)); });
+        [&](const DamageTextEvent& e) { seen.push_back(fmt::format("a{}", e.targetID)); });
     bus.Register<DamageTextEvent>(
-        [&](const DamageTextEvent& e) { seen.push_back("b" + std::to_string(e.targetID)); });
+        [&](const DamageTextEvent& e) { seen.push_back(fmt::format("b{}", e.targetID)); });
     bus.Register<InsertAdEvent>([&](const InsertAdEvent&) { seen.push_back("ad"); });
     bus.Send(DamageTextEvent{7, 1.5f});
     bus.Send<InsertAdEvent>();

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -34,7 +35,7 @@ class Host : public engine::Component {
         Steps().push_back("begin");
         for (int i = 1; i <= count; ++i) {
             co_await engine::NextFrame{};
-            Steps().push_back("frame" + std::to_string(i));
+            Steps().push_back(fmt::format("frame{}", i));
         }
     }
     engine::Routine Child() {
