@@ -24,6 +24,9 @@ class EngineSystem {
     virtual void PostRoutines(float /*deltaTime*/, float /*unscaledDeltaTime*/) {}
     virtual void Render() {}
     virtual void EndOfFrame() {}
+    // The runtime it is registered with is being destroyed (its objects have already
+    // ended); the system is unregistered right after.
+    virtual void OnRuntimeEnd() {}
 };
 
 }  // namespace engine

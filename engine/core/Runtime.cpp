@@ -38,6 +38,12 @@ Runtime::Runtime() {
 Runtime::~Runtime() {
     _scene.DestroyAllNow();
     _routines.Clear();
+    // Copied: a system may unregister itself (or another) while told.
+    const std::vector<EngineSystem*> systems = _systems;
+    for (EngineSystem* s : systems)
+        if (s && std::find(_systems.begin(), _systems.end(), s) != _systems.end())
+            GuardedSystem("OnRuntimeEnd", [&] { s->OnRuntimeEnd(); });
+    _systems.clear();
     auto& live = Live();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }

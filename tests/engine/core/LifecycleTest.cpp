@@ -90,6 +90,18 @@ TEST_F(Lifecycle, ActivationRunsParentsBeforeChildren) {
     EXPECT_EQ(Journal(), (Lines{"root.OnDisable", "child.OnDisable"}));
 }
 
+TEST_F(Lifecycle, ReparentingUnderAnInactiveParentDisables) {
+    auto* hidden = engine::GameObject::Create("hidden");
+    hidden->SetActive(false);
+    auto* object = engine::GameObject::Create("a");
+    object->AddComponent<Recorder>("a");
+    Journal().clear();
+    object->Transform()->SetParent(hidden->Transform());
+    EXPECT_FALSE(object->ActiveInHierarchy());
+    object->Transform()->SetParent(nullptr);
+    EXPECT_EQ(Journal(), (Lines{"a.OnDisable", "a.OnEnable"}));
+}
+
 TEST_F(Lifecycle, DestroyAtEndOfFrame) {
     auto* object = engine::GameObject::Create("a");
     object->AddComponent<Recorder>("a");

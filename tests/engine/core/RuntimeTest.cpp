@@ -118,6 +118,24 @@ TEST_F(RuntimeTest, ComponentAddedDuringUpdateStartsNextFrame) {
                                 "late.Update", "late.LateUpdate"}));
 }
 
+TEST_F(RuntimeTest, SystemsHearWhenTheirRuntimeEnds) {
+    struct Listener : engine::EngineSystem {
+        int ended = 0;
+        bool objectsGone = false;
+        void OnRuntimeEnd() override {
+            ++ended;
+            objectsGone = engine::Runtime::Current().GetScene().RootCount() == 0;
+        }
+    } listener;
+    {
+        engine::Runtime inner;
+        inner.AddSystem(&listener);
+        engine::GameObject::Create("x");
+    }
+    EXPECT_EQ(listener.ended, 1);
+    EXPECT_TRUE(listener.objectsGone);
+}
+
 TEST_F(RuntimeTest, FreshRuntimeResetsTimeAndCurrent) {
     runtime.Run(5, 0.1f);
     engine::Time::SetTimeScale(0);
