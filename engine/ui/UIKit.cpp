@@ -49,7 +49,13 @@ std::string UIKit::PanelNameOf(const std::type_info& type) {
 
 engine::GameObject* UIKit::Root() {
     KitState& state = State();
-    if (!state.root) state.root = engine::GameObject::Create("UIRoot");
+    if (!state.root) {
+        // The whole canvas: screens (and overlays such as the toast) lay out in it, and
+        // "a local point of a screen's parent rectangle" is a point of this one.
+        engine::GameObject* root = engine::GameObject::Create("UIRoot");
+        root->AddComponent<RectTransform>()->Stretch();
+        state.root = root;
+    }
     return state.root.get();
 }
 
@@ -151,9 +157,8 @@ std::size_t UIKit::OpenCount() {
 }
 
 void UIKit::RelayoutAll() {
-    Prune();
-    for (const auto& entry : State().open)
-        if (auto* rect = entry.panel->GetComponent<RectTransform>()) rect->Relayout();
+    if (engine::GameObject* root = State().root.get())
+        if (auto* rect = root->GetComponent<RectTransform>()) rect->Relayout();
 }
 
 void UIKit::Forget(UIPanel* panel) {

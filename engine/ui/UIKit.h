@@ -69,9 +69,10 @@ class UIKit {
     static void PanelsInDrawOrder(std::vector<UIPanel*>& out);
     static std::size_t OpenCount();
 
-    // The parent of every screen in the running scene (made on first use).
+    // The parent of every screen in the running scene (made on first use), stretched
+    // over the whole canvas.
     static engine::GameObject* Root();
-    // Re-places every screen's tree for the current canvas size (after a resize).
+    // Re-places everything under the root for the current canvas size (after a resize).
     static void RelayoutAll();
 
     // "StartPanel" for StartPanel (namespaces stripped).

@@ -66,3 +66,39 @@ TEST(UILayout, MalformedDocumentsAreRefusedWithAReason) {
 
 }  // namespace
 }  // namespace engine
+
+#include <filesystem>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/ui/UILayoutBuilder.h"
+
+namespace engine {
+namespace {
+
+// Every layout shipped in assets/ui parses, and builds with every link (fill, handle,
+// check mark, group) resolved, so a typo in a layout fails here and not on a screen.
+TEST(UILayout, ShippedLayoutsParseAndBuildCleanly) {
+    Runtime runtime;
+    Assets::ResetRoots();
+    int layouts = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(GLOBBIT_SOURCE_ASSETS) + "/ui")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        Log::ResetCounters();
+        auto layout = Assets::LoadLayout(name);
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->Root().name, name) << "a layout's root is named like its file";
+        GameObject* built = UILayoutBuilder::Build(layout->Root(), nullptr);
+        EXPECT_NE(built, nullptr);
+        EXPECT_EQ(Log::Count(LogLevel::Warning), 0) << Log::LastLine(LogLevel::Warning);
+        ++layouts;
+    }
+    EXPECT_GT(layouts, 0);
+}
+
+}  // namespace
+}  // namespace engine
