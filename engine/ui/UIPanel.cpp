@@ -39,9 +39,9 @@ engine::GameObject* UIPanel::FindObject(std::string_view name) const {
     return root->Name() == name ? root : nullptr;
 }
 
-void UIPanel::WarnMissing(std::string_view name, const char* type) const {
+void UIPanel::WarnMissing(std::string_view name, const std::type_info& type) const {
     Log::Warning("{0}--->{1}", _panelName + ".Find",
-                 fmt::format("no control \"{0}\" of type {1}", name, type));
+                 fmt::format("no control \"{0}\" of type {1}", name, UIKit::PanelNameOf(type)));
 }
 
 void UIPanel::BindHandler(const std::string& name, std::function<void()> handler) {

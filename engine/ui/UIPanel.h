@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 
 #include <glm/vec2.hpp>
@@ -68,7 +69,7 @@ class UIPanel : public Component {
     T* Find(std::string_view name) const {
         engine::GameObject* object = FindObject(name);
         T* found = object ? object->GetComponent<T>() : nullptr;
-        if (!found) WarnMissing(name, typeid(T).name());
+        if (!found) WarnMissing(name, typeid(T));
         return found;
     }
     // Quiet: null when absent.
@@ -101,7 +102,7 @@ class UIPanel : public Component {
 
   private:
     friend class UIKit;
-    void WarnMissing(std::string_view name, const char* type) const;
+    void WarnMissing(std::string_view name, const std::type_info& type) const;
 
     std::string _panelName;
     int _level = 0;
