@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,48 @@ TEST_F(WidgetsTest, ScrollbarValueAndHandle) {
     bar->SetValue(1.5f);
     EXPECT_EQ(bar->Value(), 1.0f);
     EXPECT_EQ(notified, 1);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(WidgetsTest, ImageFillClampsSoASweepReadsExactlyZero) {
+    auto* image = panel->CreateNode("CDImage0")->AddComponent<Image>();
+    struct Case {
+        float set, read;
+    } cases[] = {{-0.3f, 0.0f}, {0.4f, 0.4f}, {1.7f, 1.0f}, {std::nanf(""), 0.0f}};
+    for (const auto& c : cases) {
+        image->SetFillAmount(c.set);
+        EXPECT_EQ(image->FillAmount(), c.read);
+    }
+}
+
+TEST_F(WidgetsTest, CopiesOfWidgetTemplatesPointAtTheirOwnParts) {
+    // A pooled widget is copied from a template: its links must follow into the copy.
+    GameObject* prototype = TemplateLibrary::Current().Create("BarTemplate");
+    prototype->AddComponent<RectTransform>()->SetSizeDelta({200, 20});
+    auto* slider = prototype->AddComponent<Slider>();
+    GameObject* fill = GameObject::Create("Fill", prototype->Transform());
+    fill->AddComponent<RectTransform>()->SetSizeDelta({0, 0});
+    slider->SetFillRect(fill->GetComponent<RectTransform>());
+    GameObject* check = GameObject::Create("Check", prototype->Transform());
+    auto* toggle = prototype->AddComponent<Toggle>();
+    toggle->SetGraphic(check);
+    int heard = 0;
+    slider->OnValueChanged.AddListener([&](float) { ++heard; });
+
+    auto* copy = Instantiate(*slider, panel->Transform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->FillRect(), slider->FillRect());
+    EXPECT_EQ(copy->FillRect()->GameObject()->Parent(), copy->GameObject());
+    EXPECT_EQ(copy->GetComponent<Toggle>()->Graphic()->Parent(), copy->GameObject());
+    copy->SetValue(0.5f);
+    EXPECT_EQ(heard, 0) << "listeners belong to the original";
+    EXPECT_FLOAT_EQ(copy->FillRect()->Size().x, 100.0f);
+    EXPECT_FLOAT_EQ(slider->FillRect()->Size().x, 0.0f);
 }
 
 }  // namespace
