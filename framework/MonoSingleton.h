@@ -8,7 +8,9 @@
 // the type declares AutoSingletonAttribute{true, ...}) creates a scene object named
 // after the type carrying a new T. Once the registered instance's own object has been
 // destroyed, or DestroyInstance ran, the type is "destroyed" and Instance() answers
-// null with a warning until ClearDestroy().
+// null with a warning until ClearDestroy(). When a Runtime ends, types whose instance
+// went with it return to the starting state (SingletonRegistry), so a new Runtime
+// creates fresh instances.
 //
 // Awake is the creation hook. A type that overrides it calls MonoSingleton<T>::Awake()
 // first and returns at once unless IsSingletonInstance(): a clone discards itself there.
@@ -54,6 +56,8 @@ class MonoSingleton : public engine::Component {
 
   private:
     static void Track();
+    // After a Runtime ended: a type whose instance went with it starts afresh.
+    static void ForgetIfGone();
     static T* FindLive(std::size_t& count);
 
     static inline engine::Ref<T> _instance;
@@ -66,10 +70,17 @@ class MonoSingleton : public engine::Component {
 template <typename T>
 void MonoSingleton<T>::Track() {
     static const bool tracked = [] {
-        SingletonRegistry::Track(&MonoSingleton<T>::ClearDestroy);
+        SingletonRegistry::Track(&MonoSingleton<T>::ClearDestroy, &MonoSingleton<T>::ForgetIfGone);
         return true;
     }();
     (void)tracked;
+}
+
+template <typename T>
+void MonoSingleton<T>::ForgetIfGone() {
+    if (_instance.Alive()) return;
+    _instance = nullptr;
+    _destroyed = false;
 }
 
 template <typename T>
@@ -156,6 +167,7 @@ void MonoSingleton<T>::Awake() {
         return;
     }
     _instance = self;
+    SingletonRegistry::WatchCurrentRuntime();
     // Root objects would be marked to outlive scene changes; the engine runs one scene
     // for the life of a Runtime, so every object already does.
     OnInit();

@@ -135,15 +135,20 @@ TEST_F(MonoSingletonTest, TemplatePathCopiesTheTemplate) {
     EXPECT_EQ(service->seenInInit, service);
 }
 
-TEST_F(MonoSingletonTest, RuntimeTeardownIsUndoneByClearDestroyAll) {
+TEST_F(MonoSingletonTest, EndedRuntimeLeavesTheTypesFresh) {
+    engine::Ref<Quorva::PoolManager> inInner;
     {
         engine::Runtime inner;
-        ASSERT_NE(Quorva::PoolManager::Instance(), nullptr);
+        inInner = Quorva::PoolManager::Instance();
+        ASSERT_TRUE(inInner);
     }
-    // The inner runtime's end destroyed the instance's object: the type is destroyed.
-    EXPECT_EQ(Quorva::PoolManager::Instance(), nullptr);
-    Quorva::SingletonRegistry::ClearDestroyAll();
-    EXPECT_NE(Quorva::PoolManager::Instance(), nullptr);
+    EXPECT_FALSE(inInner.Alive());
+    // The inner runtime's end destroyed the instance; the next read creates a fresh one
+    // without a warning.
+    Quorva::PoolManager* fresh = Quorva::PoolManager::Instance();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(Count(LogLevel::Warning), 0);
+    EXPECT_EQ(ObjectsNamed("PoolManager"), 1u);
 }
 
 }  // namespace
