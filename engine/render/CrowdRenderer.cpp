@@ -413,6 +413,7 @@ size_t CrowdRenderer::Prepare(const Camera& camera) {
     }
     // Offsets now point at each group's end; step them back to its start.
     for (size_t m = 0; m < _meshCounts.size(); ++m) _meshOffsets[m] -= _meshCounts[m];
+    _uploaded = false;
     return total;
 }
 
@@ -484,23 +485,26 @@ void SetLighting(GLProgram& p, const Camera& camera, const Lighting& l) {
 }
 }  // namespace
 
+void CrowdRenderer::Upload() {
+    if (!EnsureGpu()) return;
+    size_t total = 0;
+    for (uint32_t c : _meshCounts) total += c;
+    _uploaded = true;
+    if (total == 0) return;
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    if (total > _instanceCapacity) _instanceCapacity = total + total / 2;
+    // Fresh storage each frame (orphaning) so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instanceCapacity * sizeof(GpuInstance)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total * sizeof(GpuInstance)), _records.data());
+}
+
 int CrowdRenderer::Draw(const Camera& camera, const Lighting& lighting) {
     if (!EnsureGpu()) return 0;
+    if (!_uploaded) Upload();
     size_t total = 0;
     for (uint32_t c : _meshCounts) total += c;
     if (total == 0) return 0;
-    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    if (total > _instanceCapacity) {
-        _instanceCapacity = total + total / 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instanceCapacity * sizeof(GpuInstance)), nullptr,
-                     GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for last frame's draws.
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instanceCapacity * sizeof(GpuInstance)), nullptr,
-                     GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total * sizeof(GpuInstance)), _records.data());
-
     _program.Use();
     _program.Set("uViewProj", camera.ViewProjection());
     _program.Set("uPalette", 0);

@@ -80,6 +80,8 @@ class CrowdRenderer {
     // Fills the per-instance records for this frame (CPU only) and culls against the camera;
     // returns the number of instances to draw. Separate from Draw so benchmarks can time it.
     size_t Prepare(const Camera& camera);
+    // Sends what Prepare filled to the GPU's instance buffer (Draw does it when not done).
+    void Upload();
     // Draws what Prepare filled; returns the draw calls issued. Needs a GL context.
     int Draw(const Camera& camera, const Lighting& lighting);
     int DrawShadows(const Camera& camera, const Lighting& lighting);
@@ -110,6 +112,7 @@ class CrowdRenderer {
     GLuint _palette = 0, _instanceBuffer = 0, _shadowVao = 0, _shadowQuad = 0;
     size_t _instanceCapacity = 0;
     bool _gpuFailed = false;
+    bool _uploaded = false;
 };
 
 }  // namespace engine
