@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/ui/UICanvas.h"
+#include "engine/ui/UIInput.h"
 
 namespace engine {
 
@@ -19,6 +20,12 @@ InputSystem::~InputSystem() {
         if (pad) SDL_GameControllerClose(pad);
         pad = nullptr;
     }
+}
+
+void InputSystem::ForwardToUI() {
+    onPointerDown = [](glm::vec2 p) { return UIInput::PointerDown(p); };
+    onPointerMove = [](glm::vec2 p) { UIInput::PointerMove(p); };
+    onPointerUp = [](glm::vec2 p) { UIInput::PointerUp(p); };
 }
 
 void InputSystem::PreFrame() {

@@ -129,8 +129,20 @@ struct CrowdRenderer::GpuInstance {
     glm::vec4 tint;
 };
 
+namespace {
+CrowdRenderer* gMainCrowd = nullptr;
+}
+
+CrowdRenderer* CrowdRenderer::Main() {
+    return gMainCrowd;
+}
+void CrowdRenderer::SetMain(CrowdRenderer* crowd) {
+    gMainCrowd = crowd;
+}
+
 CrowdRenderer::CrowdRenderer() = default;
 CrowdRenderer::~CrowdRenderer() {
+    if (gMainCrowd == this) gMainCrowd = nullptr;
     ReleaseGpu();
 }
 
@@ -222,6 +234,16 @@ void CrowdRenderer::SetPose(CrowdInstanceId id, glm::vec3 position, float yawDeg
         s->yaw = glm::radians(yawDegrees);
         s->scale = scale;
     }
+}
+
+glm::vec3 CrowdRenderer::Position(CrowdInstanceId id) const {
+    const Slot* s = Get(id);
+    return s ? s->position : glm::vec3(0.f);
+}
+
+float CrowdRenderer::YawDegrees(CrowdInstanceId id) const {
+    const Slot* s = Get(id);
+    return s ? glm::degrees(s->yaw) : 0.f;
 }
 
 void CrowdRenderer::SetTint(CrowdInstanceId id, glm::vec4 tint) {

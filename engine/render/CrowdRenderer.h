@@ -31,6 +31,10 @@ class CrowdRenderer {
   public:
     CrowdRenderer();
     ~CrowdRenderer();
+
+    // The renderer scene components use when they name none (the Renderer's own crowd).
+    static CrowdRenderer* Main();
+    static void SetMain(CrowdRenderer* crowd);
     CrowdRenderer(const CrowdRenderer&) = delete;
     CrowdRenderer& operator=(const CrowdRenderer&) = delete;
 
@@ -52,6 +56,8 @@ class CrowdRenderer {
 
     // Upright pose: position, yaw in degrees about y (0 faces +z), uniform scale.
     void SetPose(CrowdInstanceId id, glm::vec3 position, float yawDegrees, float scale = 1.f);
+    glm::vec3 Position(CrowdInstanceId id) const;
+    float YawDegrees(CrowdInstanceId id) const;
     void SetTint(CrowdInstanceId id, glm::vec4 tint);
     // Inactive instances keep their state but are not drawn (pooled enemies).
     void SetActive(CrowdInstanceId id, bool active);
@@ -74,7 +80,7 @@ class CrowdRenderer {
     // rendered, so headless runs never see instances as hidden.
     bool Visible(CrowdInstanceId id) const;
 
-    // Advances every clock by dt seconds (scaled game time).
+    // Advances every clock by dt seconds (scaled game time); the Renderer does it each frame.
     void Update(float dt);
 
     // Fills the per-instance records for this frame (CPU only) and culls against the camera;

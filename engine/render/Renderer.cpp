@@ -77,7 +77,19 @@ void SetLighting(GLProgram& p, const Camera& camera, const Lighting& l) {
 }
 }  // namespace
 
+namespace {
+Renderer* gMainRenderer = nullptr;
+}
+
+Renderer* Renderer::Main() {
+    return gMainRenderer;
+}
+
 Renderer::Renderer() {
+    if (!gMainRenderer) {
+        gMainRenderer = this;
+        if (!CrowdRenderer::Main()) CrowdRenderer::SetMain(&_crowd);
+    }
     AddMesh(MeshBuilder::MakeBox());
     AddMesh(MeshBuilder::MakeSphere());
     AddMesh(MeshBuilder::MakeCapsule());

@@ -45,8 +45,11 @@ class Renderer : public EngineSystem {
     // cylinder radius 0.5 height 2 and 1, plane 1 x 1).
     static constexpr MeshId kBox = 0, kSphere = 1, kCapsule = 2, kCylinder = 3, kPlane = 4, kJelly = 5;
 
+    // The first renderer made becomes Main() (and its crowd CrowdRenderer::Main()) until it
+    // goes away; scene components draw through it.
     Renderer();
     ~Renderer() override;
+    static Renderer* Main();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
