@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 // Two roots, the first shadowing the second, like generated over source assets.
 class PackagedFilesTest : public ::testing::Test {
   protected:
-    fs::path base = fs::path(GLOBBIT_BUILD_DIR) / "test-packaged-files";
+    // One folder per test: ctest runs the tests of this fixture in parallel processes.
+    fs::path base = fs::path(GLOBBIT_BUILD_DIR) / "test-packaged-files" /
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
     void SetUp() override {
         fs::remove_all(base);
         Write("generated/shared.txt", "from generated");
