@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/SceneCamera.h"
 #include "engine/render/Screenshot.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UICanvas.h"
@@ -300,6 +301,11 @@ void Renderer::RenderFrame(float deltaTime, float unscaledDeltaTime) {
 
     Viewport vp = _window.GameViewport();
     const int drawableHeight = _window.DrawableHeight();
+    if (SceneCamera* scene = SceneCamera::Main()) {
+        // The scene's camera decides the view; the window decides the screen size of both.
+        scene->camera.SetScreenSize(vp.width, vp.height);
+        _camera = scene->Sync();
+    }
     _camera.SetScreenSize(vp.width, vp.height);
     UICanvas::SetScreenSize(vp.width, vp.height);
     _ui.SetLayoutSize(UICanvas::LayoutSize());

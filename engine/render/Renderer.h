@@ -58,6 +58,7 @@ class Renderer : public EngineSystem {
     bool IsOpen() const { return _window.IsOpen(); }
 
     Window& GetWindow() { return _window; }
+    // The view drawn: a copy of SceneCamera::Main() each frame when there is one.
     Camera& MainCamera() { return _camera; }
     Lighting& Light() { return _lighting; }
     CrowdRenderer& Crowd() { return _crowd; }

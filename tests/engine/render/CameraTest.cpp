@@ -99,3 +99,28 @@ TEST(CameraTest, LetterboxKeepsTheReferenceAspect) {
 }
 
 }  // namespace
+
+#include "engine/core/Engine.h"
+#include "engine/render/SceneCamera.h"
+
+namespace {
+
+// The game moves its camera object; projections follow the transform without any window.
+TEST(SceneCameraTest, TransformDrivesTheCamera) {
+    engine::Runtime runtime;
+    EXPECT_EQ(engine::SceneCamera::Main(), nullptr);
+    engine::GameObject* object = engine::GameObject::Create("Main Camera");
+    auto* scene = object->AddComponent<engine::SceneCamera>();
+    scene->camera.SetScreenSize(540, 960);
+    EXPECT_EQ(engine::SceneCamera::Main(), scene);
+    object->Transform()->SetPosition({2, 15, -11.43f});
+    object->Transform()->LookAt(glm::vec3(2, 0, 0));
+    runtime.Step(0.02f);
+    glm::vec3 s = scene->camera.WorldToScreenPoint({2, 0, 0});
+    EXPECT_NEAR(s.x, 270.f, 1e-2f);
+    EXPECT_NEAR(s.y, 480.f, 1e-2f);
+    object->SetActive(false);
+    EXPECT_EQ(engine::SceneCamera::Main(), nullptr);
+}
+
+}  // namespace
