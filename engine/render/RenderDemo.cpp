@@ -28,6 +28,11 @@ int RenderDemo::Run(const RenderDemoOptions& options) {
     tileBuilder.Checker(50.f, 10, {0.56f, 0.78f, 0.42f, 1}, {0.5f, 0.72f, 0.38f, 1});
     MeshId tile = renderer.AddMesh(tileBuilder.Take());
 
+    // The eight hero bodies in a row behind the jelly.
+    std::vector<MeshId> heroes;
+    for (int i = 0; i < kJellyShapeCount; ++i)
+        heroes.push_back(renderer.AddMesh(MeshBuilder::MakeHero(JellyShape(i))));
+
     CrowdRenderer& crowd = renderer.Crowd();
     std::string bake = Assets::Resolve("Crowd/enemies.bake");
     if (bake.empty() || !crowd.Load(bake)) Log::Warning("{0}--->{1}", "RenderDemo", "no crowd bake file");
@@ -80,6 +85,14 @@ int RenderDemo::Run(const RenderDemoOptions& options) {
             glm::scale(glm::mat4(1.f), squash * 1.6f);
         renderer.DrawMesh(Renderer::kJelly, jelly, {0.45f, 0.85f, 1.f, 1.f});
         renderer.DrawBlobShadow({steer.x, 0, steer.y}, 0.9f);
+        for (size_t i = 0; i < heroes.size(); ++i) {
+            glm::vec3 at(-5.25f + 1.5f * float(i), 0, 4.f);
+            renderer.DrawMesh(heroes[i],
+                              glm::translate(glm::mat4(1.f), at) *
+                                  glm::rotate(glm::mat4(1.f), glm::pi<float>(), glm::vec3(0, 1, 0)) *
+                                  glm::scale(glm::mat4(1.f), glm::vec3(1.6f)));
+            renderer.DrawBlobShadow(at, 0.7f);
+        }
         renderer.DrawMesh(Renderer::kBox, glm::translate(glm::mat4(1.f), {3.5f, 0.5f, 2.5f}),
                           {0.9f, 0.6f, 0.2f, 1.f});
         renderer.DrawMesh(Renderer::kSphere,
