@@ -54,12 +54,13 @@ float Particles::Random01() {
 void Particles::Burst(glm::vec3 position, const BurstSettings& s) {
     glm::vec3 dir = glm::length(s.direction) > 0 ? glm::normalize(s.direction) : glm::vec3(0, 1, 0);
     for (int i = 0; i < s.count; ++i) {
-        if (_live == _pool.size()) {
-            // Full: the oldest particle (the one nearest its end) gives way.
-            auto oldest = std::max_element(
-                _pool.begin(), _pool.end(),
-                [](const Particle& a, const Particle& b) { return a.age / a.life < b.age / b.life; });
-            *oldest = _pool[--_live];
+        Particle* slot;
+        if (_live < _pool.size()) {
+            slot = &_pool[_live++];
+        } else {
+            // Full: particles are recycled in turn, so an overloaded frame costs O(1) per particle.
+            slot = &_pool[_recycle];
+            _recycle = (_recycle + 1) % _pool.size();
         }
         // A random direction in the cone around `dir` that `spread` opens.
         glm::vec3 random(Random01() * 2 - 1, Random01() * 2 - 1, Random01() * 2 - 1);
@@ -67,7 +68,7 @@ void Particles::Burst(glm::vec3 position, const BurstSettings& s) {
         glm::vec3 v =
             glm::normalize(glm::mix(dir, glm::normalize(random), std::clamp(s.spread, 0.f, 1.f)) + 1e-4f);
         float speed = s.speed * (1.f + s.speedJitter * (Random01() * 2 - 1));
-        Particle& p = _pool[_live++];
+        Particle& p = *slot;
         p.position = position;
         p.velocity = v * speed;
         p.colour = s.colour;

@@ -1,7 +1,7 @@
 #pragma once
 // Particle bursts: blood, hits, level-up sparkles and the like. A fixed pool simulated on the
 // CPU (gravity, drag, fade, shrink) and drawn as camera-facing soft discs in one instanced
-// call. A full pool drops the oldest particles; nothing allocates after construction.
+// call. A full pool recycles live particles in turn; nothing allocates after construction.
 #include <epoxy/gl.h>
 
 #include <glm/glm.hpp>
@@ -63,6 +63,7 @@ class Particles {
 
     std::vector<Particle> _pool;  // [0, _live) are alive
     size_t _live = 0;
+    size_t _recycle = 0;
     uint32_t _seed = 0x9e3779b9u;  // visual only: does not touch the gameplay random source
     std::vector<GpuParticle> _records;
     GLProgram _program;

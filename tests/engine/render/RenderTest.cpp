@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <imgui.h>
+
+#include "engine/log/Log.h"
 #include "engine/render/Font.h"
 #include "engine/render/Particles.h"
 #include "engine/render/RenderDemo.h"
@@ -11,7 +14,7 @@
 
 namespace {
 
-TEST(ParticlesTest, BurstsAgeOutAndAFullPoolDropsTheOldest) {
+TEST(ParticlesTest, BurstsAgeOutAndAFullPoolRecycles) {
     engine::Particles p(64);
     p.Blood({0, 0, 0});
     EXPECT_EQ(p.Live(), 24u);
@@ -51,6 +54,32 @@ TEST(RendererTest, HeadlessAcceptsSubmissionsWithoutOpening) {
     EXPECT_EQ(r.UI().QueuedVertices(), 0u);
     EXPECT_EQ(r.LastFrame().drawCalls, 0);
     EXPECT_GT(r.GetParticles().Live(), 0u);  // simulation runs headless too
+}
+
+// The debug window draws through ImGui's SDL2 and OpenGL3 backends.
+TEST(RendererTest, DebugWindowRendersUnderX) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+    engine::Renderer r;
+    engine::WindowOptions options;
+    options.hidden = true;
+    options.vsync = false;
+    if (!r.Open(options)) GTEST_SKIP() << "no OpenGL 3.3 window here";
+    int shown = 0;
+    r.AddDebugWindow([&] {
+        ImGui::Begin("Debug");
+        ImGui::Text("enemies %d", 42);
+        ImGui::End();
+        ++shown;
+    });
+    int errors = engine::Log::Count(engine::LogLevel::Error);
+    r.DrawMesh(engine::Renderer::kJelly, glm::mat4(1.f));
+    r.RenderFrame(1 / 60.f, 1 / 60.f);
+    r.RenderFrame(1 / 60.f, 1 / 60.f);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), errors);
+    EXPECT_EQ(r.LastFrame().meshInstances, 0u);  // the queue empties every frame
+    r.Close();
+    EXPECT_FALSE(r.IsOpen());
 }
 
 // Opens a real window under X (the test script starts Xvfb), renders the demo scene and
