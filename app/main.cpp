@@ -1,19 +1,161 @@
+// The game's entry point: the command line, the checks that must pass before the first frame,
+// then the frame loop, headless (the default) or in a window.
+//
+//   globbit [--headless | --window] [--host none|sim] [--server local|china|foreign]
+//           [--data-dir DIR] [--assets DIR] [--seed N] [--seconds N] [--frame-dt S]
 #include <CLI/CLI.hpp>
-#include <cstdio>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/host/HostBridge.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/random/Random.h"
+#include "engine/render/Renderer.h"
+#include "engine/store/DataPaths.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/SaveStore.h"
 #include "framework/backend/Constant.h"
+#include "game/data/DataFile.h"
 #include "game/data/GetData.h"
+#include "game/scene/GameScene.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnStopSignal(int) {
+    g_stop = true;
+}
+
+struct Settings {
+    bool window = false;
+    std::string host = "none";
+    std::string server = "local";
+    std::string dataDir;
+    std::string assetsDir;
+    std::optional<std::uint64_t> seed;
+    double seconds = 0;  // 0: until stopped
+    float frameDt = 1.0f / 60.0f;
+};
+
+long long FramesFor(const Settings& settings) {
+    return settings.seconds > 0
+               ? static_cast<long long>(std::ceil(settings.seconds / settings.frameDt - 1e-6))
+               : -1;
+}
+
+int RunHeadless(engine::Runtime& runtime, const Settings& settings) {
+    const long long frames = FramesFor(settings);
+    for (long long frame = 0; (frames < 0 || frame < frames) && !g_stop; ++frame)
+        runtime.Step(settings.frameDt);
+    return 0;
+}
+
+int RunWindow(engine::Runtime& runtime, GameScene& scene, const Settings& settings) {
+    engine::Renderer renderer;
+    if (!renderer.Open()) {
+        std::fprintf(stderr, "globbit: no window with OpenGL 3.3 could be opened\n");
+        return 1;
+    }
+    engine::InputSystem input;
+    renderer.AttachInput(&input);
+    runtime.AddSystem(&input);
+    runtime.AddSystem(&renderer);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const auto started = last;
+    while (!g_stop && !input.QuitRequested()) {
+        const auto now = Clock::now();
+        // A long stall (a dragged window) counts as a quarter second at most.
+        const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
+        last = now;
+        const engine::Camera& camera = scene.MainCamera();
+        renderer.MainCamera().SetPosition(camera.Position());
+        renderer.MainCamera().SetRotation(camera.Rotation());
+        runtime.Step(dt);
+        if (settings.seconds > 0 && std::chrono::duration<double>(now - started).count() >= settings.seconds)
+            break;
+    }
+    runtime.RemoveSystem(&renderer);
+    runtime.RemoveSystem(&input);
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    Settings settings;
     CLI::App app{"Globbit"};
-    bool window = false;
-    app.add_flag("--window", window, "Open a window (default: headless)");
+    bool headlessFlag = false;
+    auto* headless = app.add_flag("--headless", headlessFlag, "Run without a window (the default)");
+    auto* window = app.add_flag("--window", settings.window, "Open a window");
+    headless->excludes(window);
+    app.add_option("--host", settings.host, "Phone host: none or sim")->check(CLI::IsMember({"none", "sim"}));
+    app.add_option("--server", settings.server, "Backend: local, china or foreign")
+        ->check(CLI::IsMember({"local", "china", "foreign"}));
+    app.add_option("--data-dir", settings.dataDir, "Folder for the save and preference stores and the log");
+    app.add_option("--assets", settings.assetsDir, "Folder of the packaged data files (Configs.json)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--seed", settings.seed, "Seed of the gameplay random source");
+    app.add_option("--seconds", settings.seconds,
+                   "Stop after this many seconds of frames (0: run until stopped)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--frame-dt", settings.frameDt, "Frame time of the headless loop in seconds")
+        ->check(CLI::Range(0.001f, 1.0f));
     CLI11_PARSE(app, argc, argv);
+
+    // The data folder must be chosen before anything opens a store.
+    if (!settings.dataDir.empty()) {
+        engine::SaveStore::CloseDefault();
+        engine::PreferenceStore::CloseDefault();
+        const std::filesystem::path dir = std::filesystem::absolute(settings.dataDir);
+        engine::DataPaths::SetDataDir(dir);
+        engine::DataPaths::SetStateDir(dir);
+    }
+    engine::Log::Init((engine::DataPaths::StateDir() / "globbit.log").string());
+
+    if (!settings.assetsDir.empty()) DataFile::SetFolder(std::filesystem::absolute(settings.assetsDir));
+
     // Packaging faults stop the game here, before the first frame, never later in play.
     std::vector<std::string> problems = Constant::Load();
     for (const auto& problem : GetData::Validate()) problems.push_back(problem);
     for (const auto& problem : problems) std::fprintf(stderr, "globbit: %s\n", problem.c_str());
     if (!problems.empty()) return 2;
-    std::printf("Globbit\n");
-    return 0;
+    // Loading the tables logged their row counts.
+
+    const std::uint64_t seed = settings.seed ? *settings.seed : std::random_device{}();
+    engine::Random::Seed(seed);
+    engine::Log::Debug("{0}--->{1}", "main", fmt::format("seed {0}", seed));
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    int result = 0;
+    {
+        engine::Runtime runtime;
+        engine::HostBridge host(engine::HostBridge::CreateHost(settings.host));
+        runtime.AddSystem(&host);
+
+        GameScene scene;
+        GameScene::Options options;
+        options.server = ParseServerState(settings.server).value_or(ServerState::local);
+        scene.Build(options);
+
+        result = settings.window ? RunWindow(runtime, scene, settings) : RunHeadless(runtime, settings);
+        runtime.RemoveSystem(&host);
+    }
+    engine::SaveStore::CloseDefault();
+    engine::PreferenceStore::CloseDefault();
+    return result;
 }

@@ -1,0 +1,5 @@
+#include "game/core/PlayerModel.h"
+
+void PlayerModel::OnInit() {
+    mPlayerType = 0;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Assembles the game's scene in code: the objects and templates an editor would hold. One
+// function per subsystem builds its part; Build runs them in order. The scene object lives as
+// long as the runtime it built into and, when it goes, closes the doors it opened in
+// GameServices.
+//
+//     engine::Runtime runtime;
+//     GameScene scene;
+//     scene.Build({});
+//     runtime.Step(1.0f / 60);   // the game manager's program start runs in the first frame
+#include <memory>
+
+#include "engine/core/Ref.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "framework/backend/ServerState.h"
+
+namespace engine {
+class GameObject;
+}
+
+class GameScene {
+  public:
+    struct Options {
+        // The game's screen in pixels (the camera's projection and the corner rays use it).
+        int screenWidth = 540;
+        int screenHeight = 960;
+        // The backend the selector points at.
+        ServerState server = ServerState::local;
+    };
+
+    // Layer 0 holds the ground, which the game manager's corner rays hit.
+    static constexpr int kGroundLayer = 0;
+    // The ground collider: a flat box under the whole play area, its top at y = 0.
+    static constexpr float kGroundSize = 1000.0f;
+    static constexpr float kGroundThickness = 1.0f;
+    // The camera's home position and what it looks at.
+    static constexpr float kCameraHeight = 15.0f;
+    static constexpr float kCameraBack = -11.43f;
+
+    GameScene() = default;
+    ~GameScene();
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+
+    // Builds every subsystem's part into the current runtime.
+    void Build(const Options& options);
+
+    // The game core: the backend selector, the main camera, the ground and the game manager.
+    void BuildCore(const Options& options);
+
+    // The camera math for the main camera object's current pose.
+    const engine::Camera& MainCamera();
+    engine::GameObject* MainCameraObject() const;
+    engine::PhysicsWorld& Physics() { return *_physics; }
+
+  private:
+    std::unique_ptr<engine::PhysicsWorld> _physics = std::make_unique<engine::PhysicsWorld>();
+    engine::Camera _camera;
+    engine::Ref<engine::GameObject> _cameraObject;
+    bool _built = false;
+};

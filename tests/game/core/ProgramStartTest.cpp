@@ -1,0 +1,109 @@
+// The game program started headless, as a player's machine starts it: a fresh data folder, then
+// the same folder again, then a broken data file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/store/SaveStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr
+};
+
+class ProgramStartTest : public ::testing::Test {
+  protected:
+    ProgramStartTest() {
+        folder = fs::temp_directory_path() / ("globbit-start-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    ~ProgramStartTest() override {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    void SetUp() override {
+        if (!fs::exists(Program())) GTEST_SKIP() << "build the globbit program first: " << Program();
+    }
+
+    static fs::path Program() { return fs::path(GLOBBIT_BUILD_DIR) / "app" / "globbit"; }
+
+    Outcome Run(const std::string& arguments) {
+        const std::string command = Program().string() + " " + arguments + " 2>&1";
+        Outcome outcome;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return outcome;
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.output.append(buffer, n);
+        const int status = ::pclose(pipe);
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return outcome;
+    }
+
+    static std::size_t Occurrences(const std::string& text, const std::string& what) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+        return count;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(ProgramStartTest, FirstStartRecordsTheInstallAndTheSecondDoesNotRepeatIt) {
+    const fs::path data = folder / "data";
+    const Outcome first = Run("--headless --data-dir " + data.string() + " --seconds 2 --seed 7");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+
+    // The program start in its order: the data tables, the permanent screens, then the user record.
+    for (const char* table :
+         {"EnemiesData", "DropsData", "LevelUpExpData", "JellyData", "SkillsData", "Translation"})
+        EXPECT_NE(first.output.find(std::string("GetData--->") + table + "--->"), std::string::npos) << table;
+    const std::size_t screens = first.output.find("\"ShadowPanel\"");
+    const std::size_t hall = first.output.find("\"StartPanel\"");
+    const std::size_t user = first.output.find("ReportEvent--->UserInfo");
+    ASSERT_NE(user, std::string::npos) << first.output;
+    EXPECT_LT(screens, hall);
+    EXPECT_LT(hall, user);
+
+    std::string quorvaId;
+    {
+        engine::SaveStore store(data / "save.db");
+        EXPECT_EQ(store.LoadString("UserDataInit"), "true");
+        EXPECT_EQ(store.LoadInt("Coin"), 100);
+        EXPECT_EQ(store.LoadIntArray("JellyLevel").size(), 8u);
+        quorvaId = store.LoadString("quorva_id");
+        EXPECT_FALSE(quorvaId.empty());
+    }
+    EXPECT_TRUE(fs::exists(data / "globbit.log"));
+
+    const Outcome second = Run("--data-dir " + data.string() + " --seconds 1");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(Occurrences(second.output, "ReportEvent--->UserInfo"), 0u);
+    engine::SaveStore store(data / "save.db");
+    EXPECT_EQ(store.LoadInt("Coin"), 100) << "the first-launch coins are given once";
+    EXPECT_EQ(store.LoadString("quorva_id"), quorvaId);
+}
+
+TEST_F(ProgramStartTest, ABrokenDataFileStopsTheProgramBeforeTheFirstFrame) {
+    const fs::path assets = folder / "assets";
+    fs::create_directories(assets);
+    std::ofstream(assets / "Configs.json") << "{\n  \"DropsData\": [\n    {\"Index\": 1,\n  ]\n}\n";
+    const Outcome broken =
+        Run("--data-dir " + (folder / "data").string() + " --assets " + assets.string() + " --seconds 1");
+    EXPECT_NE(broken.exitCode, 0);
+    EXPECT_NE(broken.output.find("Configs.json"), std::string::npos) << broken.output;
+    EXPECT_NE(broken.output.find("line 4"), std::string::npos) << broken.output;
+    EXPECT_EQ(broken.output.find("UserInfo"), std::string::npos) << "no frame ran";
+}
+
+}  // namespace
