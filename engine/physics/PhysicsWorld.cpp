@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -212,6 +213,7 @@ PhysicsShapeId PhysicsWorld::CreateShape(PhysicsBodyId body, const PhysicsShapeD
     } else {
         index = uint32_t(_shapes.size());
         _shapes.emplace_back();
+        _hot.emplace_back();
     }
     Shape& s = _shapes[index];
     const uint32_t generation = s.generation + 1;
@@ -346,6 +348,23 @@ void PhysicsWorld::RefreshShape(uint32_t index) {
     }
 }
 
+void PhysicsWorld::RefreshHot() {
+    for (uint32_t i = 0; i < _shapes.size(); ++i) {
+        const Shape& s = _shapes[i];
+        if (!s.alive || !s.def.enabled) continue;
+        ShapeHot& h = _hot[i];
+        h.body = s.body;
+        h.layer = uint8_t(s.def.layer);
+        h.flags = uint8_t((s.def.isTrigger ? kHotTrigger : 0) | (s.state.box ? kHotBox : 0) |
+                          (s.body != kNone && _bodies[s.body].type == BodyType::Dynamic ? kHotDynamic : 0));
+        h.yMin = s.state.yMin;
+        h.yMax = s.state.yMax;
+        h.radius = s.state.radius;
+        h.offsetX = s.def.offset.x;
+        h.offsetZ = s.def.offset.z;
+    }
+}
+
 void PhysicsWorld::RefreshAllShapes() {
     for (uint32_t i = 0; i < _shapes.size(); ++i) {
         Shape& s = _shapes[i];
@@ -470,6 +489,7 @@ void PhysicsWorld::Step(float dt) {
     ++_stamp;
     Integrate(dt);
     RefreshAllShapes();
+    RefreshHot();
     BuildGrid();
     CollectPairs();
     SolveSeparation();
@@ -507,13 +527,15 @@ void PhysicsWorld::Integrate(float dt) {
 void PhysicsWorld::BuildGrid() {
     _gridBoxes.clear();
     _gridItems.clear();
+    _gridGroups.clear();
     for (uint32_t i = 0; i < _shapes.size(); ++i) {
         const Shape& s = _shapes[i];
         if (!s.alive || !s.def.enabled) continue;
         _gridBoxes.push_back(BoxOf(s.state, _pairMargin));
         _gridItems.push_back(i);
+        _gridGroups.push_back(uint8_t(s.def.layer));
     }
-    _grid.Build(_gridBoxes.data(), _gridItems.data(), _gridItems.size());
+    _grid.Build(_gridBoxes.data(), _gridItems.data(), _gridGroups.data(), _gridItems.size());
     _gridDirty = false;
 }
 
@@ -524,208 +546,255 @@ void PhysicsWorld::EnsureGrid() {
 }
 
 bool PhysicsWorld::PairAllowed(uint32_t a, uint32_t b, bool& trigger) const {
-    const Shape& sa = _shapes[a];
-    const Shape& sb = _shapes[b];
-    if (sa.body == sb.body) return false;  // same body, or both static
-    if ((_ignoreMask[sa.def.layer] >> sb.def.layer) & 1u) return false;
-    if (!VerticalOverlap(sa.state, sb.state)) return false;
-    trigger = sa.def.isTrigger || sb.def.isTrigger;
-    if (!trigger) {
-        const bool dynamicA = sa.body != kNone && _bodies[sa.body].type == BodyType::Dynamic;
-        const bool dynamicB = sb.body != kNone && _bodies[sb.body].type == BodyType::Dynamic;
-        if (!dynamicA && !dynamicB) return false;
-    }
-    return true;
+    const ShapeHot& ha = _hot[a];
+    const ShapeHot& hb = _hot[b];
+    if (ha.body == hb.body) return false;  // same body, or both static
+    if ((_ignoreMask[ha.layer] >> hb.layer) & 1u) return false;
+    if (!((ha.yMin <= hb.yMax) & (hb.yMin <= ha.yMax))) return false;
+    trigger = ((ha.flags | hb.flags) & kHotTrigger) != 0;
+    // Solid pairs need something that moves when pushed.
+    return trigger || ((ha.flags | hb.flags) & kHotDynamic) != 0;
 }
 
 void PhysicsWorld::CollectPairs() {
     _pairs.clear();
-    _solidPairs.clear();
+    _solver.clear();
     const auto oversized = _grid.Oversized();
     auto tryPair = [&](uint32_t a, uint32_t b) {
         bool trigger = false;
         if (!PairAllowed(a, b, trigger)) return;
-        if (!trigger) _solidPairs.push_back(uint32_t(_pairs.size()));
-        _pairs.push_back({a, b, trigger, false});
-    };
-    for (size_t i = 0; i < _gridItems.size(); ++i) {
-        const uint32_t a = _gridItems[i];
-        const GridBox& box = _gridBoxes[i];
-        const GridCellRange range = _grid.CellsOf(box);
-        if (range.Count() > SpatialGrid::kMaxCellsPerItem) {
-            // Oversized against oversized; the others meet it from their side below.
-            for (const GridEntry& e : oversized) {
-                if (e.item > a && box.Overlaps(e.box)) tryPair(a, e.item);
-            }
-            continue;
+        if (!trigger) {
+            const ShapeHot& ha = _hot[a];
+            const ShapeHot& hb = _hot[b];
+            const uint32_t fixedSlot = uint32_t(_bodies.size());
+            SolverPair sp;
+            sp.pair = uint32_t(_pairs.size());
+            sp.touching = 0;
+            sp.bodyA = ha.body != kNone ? ha.body : fixedSlot;
+            sp.bodyB = hb.body != kNone ? hb.body : fixedSlot;
+            sp.offsetAx = ha.offsetX;
+            sp.offsetAz = ha.offsetZ;
+            sp.offsetBx = hb.offsetX;
+            sp.offsetBz = hb.offsetZ;
+            sp.circles = !((ha.flags | hb.flags) & kHotBox);
+            sp.radiusSum = ha.radius + hb.radius;
+            _solver.push_back(sp);
         }
+        _pairs.push_back({a, b, trigger});
+    };
+    auto query = [&](uint32_t a, const GridBox& box) {
+        const uint32_t meets = ~_ignoreMask[_hot[a].layer];
+        const GridCellRange range = _grid.CellsOf(box);
+        const uint32_t groups = meets & _grid.UsedGroups();
         for (int32_t z = range.z0; z <= range.z1; ++z) {
             for (int32_t x = range.x0; x <= range.x1; ++x) {
-                for (const GridEntry& e : _grid.Bucket(x, z)) {
-                    if (e.item <= a || !box.Overlaps(e.box)) continue;
-                    // A pair shares several cells; take it only in the cell holding the
-                    // lower corner of the overlap. This also drops other cells' entries that
-                    // landed in the same bucket.
-                    if (_grid.CellOf(std::max(box.minX, e.box.minX)) != x ||
-                        _grid.CellOf(std::max(box.minZ, e.box.minZ)) != z)
-                        continue;
-                    tryPair(a, e.item);
+                for (uint32_t g = groups; g != 0; g &= g - 1) {
+                    // Buckets list items in increasing order: walk down to the first one <= a.
+                    const auto bucket = _grid.Bucket(x, z, std::countr_zero(g));
+                    for (size_t k = bucket.size(); k-- > 0;) {
+                        const GridEntry& e = bucket[k];
+                        if (e.item <= a) break;
+                        if (!box.Overlaps(e.box)) continue;
+                        // A pair shares several cells; take it only in the cell holding the
+                        // lower corner of the overlap. This also drops entries of far cells
+                        // that share the bucket.
+                        if (_grid.CellOf(std::max(box.minX, e.box.minX)) != x ||
+                            _grid.CellOf(std::max(box.minZ, e.box.minZ)) != z)
+                            continue;
+                        tryPair(a, e.item);
+                    }
                 }
             }
         }
         for (const GridEntry& e : oversized) {
-            if (box.Overlaps(e.box)) tryPair(std::min(a, e.item), std::max(a, e.item));
+            if (((meets >> e.group) & 1u) && box.Overlaps(e.box))
+                tryPair(std::min(a, e.item), std::max(a, e.item));
+        }
+    };
+    // Oversized items meet each other here; everything else meets them from its own side.
+    for (const GridEntry& o : oversized) {
+        const uint32_t meets = ~_ignoreMask[_hot[o.item].layer];
+        for (const GridEntry& e : oversized) {
+            if (e.item > o.item && ((meets >> e.group) & 1u) && o.box.Overlaps(e.box))
+                tryPair(o.item, e.item);
+        }
+    }
+    // Sweep the buckets in memory order and query each item at its home bucket, so that
+    // consecutive queries touch neighbouring cells (this is what keeps the step fast).
+    for (uint32_t groups = _grid.UsedGroups(); groups != 0; groups &= groups - 1) {
+        const int group = std::countr_zero(groups);
+        for (uint32_t b = _grid.GroupFirstBucket(group), end = _grid.GroupEndBucket(group); b < end; ++b) {
+            for (const GridEntry& e : _grid.BucketAt(b)) {
+                if (e.home) query(e.item, e.box);
+            }
         }
     }
 }
 
 void PhysicsWorld::OrderPairsByLevel() {
-    // Level 0: immovable (no body, kinematic). Level n: dynamic bodies n contacts away from
-    // one. Bodies out of reach share the last level. Pairs are then solved inner first, so a
-    // single sweep carries a push from the hero through every ring of a crowd.
-    const uint32_t bodies = uint32_t(_bodies.size());
+    // Level 0: immovable (no body, kinematic). Level n: dynamic bodies n touching contacts
+    // away from one. Bodies out of reach share the last level. Pairs are then solved inner
+    // first, so one sweep carries a push from the hero through every ring of a crowd.
+    const uint32_t slots = uint32_t(_solverBodies.size());  // includes the fixed slot
     const uint32_t unreached = UINT32_MAX - 1;
-    _bodyLevel.assign(bodies, unreached);
-    _adjacencyStart.assign(bodies + 1, 0);
-    auto movable = [&](const Shape& s) {
-        return s.body != kNone && _bodies[s.body].type == BodyType::Dynamic;
-    };
-    for (uint32_t p : _solidPairs) {
-        if (!_pairs[p].touching) continue;
-        const Shape& sa = _shapes[_pairs[p].a];
-        const Shape& sb = _shapes[_pairs[p].b];
-        if (movable(sa) && movable(sb)) {
-            ++_adjacencyStart[sa.body + 1];
-            ++_adjacencyStart[sb.body + 1];
-        }
+    auto movable = [&](uint32_t b) { return _solverBodies[b].inverseMass > 0.0f; };
+    for (SolverBody& b : _solverBodies) b.level = b.inverseMass > 0.0f ? unreached : 0;
+    _adjacencyStart.assign(slots + 1, 0);
+    for (const SolverPair& sp : _solver) {
+        if (!sp.touching || !movable(sp.bodyA) || !movable(sp.bodyB)) continue;
+        ++_adjacencyStart[sp.bodyA + 1];
+        ++_adjacencyStart[sp.bodyB + 1];
     }
-    for (uint32_t b = 0; b < bodies; ++b) _adjacencyStart[b + 1] += _adjacencyStart[b];
-    _adjacency.resize(_adjacencyStart[bodies]);
+    for (uint32_t b = 0; b < slots; ++b) _adjacencyStart[b + 1] += _adjacencyStart[b];
+    _adjacency.resize(_adjacencyStart[slots]);
     _bfsQueue.assign(_adjacencyStart.begin(), _adjacencyStart.end() - 1);  // fill cursors
-    _levelCount.clear();
-    for (uint32_t p : _solidPairs) {
-        if (!_pairs[p].touching) continue;
-        const Shape& sa = _shapes[_pairs[p].a];
-        const Shape& sb = _shapes[_pairs[p].b];
-        if (movable(sa) && movable(sb)) {
-            _adjacency[_bfsQueue[sa.body]++] = sb.body;
-            _adjacency[_bfsQueue[sb.body]++] = sa.body;
-        }
+    for (const SolverPair& sp : _solver) {
+        if (!sp.touching || !movable(sp.bodyA) || !movable(sp.bodyB)) continue;
+        _adjacency[_bfsQueue[sp.bodyA]++] = sp.bodyB;
+        _adjacency[_bfsQueue[sp.bodyB]++] = sp.bodyA;
     }
     _bfsQueue.clear();
-    for (uint32_t p : _solidPairs) {
-        if (!_pairs[p].touching) continue;
-        const Shape& sa = _shapes[_pairs[p].a];
-        const Shape& sb = _shapes[_pairs[p].b];
-        const Shape* dyn = movable(sa) ? (movable(sb) ? nullptr : &sa) : &sb;
-        if (dyn && _bodyLevel[dyn->body] == unreached) {
-            _bodyLevel[dyn->body] = 1;
-            _bfsQueue.push_back(dyn->body);
+    for (const SolverPair& sp : _solver) {
+        if (!sp.touching) continue;
+        const bool ma = movable(sp.bodyA), mb = movable(sp.bodyB);
+        if (ma == mb) continue;
+        const uint32_t b = ma ? sp.bodyA : sp.bodyB;
+        if (_solverBodies[b].level == unreached) {
+            _solverBodies[b].level = 1;
+            _bfsQueue.push_back(b);
         }
     }
     uint32_t maxLevel = 1;
     for (size_t head = 0; head < _bfsQueue.size(); ++head) {
         const uint32_t b = _bfsQueue[head];
-        const uint32_t next = _bodyLevel[b] + 1;
+        const uint32_t next = _solverBodies[b].level + 1;
         for (uint32_t k = _adjacencyStart[b]; k < _adjacencyStart[b + 1]; ++k) {
             const uint32_t o = _adjacency[k];
-            if (_bodyLevel[o] != unreached) continue;
-            _bodyLevel[o] = next;
+            if (_solverBodies[o].level != unreached) continue;
+            _solverBodies[o].level = next;
             maxLevel = std::max(maxLevel, next);
             _bfsQueue.push_back(o);
         }
     }
-    for (uint32_t& level : _bodyLevel) {
-        if (level == unreached) level = maxLevel + 1;
+    for (SolverBody& b : _solverBodies) {
+        if (b.level == unreached) b.level = maxLevel + 1;
     }
     // Counting sort of the pairs by their inner level, stable in pair order.
-    auto key = [&](uint32_t p) {
-        const Shape& sa = _shapes[_pairs[p].a];
-        const Shape& sb = _shapes[_pairs[p].b];
-        const uint32_t la = movable(sa) ? _bodyLevel[sa.body] : 0;
-        const uint32_t lb = movable(sb) ? _bodyLevel[sb.body] : 0;
-        return std::min(la, lb);
+    auto key = [&](const SolverPair& sp) {
+        return std::min(_solverBodies[sp.bodyA].level, _solverBodies[sp.bodyB].level);
     };
     _levelCount.assign(maxLevel + 3, 0);
-    for (uint32_t p : _solidPairs) ++_levelCount[key(p) + 1];
+    for (const SolverPair& sp : _solver) ++_levelCount[key(sp) + 1];
     for (size_t l = 1; l < _levelCount.size(); ++l) _levelCount[l] += _levelCount[l - 1];
-    _sortedPairs.resize(_solidPairs.size());
-    for (uint32_t p : _solidPairs) _sortedPairs[_levelCount[key(p)]++] = p;
-    _solidPairs.swap(_sortedPairs);
+    _levelStart.assign(_levelCount.begin(), _levelCount.end() - 1);
+    _solverSorted.resize(_solver.size());
+    for (const SolverPair& sp : _solver) _solverSorted[_levelCount[key(sp)]++] = sp;
+    _solver.swap(_solverSorted);
+}
+
+void PhysicsWorld::BuildVisitOrder() {
+    // Within a level the order is free: visit the pairs 8 apart, so that consecutive updates
+    // rarely share a body and the processor overlaps them instead of waiting on each store
+    // (pairs come out of the grid grouped by shape).
+    constexpr uint32_t kStride = 8;
+    _visitOrder.clear();
+    for (size_t l = 0; l < _levelStart.size(); ++l) {
+        const uint32_t first = _levelStart[l];
+        const uint32_t end = l + 1 < _levelStart.size() ? _levelStart[l + 1] : uint32_t(_solver.size());
+        for (uint32_t phase = 0; phase < kStride; ++phase) {
+            for (uint32_t k = first + phase; k < end; k += kStride) _visitOrder.push_back(k);
+        }
+    }
 }
 
 void PhysicsWorld::SolveSeparation() {
-    auto inverseMass = [&](const Shape& s) {
-        if (s.body == kNone) return 0.0f;
-        const Body& b = _bodies[s.body];
-        return b.type == BodyType::Dynamic ? b.inverseMass : 0.0f;
-    };
-    auto level = [&](const Shape& s, float w) { return w > 0.0f ? _bodyLevel[s.body] : 0u; };
-    auto current = [&](const Shape& s) {
-        ShapeState st = s.state;
-        if (s.body != kNone) {
-            st.cx = _bodies[s.body].position.x + s.def.offset.x;
-            st.cz = _bodies[s.body].position.z + s.def.offset.z;
-        }
-        return st;
-    };
+    // Flat copies of the bodies (one extra fixed slot for "no body") so the passes run over
+    // small records without branches on missing bodies.
+    const size_t bodyCount = _bodies.size();
+    _solverBodies.resize(bodyCount + 1);
+    for (size_t i = 0; i < bodyCount; ++i) {
+        const Body& b = _bodies[i];
+        const bool moves = b.alive && b.type == BodyType::Dynamic;
+        _solverBodies[i] = {
+            b.position.x, b.position.z, b.velocity.x, b.velocity.z, moves ? b.inverseMass : 0.0f, 0};
+    }
+    _solverBodies[bodyCount] = {0, 0, 0, 0, 0, 0};
+
     for (int iteration = 0; iteration < _solverIterations; ++iteration) {
         // The first pass also finds which pairs touch; those order the later passes (inner
         // rings first), and the second half of the passes hold the inner body of each pair,
-        // so that pushes run outwards through a crowd instead of back into the hero.
-        if (iteration == 1) OrderPairsByLevel();
+        // so that pushes run outwards through a crowd instead of back into the hero. The last
+        // pass also stops touching bodies closing in on each other (no bounce).
+        if (iteration == 0) {
+            _levelStart.assign(1, 0);
+            BuildVisitOrder();
+        } else if (iteration == 1) {
+            OrderPairsByLevel();
+            BuildVisitOrder();
+        }
         const bool shock = iteration >= 1 && iteration >= _solverIterations / 2;
-        for (uint32_t p : _solidPairs) {
-            Pair& pair = _pairs[p];
-            const Shape& sa = _shapes[pair.a];
-            const Shape& sb = _shapes[pair.b];
-            const Separation sep = Separate(current(sa), current(sb), pair.a, pair.b);
-            if (iteration == 0) pair.touching = sep.distance < _contactOffset;
-            if (sep.distance >= 0.0f) continue;
-            float wa = inverseMass(sa), wb = inverseMass(sb);
-            if (shock && wa > 0.0f && wb > 0.0f) {
-                const uint32_t la = level(sa, wa), lb = level(sb, wb);
-                if (la < lb) wa = 0.0f;
-                if (lb < la) wb = 0.0f;
+        const bool last = iteration == _solverIterations - 1;
+        for (const uint32_t index : _visitOrder) {
+            SolverPair& sp = _solver[index];
+            SolverBody& ba = _solverBodies[sp.bodyA];
+            SolverBody& bb = _solverBodies[sp.bodyB];
+            // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
+            const float ax = ba.x + sp.offsetAx, az = ba.z + sp.offsetAz;
+            const float bx = bb.x + sp.offsetBx, bz = bb.z + sp.offsetBz;
+            float wa = ba.inverseMass, wb = bb.inverseMass;
+            if (shock) {
+                // Hold the inner body of a pair of movable bodies on different levels.
+                const bool both = (wa > 0.0f) & (wb > 0.0f);
+                wa = both && ba.level < bb.level ? 0.0f : wa;
+                wb = both && bb.level < ba.level ? 0.0f : wb;
             }
             const float sum = wa + wb;
-            if (sum <= 0.0f) continue;
-            const float push = -sep.distance / sum;
-            if (wa > 0.0f) {
-                Body& ba = _bodies[sa.body];
-                ba.position.x -= sep.nx * push * wa;
-                ba.position.z -= sep.nz * push * wa;
+            float nx, nz, distance;
+            const float dx = bx - ax, dz = bz - az;
+            const float d2 = dx * dx + dz * dz;
+            if (sp.circles && d2 > 1e-12f) {
+                // Two circles, the bulk of a crowd: straight-line code.
+                const float d = std::sqrt(d2);
+                const float inv = 1.0f / d;
+                nx = dx * inv;
+                nz = dz * inv;
+                distance = d - sp.radiusSum;
+            } else {
+                ShapeState a = _shapes[_pairs[sp.pair].a].state, b = _shapes[_pairs[sp.pair].b].state;
+                a.cx = ax;
+                a.cz = az;
+                b.cx = bx;
+                b.cz = bz;
+                const Separation sep = Separate(a, b, _pairs[sp.pair].a, _pairs[sp.pair].b);
+                nx = sep.nx;
+                nz = sep.nz;
+                distance = sep.distance;
             }
-            if (wb > 0.0f) {
-                Body& bb = _bodies[sb.body];
-                bb.position.x += sep.nx * push * wb;
-                bb.position.z += sep.nz * push * wb;
+            if (iteration == 0) sp.touching = distance < _contactOffset;
+            if (sum <= 0.0f) continue;
+            const float push = std::max(0.0f, -distance) / sum;
+            ba.x -= nx * push * wa;
+            ba.z -= nz * push * wa;
+            bb.x += nx * push * wb;
+            bb.z += nz * push * wb;
+            if (last && distance < _contactOffset) {
+                const float closing = std::min(0.0f, (bb.vx - ba.vx) * nx + (bb.vz - ba.vz) * nz);
+                const float j = -closing / sum;
+                ba.vx -= nx * j * wa;
+                ba.vz -= nz * j * wa;
+                bb.vx += nx * j * wb;
+                bb.vz += nz * j * wb;
             }
         }
     }
-    // Touching bodies stop closing in on each other (no bounce).
-    for (uint32_t p : _solidPairs) {
-        const Pair& pair = _pairs[p];
-        const Shape& sa = _shapes[pair.a];
-        const Shape& sb = _shapes[pair.b];
-        const float wa = inverseMass(sa), wb = inverseMass(sb);
-        const float sum = wa + wb;
-        if (sum <= 0.0f) continue;
-        const Separation sep = Separate(current(sa), current(sb), pair.a, pair.b);
-        if (sep.distance >= _contactOffset) continue;
-        const glm::vec3 va = sa.body != kNone ? _bodies[sa.body].velocity : glm::vec3(0.0f);
-        const glm::vec3 vb = sb.body != kNone ? _bodies[sb.body].velocity : glm::vec3(0.0f);
-        const float closing = (vb.x - va.x) * sep.nx + (vb.z - va.z) * sep.nz;
-        if (closing >= 0.0f) continue;
-        const float j = -closing / sum;
-        if (wa > 0.0f) {
-            _bodies[sa.body].velocity.x -= sep.nx * j * wa;
-            _bodies[sa.body].velocity.z -= sep.nz * j * wa;
-        }
-        if (wb > 0.0f) {
-            _bodies[sb.body].velocity.x += sep.nx * j * wb;
-            _bodies[sb.body].velocity.z += sep.nz * j * wb;
-        }
+    for (size_t i = 0; i < bodyCount; ++i) {
+        const SolverBody& sb = _solverBodies[i];
+        if (sb.inverseMass <= 0.0f) continue;
+        Body& b = _bodies[i];
+        b.position.x = sb.x;
+        b.position.z = sb.z;
+        b.velocity.x = sb.vx;
+        b.velocity.z = sb.vz;
     }
 }
 
@@ -989,8 +1058,14 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
             const float cs = _grid.CellSize();
             float px = origin.x + d.x * tStart, pz = origin.z + d.z * tStart;
             int32_t cx = _grid.CellOf(px), cz = _grid.CellOf(pz);
+            const uint32_t groups = layerMask & _grid.UsedGroups();
+            auto testCell = [&](int32_t x, int32_t z) {
+                for (uint32_t g = groups; g != 0; g &= g - 1) {
+                    for (const GridEntry& e : _grid.Bucket(x, z, std::countr_zero(g))) test(e.item);
+                }
+            };
             if (hl < 1e-8f) {
-                for (const GridEntry& e : _grid.Bucket(cx, cz)) test(e.item);
+                testCell(cx, cz);
             } else {
                 const int32_t stepX = d.x > 0 ? 1 : -1, stepZ = d.z > 0 ? 1 : -1;
                 const float dtX = std::abs(d.x) > 1e-12f ? cs / std::abs(d.x) : kInfinity;
@@ -1003,7 +1078,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
                                   : kInfinity;
                 // Bounded walk; the clip above keeps it to the occupied area.
                 for (int guard = 0; guard < 1000000; ++guard) {
-                    for (const GridEntry& e : _grid.Bucket(cx, cz)) test(e.item);
+                    testCell(cx, cz);
                     const float next = std::min(nextX, nextZ);
                     if (best <= next || next > tEnd) break;
                     if (nextX < nextZ) {
@@ -1056,9 +1131,14 @@ size_t PhysicsWorld::OverlapCircle(const glm::vec3& center, float radius, uint32
     if (range.Count() > int64_t(_grid.BucketCount())) {
         for (const GridEntry& e : _grid.AllEntries()) test(e);
     } else {
-        for (int32_t z = range.z0; z <= range.z1; ++z)
-            for (int32_t x = range.x0; x <= range.x1; ++x)
-                for (const GridEntry& e : _grid.Bucket(x, z)) test(e);
+        const uint32_t groups = layerMask & _grid.UsedGroups();
+        for (int32_t z = range.z0; z <= range.z1; ++z) {
+            for (int32_t x = range.x0; x <= range.x1; ++x) {
+                for (uint32_t g = groups; g != 0; g &= g - 1) {
+                    for (const GridEntry& e : _grid.Bucket(x, z, std::countr_zero(g))) test(e);
+                }
+            }
+        }
     }
     std::sort(out.begin(), out.end(),
               [](const PhysicsShapeId& l, const PhysicsShapeId& r) { return l.index < r.index; });

@@ -21,7 +21,7 @@ namespace engine {
 
 class PhysicsWorld {
   public:
-    explicit PhysicsWorld(float cellSize = 2.0f);
+    explicit PhysicsWorld(float cellSize = 1.5f);
 
     // --- settings ---
     void SetCellSize(float cellSize);
@@ -95,6 +95,9 @@ class PhysicsWorld {
     size_t BodyCount() const { return _bodies.size() - _freeBodies.size(); }
     size_t ShapeCount() const { return _shapes.size() - _freeShapes.size(); }
     size_t ContactCount() const { return _contacts.size() - _freeContacts.size(); }
+    // Pairs the last step examined (boxes within the pair margin), and the solid ones of them.
+    size_t CandidatePairCount() const { return _pairs.size(); }
+    size_t SolidPairCount() const { return _solver.size(); }
 
   private:
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -118,6 +121,16 @@ class PhysicsWorld {
         bool box = false;
     };
 
+    // What pair filtering and the solver read per shape, kept apart from the definitions so
+    // that the random accesses of a crowd's pairs stay in cache.
+    struct ShapeHot {
+        uint32_t body = kNone;
+        uint8_t layer = 0;
+        uint8_t flags = 0;  // kHotTrigger | kHotDynamic | kHotBox
+        float yMin = 0, yMax = 0, radius = 0, offsetX = 0, offsetZ = 0;
+    };
+    static constexpr uint8_t kHotTrigger = 1, kHotDynamic = 2, kHotBox = 4;
+
     struct Shape {
         PhysicsShapeDef def;
         ShapeState state;
@@ -139,7 +152,21 @@ class PhysicsWorld {
     struct Pair {
         uint32_t a, b;
         bool trigger;
-        bool touching;  // solid pairs: touching at the first solver pass
+    };
+
+    // The solver's compact copy of a solid pair: slots in _solverBodies (the last slot stands
+    // for "no body": fixed, weight 0), offsets, and for two circles the sum of the radii.
+    struct SolverPair {
+        uint32_t bodyA, bodyB;
+        float offsetAx, offsetAz, offsetBx, offsetBz;
+        float radiusSum;
+        uint32_t pair : 30;
+        uint32_t circles : 1;
+        uint32_t touching : 1;
+    };
+    struct SolverBody {
+        float x, z, vx, vz, inverseMass;
+        uint32_t level;
     };
 
     struct Separation {
@@ -157,12 +184,14 @@ class PhysicsWorld {
     void Integrate(float dt);
     void RefreshShape(uint32_t index);
     void RefreshAllShapes();
+    void RefreshHot();
     void BuildGrid();
     void EnsureGrid();
     void CollectPairs();
     bool PairAllowed(uint32_t a, uint32_t b, bool& trigger) const;
     void SolveSeparation();
     void OrderPairsByLevel();
+    void BuildVisitOrder();
     void UpdateContacts();
 
     static Separation Separate(const ShapeState& a, const ShapeState& b, uint32_t ia, uint32_t ib);
@@ -180,13 +209,16 @@ class PhysicsWorld {
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
     int _solverIterations = 4;
     uint32_t _ignoreMask[32] = {};
-    float _pairMargin = 0.1f;
+    // Pairs within this gap are handed to the solver, which moves bodies a little.
+    float _pairMargin = 0.05f;
     // Solid shapes this close count as touching, so resting contacts do not flicker.
-    float _contactOffset = 0.01f;
+    static constexpr float kContactOffset = 0.01f;
+    float _contactOffset = kContactOffset;
 
     std::vector<Body> _bodies;
     std::vector<uint32_t> _freeBodies;
     std::vector<Shape> _shapes;
+    std::vector<ShapeHot> _hot;  // parallel to _shapes, refreshed with the states
     std::vector<uint32_t> _freeShapes;
     std::vector<Contact> _contacts;
     std::vector<uint32_t> _freeContacts;
@@ -196,11 +228,12 @@ class PhysicsWorld {
     bool _gridDirty = true;
     std::vector<GridBox> _gridBoxes;
     std::vector<uint32_t> _gridItems;
+    std::vector<uint8_t> _gridGroups;
     std::vector<Pair> _pairs;
-    std::vector<uint32_t> _solidPairs;  // indices into _pairs, ordered outwards by level
-    std::vector<uint32_t> _sortedPairs;
-    // Contact depth of each body from the immovable ones (kinematic, static), for the solver.
-    std::vector<uint32_t> _bodyLevel;
+    std::vector<SolverPair> _solver, _solverSorted;
+    std::vector<uint32_t> _levelStart, _visitOrder;
+    std::vector<SolverBody> _solverBodies;
+    // For the solver's contact depth of each body from the immovable ones.
     std::vector<uint32_t> _adjacencyStart, _adjacency, _bfsQueue, _levelCount;
     std::vector<uint32_t> _visitStamp;  // per shape, for query de-duplication
     uint32_t _visit = 0;

@@ -1,0 +1,299 @@
+// A crowd of N enemies steered at a moving hero until it is packed around it, stepped at
+// 0.02 s. Each enemy has a solid circle (radius 0.4) and a trigger (radius 0.6); the hero
+// is kinematic with a solid circle and a trigger of radius 2.5. Trigger enters and exits
+// are counted per step. The same scene runs in our PhysicsWorld and, when it is available,
+// in Box2D; the summary after the run gives the median ms per step of both and the ratio.
+//
+//   physics_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "engine/physics/PhysicsWorld.h"
+
+#include <benchmark/benchmark.h>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+#ifdef GLOBBIT_HAVE_BOX2D
+#include <box2d/box2d.h>
+#endif
+
+namespace {
+
+constexpr float kDt = 0.02f;
+constexpr float kEnemyRadius = 0.4f, kEnemySense = 0.6f, kHeroRadius = 0.6f, kHeroSense = 2.5f;
+constexpr float kEnemySpeed = 3.0f;
+constexpr int kWarmUpSteps = 150;
+
+enum Layer { kEnemy = 0, kEnemySenseLayer = 1, kPlayer = 2 };
+
+// The hero walks a circle of radius 6 at 1.5 units per second.
+glm::vec2 HeroAt(int step) {
+    const float t = float(step) * kDt * (1.5f / 6.0f);
+    return {6.0f * std::cos(t), 6.0f * std::sin(t)};
+}
+
+// Start positions: a loose hexagonal patch about the packed size of the crowd, jittered.
+std::vector<glm::vec2> StartPositions(int n) {
+    std::vector<glm::vec2> out;
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> jitter(-0.1f, 0.1f);
+    const float spacing = 1.0f;
+    const float radius = std::sqrt(float(n) * spacing * spacing * 0.866f / 3.14159f) + 2.0f;
+    const glm::vec2 hero = HeroAt(0);
+    for (int row = -int(radius / (spacing * 0.866f)) - 1; int(out.size()) < n; ++row) {
+        for (float x = -radius; x <= radius && int(out.size()) < n; x += spacing) {
+            const glm::vec2 p{x + (row & 1) * spacing * 0.5f + jitter(rng),
+                              row * spacing * 0.866f + jitter(rng)};
+            if (glm::length(p) < kHeroRadius + kEnemyRadius + 0.2f) continue;
+            out.push_back(hero + p);
+        }
+    }
+    return out;
+}
+
+struct StepTimes {
+    std::vector<double> ms;
+    long enters = 0, exits = 0;
+};
+std::map<std::pair<int, int>, StepTimes> gTimes;  // (engine, N)
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// ------------------------------------------------------------------ our world
+
+struct OurScene {
+    engine::PhysicsWorld world;
+    engine::PhysicsBodyId hero;
+    std::vector<engine::PhysicsBodyId> enemies;
+    int step = 0;
+    long enters = 0, exits = 0;
+
+    explicit OurScene(int n) {
+        using namespace engine;
+        world.IgnoreLayerCollision(kEnemySenseLayer, kEnemySenseLayer);
+        world.IgnoreLayerCollision(kEnemySenseLayer, kEnemy);
+        PhysicsBodyDef hd;
+        hd.type = BodyType::Kinematic;
+        const glm::vec2 h = HeroAt(0);
+        hd.position = {h.x, 0, h.y};
+        hero = world.CreateBody(hd);
+        PhysicsShapeDef s;
+        s.radius = kHeroRadius;
+        s.layer = kPlayer;
+        world.CreateShape(hero, s);
+        s.radius = kHeroSense;
+        s.isTrigger = true;
+        world.CreateShape(hero, s);
+        for (const glm::vec2& p : StartPositions(n)) {
+            PhysicsBodyDef d;
+            d.position = {p.x, 0, p.y};
+            d.useGravity = false;
+            const PhysicsBodyId b = world.CreateBody(d);
+            PhysicsShapeDef body;
+            body.kind = ColliderKind::Capsule;
+            body.radius = kEnemyRadius;
+            body.height = 2.0f;
+            body.offset = {0, 1, 0};
+            body.layer = kEnemy;
+            world.CreateShape(b, body);
+            PhysicsShapeDef sense;
+            sense.radius = kEnemySense;
+            sense.offset = {0, 0.5f, 0};
+            sense.isTrigger = true;
+            sense.layer = kEnemySenseLayer;
+            world.CreateShape(b, sense);
+            enemies.push_back(b);
+        }
+        for (int i = 0; i < kWarmUpSteps; ++i) Step();
+        enters = exits = 0;
+    }
+
+    void Step() {
+        const glm::vec2 h = HeroAt(++step);
+        world.MovePosition(hero, {h.x, 0, h.y});
+        for (engine::PhysicsBodyId e : enemies) {
+            const glm::vec3 p = world.BodyPosition(e);
+            glm::vec2 d{h.x - p.x, h.y - p.z};
+            const float len = glm::length(d);
+            d = len > 1e-4f ? d * (kEnemySpeed / len) : glm::vec2(0.0f);
+            world.SetBodyVelocity(e, {d.x, 0, d.y});
+        }
+        world.Step(kDt);
+        for (const engine::PhysicsEvent& ev : world.Events()) {
+            enters += ev.type == engine::PhysicsEventType::TriggerEnter;
+            exits += ev.type == engine::PhysicsEventType::TriggerExit;
+        }
+        world.ClearEvents();
+    }
+};
+
+// ------------------------------------------------------------------ Box2D
+
+#ifdef GLOBBIT_HAVE_BOX2D
+struct Box2DScene : b2ContactListener {
+    b2World world{b2Vec2(0, 0)};
+    b2Body* hero = nullptr;
+    std::vector<b2Body*> enemies;
+    int step = 0;
+    long enters = 0, exits = 0;
+
+    void BeginContact(b2Contact* c) override {
+        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ++enters;
+    }
+    void EndContact(b2Contact* c) override {
+        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ++exits;
+    }
+
+    explicit Box2DScene(int n) {
+        world.SetContactListener(this);
+        world.SetAllowSleeping(false);
+        const uint16 enemy = 1, sense = 2, player = 4;
+        b2BodyDef hd;
+        hd.type = b2_kinematicBody;
+        const glm::vec2 h = HeroAt(0);
+        hd.position.Set(h.x, h.y);
+        hero = world.CreateBody(&hd);
+        b2CircleShape circle;
+        b2FixtureDef fd;
+        fd.shape = &circle;
+        circle.m_radius = kHeroRadius;
+        fd.filter.categoryBits = player;
+        fd.filter.maskBits = enemy | sense;
+        hero->CreateFixture(&fd);
+        circle.m_radius = kHeroSense;
+        fd.isSensor = true;
+        hero->CreateFixture(&fd);
+        for (const glm::vec2& p : StartPositions(n)) {
+            b2BodyDef d;
+            d.type = b2_dynamicBody;
+            d.fixedRotation = true;
+            d.position.Set(p.x, p.y);
+            b2Body* b = world.CreateBody(&d);
+            b2FixtureDef f;
+            f.shape = &circle;
+            f.density = 1.0f;
+            circle.m_radius = kEnemyRadius;
+            f.filter.categoryBits = enemy;
+            f.filter.maskBits = enemy | player;
+            b->CreateFixture(&f);
+            circle.m_radius = kEnemySense;
+            f.isSensor = true;
+            f.filter.categoryBits = sense;
+            f.filter.maskBits = player;
+            b->CreateFixture(&f);
+            enemies.push_back(b);
+        }
+        for (int i = 0; i < kWarmUpSteps; ++i) Step();
+        enters = exits = 0;
+    }
+
+    void Step() {
+        const glm::vec2 h = HeroAt(++step);
+        const b2Vec2 cur = hero->GetPosition();
+        hero->SetLinearVelocity(b2Vec2((h.x - cur.x) / kDt, (h.y - cur.y) / kDt));
+        for (b2Body* e : enemies) {
+            const b2Vec2 p = e->GetPosition();
+            glm::vec2 d{h.x - p.x, h.y - p.y};
+            const float len = glm::length(d);
+            d = len > 1e-4f ? d * (kEnemySpeed / len) : glm::vec2(0.0f);
+            e->SetLinearVelocity(b2Vec2(d.x, d.y));
+        }
+        world.Step(kDt, 8, 3);
+    }
+};
+#endif
+
+template <typename Scene>
+Scene& SceneFor(int n) {
+    static std::map<int, std::unique_ptr<Scene>> scenes;
+    auto& s = scenes[n];
+    if (!s) s = std::make_unique<Scene>(n);
+    return *s;
+}
+
+template <typename Scene>
+void RunSteps(benchmark::State& state, int engineId) {
+    const int n = int(state.range(0));
+    Scene& scene = SceneFor<Scene>(n);
+    StepTimes& times = gTimes[{engineId, n}];
+    const long enters0 = scene.enters, exits0 = scene.exits;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        scene.Step();
+        const auto t1 = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(seconds);
+        times.ms.push_back(seconds * 1000.0);
+    }
+    const long enters = scene.enters - enters0, exits = scene.exits - exits0;
+    times.enters += enters;
+    times.exits += exits;
+    state.counters["enters/step"] = benchmark::Counter(double(enters), benchmark::Counter::kAvgIterations);
+    state.counters["exits/step"] = benchmark::Counter(double(exits), benchmark::Counter::kAvgIterations);
+    state.counters["enemies"] = double(n);
+}
+
+void BM_PhysicsWorldCrowd(benchmark::State& state) {
+    RunSteps<OurScene>(state, 0);
+}
+BENCHMARK(BM_PhysicsWorldCrowd)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+#ifdef GLOBBIT_HAVE_BOX2D
+void BM_Box2DCrowd(benchmark::State& state) {
+    RunSteps<Box2DScene>(state, 1);
+}
+BENCHMARK(BM_Box2DCrowd)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nMedian ms per 0.02 s step over every timed step of this run (crowd formed):\n");
+    std::printf("%8s %12s %12s %10s %14s %14s\n", "enemies", "ours", "box2d", "ratio", "ours in/out",
+                "box2d in/out");
+    for (int n : {500, 2000, 5000, 10000}) {
+        const auto ours = gTimes.find({0, n});
+        if (ours == gTimes.end()) continue;
+        const double a = Median(ours->second.ms);
+        const auto box = gTimes.find({1, n});
+        const double b = box != gTimes.end() ? Median(box->second.ms) : 0.0;
+        auto perStep = [](const StepTimes& t, long v) {
+            return t.ms.empty() ? 0.0 : double(v) / double(t.ms.size());
+        };
+        std::printf("%8d %12.3f %12.3f %9.1fx %6.1f/%-7.1f", n, a, b, a > 0 && b > 0 ? b / a : 0.0,
+                    perStep(ours->second, ours->second.enters), perStep(ours->second, ours->second.exits));
+        if (box != gTimes.end())
+            std::printf(" %6.1f/%-7.1f", perStep(box->second, box->second.enters),
+                        perStep(box->second, box->second.exits));
+        std::printf("\n");
+    }
+    return 0;
+}
