@@ -20,6 +20,7 @@
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/random/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/DataPaths.h"
@@ -29,6 +30,7 @@
 #include "game/data/DataFile.h"
 #include "game/data/GetData.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/ServicesScene.h"
 
 namespace {
 
@@ -152,7 +154,15 @@ int main(int argc, char** argv) {
         options.server = ParseServerState(settings.server).value_or(ServerState::local);
         scene.Build(options);
 
+        // Services: backend requests on the frame loop's HTTP client, the SDK receiver, the
+        // game clock and the boot sequence.
+        engine::HttpClient http;
+        runtime.AddSystem(&http);
+        ServicesScene services;
+        services.Build(&http);
+
         result = settings.window ? RunWindow(runtime, scene, settings) : RunHeadless(runtime, settings);
+        runtime.RemoveSystem(&http);
         runtime.RemoveSystem(&host);
     }
     engine::SaveStore::CloseDefault();

@@ -44,14 +44,14 @@ void FirstScript::GetCountryCodeOrChannel() {
     Quorva::PlatformManager* platform = Quorva::PlatformManager::Instance();
     if (!platform) return;
     engine::Ref<FirstScript> self(this);
-    platform->GetCountryCodeOrChannel(
-        {{Quorva::SDKEvent::GetCountryCodeOrChannelSuccess, [self](engine::Component*, const std::any& param) {
-              FirstScript* boot = self.get();
-              if (!boot) return;
-              engine::Log::Debug("{0}-GetCountryCodeOrChannelSuccess-->{1}", "GetCountryCodeOrChannel",
-                                 Text(param));
-              boot->SDKInit(Text(param));
-          }}});
+    platform->GetCountryCodeOrChannel({{Quorva::SDKEvent::GetCountryCodeOrChannelSuccess,
+                                        [self](engine::Component*, const std::any& param) {
+                                            FirstScript* boot = self.get();
+                                            if (!boot) return;
+                                            engine::Log::Debug("{0}-GetCountryCodeOrChannelSuccess-->{1}",
+                                                               "GetCountryCodeOrChannel", Text(param));
+                                            boot->SDKInit(Text(param));
+                                        }}});
 }
 
 void FirstScript::SDKInit(const std::string& str) {
@@ -140,7 +140,8 @@ void FirstScript::InitAdParams() {
     if (!config.is_object() || !config.contains("config") || !config["config"].is_object()) {
         engine::Log::Warning("{0}--->{1}", Quorva::Utils::GetMethodInfo(), "configuration has no \"config\"");
     } else if (!config["config"].contains("play_ad_id") || !config["config"]["play_ad_id"].is_string()) {
-        engine::Log::Warning("{0}--->{1}", Quorva::Utils::GetMethodInfo(), "configuration has no \"play_ad_id\"");
+        engine::Log::Warning("{0}--->{1}", Quorva::Utils::GetMethodInfo(),
+                             "configuration has no \"play_ad_id\"");
     } else {
         const engine::JsonParseResult parsed =
             engine::JsonText::Parse(config["config"]["play_ad_id"].get<std::string>());
@@ -158,7 +159,8 @@ void FirstScript::InitAdParams() {
             if (adIds->contains(name) && (*adIds)[name].is_string()) {
                 into = (*adIds)[name].get<std::string>();
             } else {
-                engine::Log::Warning("{0}--->{1}--->{2}", "InitAdParams", "configuration lacks the ad unit", name);
+                engine::Log::Warning("{0}--->{1}--->{2}", "InitAdParams", "configuration lacks the ad unit",
+                                     name);
             }
         };
         take("InsertScreenUitId", Constant::AD_INSERT_IMAGE_ID);

@@ -1,0 +1,391 @@
+#include "framework/backend/WebManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "MessageRequest.pb.h"
+#include "MessageResponse.pb.h"
+#include "engine/json/JsonRecords.h"
+#include "engine/json/JsonText.h"
+#include "engine/log/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/store/SaveStore.h"
+#include "engine/time/Time.h"
+#include "framework/Utils.h"
+#include "framework/backend/Constant.h"
+#include "framework/backend/MyReportEvent.h"
+#include "framework/backend/VersionData.h"
+
+namespace Quorva {
+namespace {
+
+constexpr const char* kVersionDataTypeName = "Quorva.WebManager+VersionData";
+
+bool Contains(const std::vector<WebManager::Message>& list, const WebManager::Message& message) {
+    return std::find(list.begin(), list.end(), message) != list.end();
+}
+
+bool Remove(std::vector<WebManager::Message>& list, const WebManager::Message& message) {
+    const auto found = std::find(list.begin(), list.end(), message);
+    if (found == list.end()) return false;
+    list.erase(found);
+    return true;
+}
+
+// Names as a culture-aware comparison orders them: letters without regard to case first, then
+// lower case before upper case. The backend sorts the same way when it checks the signature.
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool NameLess(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (Lower(a[i]) != Lower(b[i])) return Lower(a[i]) < Lower(b[i]);
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return a[i] > b[i];
+    }
+    return false;
+}
+
+// The data record as JSON: the record itself, or the version-only record when there is none.
+nlohmann::ordered_json RecordJson(const std::any& data) {
+    if (!data.has_value()) return engine::JsonRecord::Write(VersionData{Constant::Version});
+    return engine::JsonRecords::Write(data);
+}
+
+// The record for the log: an analytics record's "ext" carries the session id, so it is masked.
+std::string LogText(const std::any& data) {
+    nlohmann::ordered_json json = RecordJson(data);
+    if (json.is_object() && json.contains("ext") && json["ext"].is_string())
+        json["ext"] = Utils::MaskSecret(json["ext"].get<std::string>());
+    return engine::JsonText::Dump(json);
+}
+
+}  // namespace
+
+WebManager::WebManager() = default;
+WebManager::~WebManager() = default;
+
+void WebManager::SetHttpClient(engine::HttpClient* client) {
+    sClient = client;
+}
+
+void WebManager::OnInit() {
+    engine::JsonRecords::Register<MyReportEvent>(MyReportEvent::kTypeName);
+    engine::JsonRecords::Register<VersionData>(kVersionDataTypeName);
+}
+
+engine::HttpClient& WebManager::Client() {
+    if (sClient) return *sClient;
+    if (!_ownClient) _ownClient = std::make_unique<engine::HttpClient>();
+    return *_ownClient;
+}
+
+void WebManager::Update() {
+    if (_ownClient && !sClient) _ownClient->Poll();
+}
+
+std::uint64_t WebManager::UnixSeconds(bool rounded) const {
+    const auto now = _clock ? _clock() : std::chrono::system_clock::now();
+    if (rounded) return Utils::ConvertDateTimeToLong(now);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+    return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
+}
+
+void WebManager::SendRequest(RequestStruct requestStruct, std::optional<WebEvents> webEvents) {
+    auto message = std::make_shared<WebMessageStruct>();
+    message->request = std::move(requestStruct);
+    message->webEvents = std::move(webEvents);
+    retryList.push_back(message);
+    SendWebMessage(message);
+}
+
+void WebManager::SendWebMessage(const Message& webMsg) {
+    engine::Log::Debug("{0}--->{1}--->{2}", Utils::GetMethodInfo(), webMsg->request.api,
+                       LogText(webMsg->request.data));
+    appKey = Constant::APP_KEY;
+    if (webMsg->request.hType == HttpType::GET) {
+        StartGet(webMsg);
+    } else {
+        StartPost(webMsg);
+    }
+}
+
+std::string WebManager::CreateDataStr(const std::any& data) {
+    const nlohmann::ordered_json json = RecordJson(data);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (json.is_object()) {
+        for (const auto& [name, value] : json.items()) {
+            std::string text;
+            if (value.is_string()) {
+                text = value.get<std::string>();
+            } else if (!value.is_null()) {
+                text = value.dump();
+            }
+            pairs.emplace_back(name, std::move(text));
+        }
+    }
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return NameLess(a.first, b.first); });
+    std::string out;
+    for (const auto& [name, text] : pairs) {
+        if (!out.empty()) out += '&';
+        out += name;
+        out += '=';
+        out += text;
+    }
+    return out;
+}
+
+std::string WebManager::GetSign(const std::any& data) {
+    const std::uint64_t t = UnixSeconds(false);
+    const std::string k = Utils::MD5Encrypt32Small(appKey);
+    return Utils::MD5Encrypt32Small(k + CreateDataStr(data) + std::to_string(t) + k);
+}
+
+std::string WebManager::GetBytes(const std::string& api, const std::any& data) {
+    framework::MessageRequest request;
+    request.set_type(1);
+    request.set_messagedata(engine::JsonText::Dump(RecordJson(data)));
+    request.set_timestamp(UnixSeconds(false));
+    request.set_path(api);
+    return request.SerializeAsString();
+}
+
+void WebManager::StartPost(const Message& webMsg) {
+    Call(webMsg, NetworkState::OnStart, "请求开始");
+    const RequestStruct& request = webMsg->request;
+    engine::HttpHeaders headers = {{"Content-Type", "application/octet-stream"},
+                                   {"sign", GetSign(request.data)}};
+    engine::Ref<WebManager> self(this);
+    Client().Post(request.url + request.api, GetBytes(request.api, request.data), std::move(headers),
+                  HttpTimeout, [self, webMsg](const engine::HttpResponse& response) {
+                      if (WebManager* manager = self.get()) manager->HandleAnswer(webMsg, response);
+                  });
+    ++webMsg->retryTimes;
+    webMsg->timestamp = UnixSeconds(true);
+}
+
+void WebManager::StartGet(const Message& webMsg) {
+    engine::Ref<WebManager> self(this);
+    Client().Get(webMsg->request.url + webMsg->request.api, HttpTimeout,
+                 [self, webMsg](const engine::HttpResponse& response) {
+                     if (WebManager* manager = self.get()) manager->HandleAnswer(webMsg, response);
+                 });
+    ++webMsg->retryTimes;
+    webMsg->timestamp = UnixSeconds(true);
+}
+
+void WebManager::Call(const Message& webMsg, NetworkState state, const std::string& text) {
+    if (!webMsg->webEvents) return;
+    const auto found = webMsg->webEvents->find(state);
+    if (found != webMsg->webEvents->end() && found->second) found->second(text);
+}
+
+void WebManager::HandleAnswer(const Message& webMsg, const engine::HttpResponse& response) {
+    if (!response.Ok()) {
+        HandleFailure(webMsg, response);
+        return;
+    }
+    const RequestStruct& request = webMsg->request;
+    std::string text;
+    if (request.isByte) {
+        const std::optional<std::string> bytes = Utils::Base64Decode(response.body);
+        framework::MessageResponse envelope;
+        if (!bytes || !envelope.ParseFromString(*bytes)) {
+            // Not an answer the backend could have given: it will not get better by asking
+            // again, so the message is finished like a refusal.
+            const std::string reason = !bytes ? "answer is not Base64" : "answer is not a response envelope";
+            engine::Log::Error("{0}--->{1}--->{2}", Utils::GetMethodInfo(), request.url + request.api,
+                               reason);
+            Call(webMsg, NetworkState::OnError, reason);
+            Finish(webMsg);
+            return;
+        }
+        if (envelope.resultcode() != 200) {
+            engine::Log::Warning("{0}--->{1}--->{2}", Utils::GetMethodInfo(), envelope.resultcode(),
+                                 envelope.resultinfo());
+            Call(webMsg, NetworkState::OnError, envelope.resultinfo());
+            Finish(webMsg);
+            return;
+        }
+        text = Utils::ToValidUtf8(envelope.messagedata());
+    } else {
+        text = response.body;
+    }
+    if (request.unbase64) text = Utils::UnBase64String(text);
+    engine::Log::Debug("Response--->{0}", text);
+    Call(webMsg, NetworkState::OnSuccess, text);
+    Finish(webMsg);
+}
+
+void WebManager::HandleFailure(const Message& webMsg, const engine::HttpResponse& response) {
+    const std::string url = webMsg->request.url + webMsg->request.api;
+    if (response.result == engine::HttpResult::ConnectionError ||
+        response.result == engine::HttpResult::ProtocolError) {
+        engine::Log::Error("{0}--网络异常->{1}", Utils::GetMethodInfo(), url);
+    } else {
+        engine::Log::Error("{0}--请求失败->{1}", Utils::GetMethodInfo(), url);
+    }
+    Call(webMsg, NetworkState::OnError, std::string(engine::HttpResultName(response.result)));
+    if (webMsg->retryTimes < RetryTimes + 1) return;  // the scan sends it again
+    if (!Remove(retryList, webMsg)) return;
+    if (!Contains(delayList, webMsg) && !webMsg->webEvents) {
+        delayList.push_back(webMsg);
+        SaveToLocalstroage();
+    }
+}
+
+void WebManager::Finish(const Message& webMsg) {
+    // Out of the delay list first, so that the refill below cannot put the delivered message
+    // back into the retry list and send it a second time.
+    const bool wasDelayed = Remove(delayList, webMsg);
+    if (Remove(retryList, webMsg)) Refill();
+    if (wasDelayed) {
+        SaveToLocalstroage();
+        delayIndex = 0;
+        elapedDelayTime = 0.0f;
+        isDelayLooping = true;
+    }
+}
+
+void WebManager::Refill() {
+    for (const Message& delayed : delayList) {
+        if (retryList.size() >= static_cast<std::size_t>(MaxRequestCount)) break;
+        if (Contains(retryList, delayed)) continue;
+        delayed->retryTimes = 0;
+        delayed->timestamp = 0;
+        retryList.push_back(delayed);
+    }
+}
+
+void WebManager::FixedUpdate() {
+    const float step = engine::Time::FixedDeltaTime();
+    if (!retryList.empty()) {
+        elapedRetryTime += step;
+        if (elapedRetryTime + engine::Time::kDueEpsilon >= fLoop1Second) {
+            elapedRetryTime -= fLoop1Second;
+            RetryScan();
+        }
+    }
+    DelaySchedule(step);
+}
+
+void WebManager::RetryScan() {
+    const std::uint64_t now = UnixSeconds(true);
+    // A send may add to the list (an OnStart callback making a request): walk a copy.
+    _scanScratch.assign(retryList.begin(), retryList.end());
+    int sent = 0;
+    for (const Message& message : _scanScratch) {
+        if (sent >= MaxRequestCount) break;
+        const bool longAgo = message->timestamp == 0 ||
+                             (now > message->timestamp && now - message->timestamp > RetryDelayTime);
+        if (message->retryTimes <= RetryTimes && longAgo) {
+            SendWebMessage(message);
+            ++sent;
+        }
+    }
+    _scanScratch.clear();
+}
+
+void WebManager::DelaySchedule(float stepTime) {
+    if (!isDelayLooping) {
+        if (delayList.empty()) return;
+        isDelayLooping = true;
+    }
+    if (delayList.empty()) {
+        isDelayLooping = false;
+        return;
+    }
+    if (delayIndex < 0 || delayIndex >= static_cast<std::int32_t>(DelayTimes.size())) return;
+    elapedDelayTime += stepTime;
+    const float interval = DelayTimes[static_cast<std::size_t>(delayIndex)];
+    if (elapedDelayTime <= interval) return;
+    const std::size_t count = std::min<std::size_t>(delayList.size(), MaxRequestCount);
+    _scanScratch.assign(delayList.begin(), delayList.begin() + static_cast<std::ptrdiff_t>(count));
+    for (const Message& message : _scanScratch) SendWebMessage(message);
+    _scanScratch.clear();
+    elapedDelayTime -= interval;
+    ++delayIndex;
+}
+
+void WebManager::SaveToLocalstroage() {
+    nlohmann::ordered_json messages = nlohmann::ordered_json::array();
+    nlohmann::ordered_json typeNames = nlohmann::ordered_json::array();
+    for (const Message& message : delayList) {
+        const RequestStruct& request = message->request;
+        nlohmann::ordered_json entry;
+        entry["url"] = request.url;
+        entry["api"] = request.api;
+        entry["data"] =
+            request.data.has_value() ? engine::JsonRecords::Write(request.data) : nlohmann::ordered_json();
+        entry["hType"] = static_cast<std::int32_t>(request.hType);
+        entry["unbase64"] = request.unbase64;
+        entry["isByte"] = request.isByte;
+        messages.push_back(std::move(entry));
+        typeNames.push_back(request.data.has_value() ? engine::JsonRecords::NameOf(request.data) : "");
+    }
+    engine::SaveStore& store = engine::SaveStore::Default();
+    store.SaveString(kMessageListKey, engine::JsonText::Dump(messages));
+    store.SaveString(kMessageTypeListKey, engine::JsonText::Dump(typeNames));
+}
+
+void WebManager::LoadFromLocalstroage() {
+    engine::SaveStore& store = engine::SaveStore::Default();
+    if (!store.HasKey(kMessageListKey) || !store.HasKey(kMessageTypeListKey)) return;
+    const engine::JsonParseResult messages = engine::JsonText::Parse(store.LoadString(kMessageListKey));
+    const engine::JsonParseResult typeNames = engine::JsonText::Parse(store.LoadString(kMessageTypeListKey));
+    if (!messages || !typeNames || !messages.value.is_array() || !typeNames.value.is_array()) {
+        engine::Log::Warning("{0}--->{1}", Utils::GetMethodInfo(),
+                             "stored message lists are not JSON arrays");
+        return;
+    }
+    if (messages.value.size() != typeNames.value.size())
+        engine::Log::Warning("{0}--->{1}", Utils::GetMethodInfo(), "stored message lists differ in length");
+    const std::size_t count = std::min(messages.value.size(), typeNames.value.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const nlohmann::ordered_json& entry = messages.value[i];
+        const nlohmann::ordered_json& typeName = typeNames.value[i];
+        if (!entry.is_object() || !typeName.is_string()) {
+            engine::Log::Warning("{0}--->{1}--->{2}", Utils::GetMethodInfo(), "skipped a malformed entry", i);
+            continue;
+        }
+        RequestStruct request;
+        const std::string name = typeName.get<std::string>();
+        if (!name.empty()) {
+            request.data =
+                engine::JsonRecords::ReadByName(name, entry.value("data", nlohmann::ordered_json()));
+            if (!request.data.has_value()) {
+                engine::Log::Warning("{0}--->{1}--->{2}", Utils::GetMethodInfo(), "unknown record type",
+                                     name);
+                continue;
+            }
+        }
+        const auto text = [&](const char* key) {
+            return entry.contains(key) && entry[key].is_string() ? entry[key].get<std::string>()
+                                                                 : std::string();
+        };
+        const auto flag = [&](const char* key) {
+            return entry.contains(key) && entry[key].is_boolean() && entry[key].get<bool>();
+        };
+        request.url = text("url");
+        request.api = text("api");
+        request.hType = entry.contains("hType") && entry["hType"].is_number_integer() &&
+                                entry["hType"].get<std::int32_t>() == static_cast<std::int32_t>(HttpType::GET)
+                            ? HttpType::GET
+                            : HttpType::POST;
+        request.unbase64 = flag("unbase64");
+        request.isByte = flag("isByte");
+        auto message = std::make_shared<WebMessageStruct>();
+        message->request = std::move(request);
+        if (retryList.size() < static_cast<std::size_t>(MaxRequestCount)) retryList.push_back(message);
+        delayList.push_back(message);
+    }
+}
+
+}  // namespace Quorva
