@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/render/SceneCamera.h"
 #include "game/core/GameManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/world/WorldEvents.h"
@@ -28,6 +29,8 @@ void MainCameraController::LateUpdate() {
     engine::Transform* hero = target.get();
     if (!hero) return;
     Transform()->SetPosition(hero->Position() - offset + anthor);
+    // The projection follows at once (the scene camera may have synced before this ran).
+    if (engine::SceneCamera* camera = GetComponent<engine::SceneCamera>()) camera->Sync();
 }
 
 void MainCameraController::OnResetGame() {
