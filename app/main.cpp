@@ -64,7 +64,7 @@ int RunHeadless(engine::Runtime& runtime, const Settings& settings) {
     return 0;
 }
 
-int RunWindow(engine::Runtime& runtime, GameScene& scene, const Settings& settings) {
+int RunWindow(engine::Runtime& runtime, const Settings& settings) {
     engine::Renderer renderer;
     if (!renderer.Open()) {
         std::fprintf(stderr, "globbit: no window with OpenGL 3.3 could be opened\n");
@@ -82,9 +82,6 @@ int RunWindow(engine::Runtime& runtime, GameScene& scene, const Settings& settin
         // A long stall (a dragged window) counts as a quarter second at most.
         const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
         last = now;
-        const engine::Camera& camera = scene.MainCamera();
-        renderer.MainCamera().SetPosition(camera.Position());
-        renderer.MainCamera().SetRotation(camera.Rotation());
         runtime.Step(dt);
         if (settings.seconds > 0 && std::chrono::duration<double>(now - started).count() >= settings.seconds)
             break;
@@ -161,7 +158,7 @@ int main(int argc, char** argv) {
         ServicesScene services;
         services.Build(&http);
 
-        result = settings.window ? RunWindow(runtime, scene, settings) : RunHeadless(runtime, settings);
+        result = settings.window ? RunWindow(runtime, settings) : RunHeadless(runtime, settings);
         runtime.RemoveSystem(&http);
         runtime.RemoveSystem(&host);
     }

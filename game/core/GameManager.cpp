@@ -10,6 +10,7 @@
 #include "engine/events/TypeEventSystem.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SceneCamera.h"
 #include "engine/store/SaveStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UIPanel.h"
@@ -100,20 +101,21 @@ void GameManager::GameDataInit() {
 
     // The ground seen at the four screen corners, with the hero at the origin. A corner whose
     // ray hits nothing stays where it was (the origin at program start).
-    const engine::Camera* camera = GameServices::MainCamera ? GameServices::MainCamera() : nullptr;
-    if (!camera || !GameServices::Raycast) {
+    engine::SceneCamera* sceneCamera = engine::SceneCamera::Main();
+    if (!sceneCamera || !GameServices::Raycast) {
         engine::Log::Warning("{0}--->{1}", "GameManager.GameDataInit",
                              "no main camera or ground: corners stay at the origin");
         return;
     }
-    const float w = static_cast<float>(camera->ScreenWidth());
-    const float h = static_cast<float>(camera->ScreenHeight());
+    const engine::Camera& camera = sceneCamera->Sync();
+    const float w = static_cast<float>(camera.ScreenWidth());
+    const float h = static_cast<float>(camera.ScreenHeight());
     const struct {
         glm::vec2 screen;
         glm::vec3* corner;
     } corners[] = {{{0, h}, &LeftUp}, {{w, h}, &RightUp}, {{w, 0}, &RightDown}, {{0, 0}, &LeftDown}};
     for (const auto& c : corners) {
-        const engine::Ray ray = camera->ScreenPointToRay(c.screen);
+        const engine::Ray ray = camera.ScreenPointToRay(c.screen);
         glm::vec3 hit;
         if (GameServices::Raycast(ray.origin, ray.direction, 100.0f, 1u, hit)) *c.corner = hit;
     }
@@ -258,8 +260,9 @@ void GameManager::GameRetryButtonDown() {
     _totalProgress = TextPropressTime;
     gameLevel = -1;  // directly: no GameLevelUpEvent
     _income = 0;
+    // The crowd's animation instances belong to the enemies' CrowdAnimation components and end
+    // with the objects ResetEnemy destroys (pooled ones are inactive and not drawn).
     ResetEnemy();
-    if (GameServices::ClearCrowd) GameServices::ClearCrowd();
     ResetGame.Invoke();
 }
 

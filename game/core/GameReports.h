@@ -1,7 +1,8 @@
 #pragma once
-// Where the game core's analytics reports go ("UserInfo", "Win", "Fail", ...). Every report is
-// written to the debug log; when a sink is installed (the platform manager's ReportEvent, which
-// sends it to the backend and to the host SDK) it is handed on as well.
+// Where the game core's analytics reports go ("UserInfo", "Win", "Fail", ...): every report is
+// written to the debug log and handed to the sink, which the scene assembly points at the
+// platform manager's ReportEvent (to the backend and to the host SDK). Without a sink the log
+// line is all (tests install their own sink to see the reports).
 //
 // `ext` is the report's extension: a text ("Level_1_Win") or a record written as JSON.
 #include <functional>

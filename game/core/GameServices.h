@@ -1,19 +1,15 @@
 #pragma once
-// The game core's doors to subsystems that are assembled around it: the hero, the item
-// spawner, the SDK bridge's interstitial query, the crowd renderer, and the camera and ground
-// ray of the scene. The scene assembly (game/scene) and the owning subsystems set them; an
-// unset door answers neutrally (income 0, hero at the origin, no pick-up, no ad query, no ray
-// hit), so the core starts and runs headless with whatever has been assembled.
+// The game core's doors to the subsystems assembled around it: the hero, the item spawner, the
+// SDK bridge's interstitial query and the scene's ground ray. The scene assembly (game/scene)
+// points them at the real components; an unset door answers neutrally (income 0, hero at the
+// origin, no pick-up, no ad query, no ray hit), so the core starts and runs headless with
+// whatever has been assembled, and its own tests need nothing else.
 //
 // Main thread only; read on lifecycle moments and once per frame.
 #include <cstdint>
 #include <functional>
 
 #include <glm/vec3.hpp>
-
-namespace engine {
-class Camera;
-}
 
 struct GameServices {
     // The income attribute of the player manager's current attribute set.
@@ -25,10 +21,6 @@ struct GameServices {
     // PlatformManager.IsInsertAdReady: asks the host whether an interstitial is loaded; the
     // answer comes later through the bridge, which sets GameManager::isInsertAdReady.
     static inline std::function<void()> IsInsertAdReady;
-    // Clears every instance of the crowd renderer.
-    static inline std::function<void()> ClearCrowd;
-    // The main camera (screen size and rays through screen points).
-    static inline std::function<const engine::Camera*()> MainCamera;
     // A ray cast against the scene's colliders in `layerMask`; true with the hit point.
     static inline std::function<bool(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                      std::uint32_t layerMask, glm::vec3& point)>
@@ -43,8 +35,6 @@ struct GameServices {
         HeroPosition = nullptr;
         CreateItems = nullptr;
         IsInsertAdReady = nullptr;
-        ClearCrowd = nullptr;
-        MainCamera = nullptr;
         Raycast = nullptr;
     }
 };

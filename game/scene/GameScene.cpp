@@ -1,16 +1,21 @@
 #include "game/scene/GameScene.h"
 
 #include "engine/core/Engine.h"
+#include "engine/json/JsonRecord.h"
 #include "engine/log/Log.h"
 #include "framework/backend/Dropdown.h"
+#include "framework/platform/PlatformManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameReports.h"
 #include "game/core/GameServices.h"
+#include "game/player/PlayerManager.h"
+#include "game/world/ItemsCreator.h"
 
 GameScene::~GameScene() {
     if (!_built) return;
-    // The doors point into this object: close them before it goes.
-    GameServices::MainCamera = nullptr;
-    GameServices::Raycast = nullptr;
+    // The ray door points into this object: close the doors before it goes.
+    GameServices::Reset();
+    GameReports::SetSink(nullptr);
 }
 
 void GameScene::Build(const Options& options) {
@@ -25,12 +30,14 @@ void GameScene::BuildCore(const Options& options) {
     selector->AddComponent<Dropdown>()->state = options.server;
 
     // The main camera at its home position, looking at the hero's start.
-    engine::GameObject* camera = engine::GameObject::Create("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->Transform()->SetPosition({0.0f, kCameraHeight, kCameraBack});
-    camera->Transform()->LookAt(glm::vec3(0.0f));
-    _cameraObject = camera;
-    _camera.SetScreenSize(options.screenWidth, options.screenHeight);
+    engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->Transform()->SetPosition({0.0f, kCameraHeight, kCameraBack});
+    cameraObject->Transform()->LookAt(glm::vec3(0.0f));
+    engine::SceneCamera* camera = cameraObject->AddComponent<engine::SceneCamera>();
+    camera->camera.SetScreenSize(options.screenWidth, options.screenHeight);
+    camera->Sync();
+    _camera = camera;
 
     // The ground: a static box on layer 0 whose top is the plane y = 0.
     engine::GameObject* ground = engine::GameObject::Create("Ground");
@@ -41,8 +48,6 @@ void GameScene::BuildCore(const Options& options) {
     groundShape.offset = {0.0f, -kGroundThickness * 0.5f, 0.0f};
     groundShape.layer = kGroundLayer;
     _physics->CreateShape({}, groundShape);
-
-    GameServices::MainCamera = [this]() -> const engine::Camera* { return &MainCamera(); };
     GameServices::Raycast = [this](const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                    std::uint32_t layerMask, glm::vec3& point) {
         engine::PhysicsRayHit hit;
@@ -51,18 +56,33 @@ void GameScene::BuildCore(const Options& options) {
         return true;
     };
 
+    // The core's doors to the components that serve it.
+    GameServices::PlayerIncome = [] {
+        PlayerManager* player = PlayerManager::Instance();
+        return player && player->ThePlayeroon ? player->ThePlayeroon->Income : 0.0f;
+    };
+    GameServices::HeroPosition = [] {
+        PlayerManager* player = PlayerManager::Instance();
+        engine::Transform* hero = player ? player->player.get() : nullptr;
+        return hero ? hero->Position() : glm::vec3(0.0f);
+    };
+    GameServices::CreateItems = [](std::int32_t slot) {
+        if (ItemsCreator* items = ItemsCreator::Instance()) items->CreateItems(slot);
+    };
+    GameServices::IsInsertAdReady = [] {
+        if (Quorva::PlatformManager* platform = Quorva::PlatformManager::Instance())
+            platform->IsInsertAdReady();
+    };
+    GameReports::SetSink([](const std::string& eventName, const std::string& param,
+                            const nlohmann::ordered_json& ext) {
+        Quorva::PlatformManager* platform = Quorva::PlatformManager::Instance();
+        if (!platform) return;
+        if (ext.is_object())
+            platform->ReportEvent(eventName, param, engine::JsonRecord::Read<GameManager::_UserInfo>(ext));
+        else
+            platform->ReportEvent(eventName, param, ext.is_string() ? ext.get<std::string>() : ext.dump());
+    });
+
     // The run manager: its program start runs in the first frame.
     engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
-}
-
-const engine::Camera& GameScene::MainCamera() {
-    if (engine::GameObject* camera = _cameraObject.get()) {
-        _camera.SetPosition(camera->Transform()->Position());
-        _camera.SetRotation(camera->Transform()->Rotation());
-    }
-    return _camera;
-}
-
-engine::GameObject* GameScene::MainCameraObject() const {
-    return _cameraObject.get();
 }

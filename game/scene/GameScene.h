@@ -2,7 +2,7 @@
 // Assembles the game's scene in code: the objects and templates an editor would hold. One
 // function per subsystem builds its part; Build runs them in order. The scene object lives as
 // long as the runtime it built into and, when it goes, closes the doors it opened in
-// GameServices.
+// GameServices and GameReports.
 //
 //     engine::Runtime runtime;
 //     GameScene scene;
@@ -12,12 +12,8 @@
 
 #include "engine/core/Ref.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Camera.h"
+#include "engine/render/SceneCamera.h"
 #include "framework/backend/ServerState.h"
-
-namespace engine {
-class GameObject;
-}
 
 class GameScene {
   public:
@@ -46,17 +42,17 @@ class GameScene {
     // Builds every subsystem's part into the current runtime.
     void Build(const Options& options);
 
-    // The game core: the backend selector, the main camera, the ground and the game manager.
+    // The game core: the backend selector, the main camera, the ground and the game manager, and
+    // the core's doors to the hero, the item spawner and the platform manager.
     void BuildCore(const Options& options);
 
-    // The camera math for the main camera object's current pose.
-    const engine::Camera& MainCamera();
-    engine::GameObject* MainCameraObject() const;
+    // The main camera, synchronised with its object's pose (null once it is gone).
+    engine::SceneCamera* MainCamera() const { return _camera.get(); }
+    // The world the ground collider lives in (its ray cast serves the corner rays).
     engine::PhysicsWorld& Physics() { return *_physics; }
 
   private:
     std::unique_ptr<engine::PhysicsWorld> _physics = std::make_unique<engine::PhysicsWorld>();
-    engine::Camera _camera;
-    engine::Ref<engine::GameObject> _cameraObject;
+    engine::Ref<engine::SceneCamera> _camera;
     bool _built = false;
 };

@@ -18,7 +18,8 @@ TEST_F(GameSceneTest, CornerRaysFindTheGroundSeenAtTheScreenCorners) {
     ASSERT_NE(manager, nullptr);
 
     // The ray hits must agree with the camera's own ground projection.
-    const engine::Camera& camera = scene.MainCamera();
+    ASSERT_NE(scene.MainCamera(), nullptr);
+    const engine::Camera& camera = scene.MainCamera()->Sync();
     const float w = static_cast<float>(camera.ScreenWidth()), h = static_cast<float>(camera.ScreenHeight());
     const std::pair<glm::vec2, glm::vec3> corners[] = {{{0, h}, manager->LeftUp},
                                                        {{w, h}, manager->RightUp},
