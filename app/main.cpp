@@ -142,11 +142,19 @@ int main(int argc, char** argv) {
 
     int result = 0;
     {
+        // The scene outlives the runtime: its objects end while the doors the scene opened
+        // still point at something.
+        GameScene scene;
+        std::vector<std::string> sceneProblems;
+        if (!scene.LoadValues(sceneProblems)) {
+            for (const auto& problem : sceneProblems) std::fprintf(stderr, "globbit: %s\n", problem.c_str());
+            return 2;
+        }
+
         engine::Runtime runtime;
         engine::HostBridge host(engine::HostBridge::CreateHost(settings.host));
         runtime.AddSystem(&host);
 
-        GameScene scene;
         GameScene::Options options;
         options.server = ParseServerState(settings.server).value_or(ServerState::local);
         scene.Build(options);

@@ -18,8 +18,15 @@ GameScene::~GameScene() {
     GameReports::SetSink(nullptr);
 }
 
+bool GameScene::LoadValues(std::vector<std::string>& problems) {
+    const std::size_t before = problems.size();
+    _world = WorldScene::LoadValues(problems);
+    return problems.size() == before && _world;
+}
+
 void GameScene::Build(const Options& options) {
     BuildCore(options);
+    if (_world) WorldScene::Build(*_world, MainCamera() ? MainCamera()->GameObject() : nullptr);
 }
 
 void GameScene::BuildCore(const Options& options) {

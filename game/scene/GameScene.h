@@ -6,14 +6,23 @@
 //
 //     engine::Runtime runtime;
 //     GameScene scene;
+//     std::vector<std::string> problems;
+//     if (!scene.LoadValues(problems)) { /* print, refuse to start */ }
 //     scene.Build({});
 //     runtime.Step(1.0f / 60);   // the game manager's program start runs in the first frame
+//
+// Build makes the core always, and each other subsystem whose scene values were loaded (tests
+// that skip LoadValues get the core alone).
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/SceneCamera.h"
 #include "framework/backend/ServerState.h"
+#include "game/scene/WorldScene.h"
 
 class GameScene {
   public:
@@ -39,6 +48,10 @@ class GameScene {
     GameScene(const GameScene&) = delete;
     GameScene& operator=(const GameScene&) = delete;
 
+    // Reads every subsystem's values from the scene file (assets/Scene.json); false, with every
+    // problem listed, when any section cannot be used: the program must not start then.
+    bool LoadValues(std::vector<std::string>& problems);
+
     // Builds every subsystem's part into the current runtime.
     void Build(const Options& options);
 
@@ -54,5 +67,6 @@ class GameScene {
   private:
     std::unique_ptr<engine::PhysicsWorld> _physics = std::make_unique<engine::PhysicsWorld>();
     engine::Ref<engine::SceneCamera> _camera;
+    std::optional<WorldScene::Values> _world;
     bool _built = false;
 };
