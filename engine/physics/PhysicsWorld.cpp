@@ -118,8 +118,7 @@ glm::vec3 PhysicsWorld::BodyPosition(PhysicsBodyId id) const {
 
 void PhysicsWorld::SetBodyPosition(PhysicsBodyId id, const glm::vec3& position) {
     if (Body* b = GetBody(id)) {
-        b->position = position;
-        b->hasTarget = false;
+        b->position = position;  // a pending MovePosition still applies at the next step
         _gridDirty = true;
     }
 }
@@ -310,8 +309,41 @@ glm::vec3 PhysicsWorld::ShapeCenter(PhysicsShapeId id) const {
     return s->body == kNone ? s->def.offset : _bodies[s->body].position + s->def.offset;
 }
 
+glm::vec3 PhysicsWorld::ClosestPoint(PhysicsShapeId id, const glm::vec3& point) const {
+    const Shape* s = GetShape(id);
+    if (!s) return point;
+    // Work from the definition and the body, so the answer is current between steps too.
+    Shape copy = *s;
+    RefreshShapeState(copy);
+    const ShapeState& st = copy.state;
+    glm::vec3 out = point;
+    out.y = std::clamp(point.y, st.yMin, st.yMax);
+    const float dx = point.x - st.cx, dz = point.z - st.cz;
+    if (!st.box) {
+        const float d2 = dx * dx + dz * dz;
+        if (d2 > st.radius * st.radius) {
+            const float k = st.radius / std::sqrt(d2);
+            out.x = st.cx + dx * k;
+            out.z = st.cz + dz * k;
+        }
+    } else {
+        float lx, lz;
+        ToLocal(st.cos, st.sin, dx, dz, lx, lz);
+        lx = std::clamp(lx, -st.hx, st.hx);
+        lz = std::clamp(lz, -st.hz, st.hz);
+        float wx, wz;
+        ToWorld(st.cos, st.sin, lx, lz, wx, wz);
+        out.x = st.cx + wx;
+        out.z = st.cz + wz;
+    }
+    return out;
+}
+
 void PhysicsWorld::RefreshShape(uint32_t index) {
-    Shape& s = _shapes[index];
+    RefreshShapeState(_shapes[index]);
+}
+
+void PhysicsWorld::RefreshShapeState(Shape& s) const {
     const PhysicsShapeDef& d = s.def;
     ShapeState& st = s.state;
     glm::vec3 c = d.offset;
@@ -550,7 +582,7 @@ bool PhysicsWorld::PairAllowed(uint32_t a, uint32_t b, bool& trigger) const {
     const ShapeHot& hb = _hot[b];
     if (ha.body == hb.body) return false;  // same body, or both static
     if ((_ignoreMask[ha.layer] >> hb.layer) & 1u) return false;
-    if (!((ha.yMin <= hb.yMax) & (hb.yMin <= ha.yMax))) return false;
+    if (!((ha.yMin < hb.yMax) & (hb.yMin < ha.yMax))) return false;
     trigger = ((ha.flags | hb.flags) & kHotTrigger) != 0;
     // Solid pairs need something that moves when pushed.
     return trigger || ((ha.flags | hb.flags) & kHotDynamic) != 0;

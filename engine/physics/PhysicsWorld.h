@@ -42,7 +42,8 @@ class PhysicsWorld {
     bool IsValid(PhysicsBodyId id) const;
 
     glm::vec3 BodyPosition(PhysicsBodyId id) const;
-    void SetBodyPosition(PhysicsBodyId id, const glm::vec3& position);  // teleport
+    // Teleport; a MovePosition given before still applies at the next step.
+    void SetBodyPosition(PhysicsBodyId id, const glm::vec3& position);
     glm::vec3 BodyVelocity(PhysicsBodyId id) const;
     void SetBodyVelocity(PhysicsBodyId id, const glm::vec3& velocity);
     // Moves the body to `position` during the next step (kinematic and dynamic bodies).
@@ -75,6 +76,8 @@ class PhysicsWorld {
     void SetShapeBody(PhysicsShapeId id, PhysicsBodyId body);
     // World centre: body position + offset for attached shapes.
     glm::vec3 ShapeCenter(PhysicsShapeId id) const;
+    // The point of the shape (a vertical prism) nearest to `point`; `point` itself if inside.
+    glm::vec3 ClosestPoint(PhysicsShapeId id, const glm::vec3& point) const;
 
     // --- simulation ---
     void Step(float dt);
@@ -183,6 +186,7 @@ class PhysicsWorld {
 
     void Integrate(float dt);
     void RefreshShape(uint32_t index);
+    void RefreshShapeState(Shape& shape) const;
     void RefreshAllShapes();
     void RefreshHot();
     void BuildGrid();
@@ -196,7 +200,8 @@ class PhysicsWorld {
 
     static Separation Separate(const ShapeState& a, const ShapeState& b, uint32_t ia, uint32_t ib);
     static bool VerticalOverlap(const ShapeState& a, const ShapeState& b) {
-        return a.yMin <= b.yMax && b.yMin <= a.yMax;
+        // Strict: a body standing on a surface (sharing only the boundary) does not touch it.
+        return a.yMin < b.yMax && b.yMin < a.yMax;
     }
     GridBox BoxOf(const ShapeState& s, float margin) const;
 

@@ -1,0 +1,68 @@
+#include "engine/physics/Collider.h"
+
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/physics/PhysicsSystem.h"
+
+namespace engine {
+
+namespace {
+void WarnNoSystem(const char* where) {
+    static bool warned = false;
+    if (warned) return;
+    warned = true;
+    Log::Warning("{0}--->{1}", where, "no PhysicsSystem: colliders and bodies stay out of the world");
+}
+}  // namespace
+
+Collider::~Collider() {
+    if (_system) _system->Remove(this);
+}
+
+void Collider::OnEnable() {
+    if (PhysicsSystem* system = PhysicsSystem::Current())
+        system->Add(this);
+    else
+        WarnNoSystem("Collider::OnEnable");
+}
+
+void Collider::OnDisable() {
+    if (_system) _system->Remove(this);
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    return _attached;
+}
+
+glm::vec3 Collider::ClosestPoint(glm::vec3 point) const {
+    if (_system && _shape.Valid()) return _system->World().ClosestPoint(_shape, point);
+    // Out of the world: answer from the settings and the transform.
+    PhysicsWorld scratch;
+    PhysicsShapeDef def;
+    BuildShape(def, false, glm::vec3(0.0f));
+    return scratch.ClosestPoint(scratch.CreateShape({}, def), point);
+}
+
+void Collider::BuildShape(PhysicsShapeDef& def, bool attached, glm::vec3 bodyPosition) const {
+    const engine::Transform* t = Transform();
+    const glm::quat rotation = t->Rotation();
+    const glm::vec3 scale = t->LossyScale();
+    const glm::vec3 center = t->Position() + rotation * (_center * scale);
+    def.offset = attached ? center - bodyPosition : center;
+    def.isTrigger = _isTrigger;
+    def.layer = GameObject()->Layer();
+    def.userData = const_cast<Collider*>(this);
+    def.yaw = 0.0f;
+    FillGeometry(def, scale);
+    if (def.kind == ColliderKind::Box) {
+        // Turn about the vertical axis: where the object's x axis points in the ground plane.
+        const glm::vec3 x = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+        def.yaw = std::atan2(-x.z, x.x);
+    }
+}
+
+}  // namespace engine

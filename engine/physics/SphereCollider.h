@@ -1,0 +1,23 @@
+#pragma once
+// A sphere, seen by the ground-plane physics as a circle with the sphere's height range.
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class SphereCollider final : public Collider {
+  public:
+    SphereCollider() = default;
+    SphereCollider(const SphereCollider& other) = default;
+
+    ColliderKind Kind() const override { return ColliderKind::Sphere; }
+    float Radius() const { return _radius; }
+    void SetRadius(float radius) { _radius = radius; }
+
+  protected:
+    void FillGeometry(PhysicsShapeDef& def, glm::vec3 scale) const override;
+
+  private:
+    float _radius = 0.5f;
+};
+
+}  // namespace engine
