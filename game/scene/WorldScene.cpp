@@ -4,9 +4,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/core/GameServices.h"
 #include "game/data/DataFile.h"
 #include "game/world/Axis.h"
+#include "game/world/Chest.h"
 #include "game/world/ItemsController.h"
 #include "game/world/ItemsCreator.h"
 #include "game/world/MainCameraController.h"
@@ -50,6 +52,12 @@ engine::GameObject* MakeItemTemplate(const WorldScene::Values& values, const Wor
     controller->CollectRange = item.CollectRange;
     controller->LinearDamping = values.ItemLinearDamping;
     controller->Gravity = values.ItemGravity;
+    if (controller->ItemType == ItemsType::Chest) {
+        // A solid, static body the hero bumps into; it opens on that contact.
+        templ->SetLayer(values.ItemLayer);
+        templ->AddComponent<engine::SphereCollider>()->SetRadius(values.ChestRadius);
+        templ->AddComponent<Chest>();
+    }
     return templ;
 }
 
@@ -81,6 +89,8 @@ void WorldScene::Check(const Values& values, std::vector<std::string>& problems)
     if (!(values.ItemCollectSpeed > 0.0f)) problems.push_back(kWhere + ".ItemCollectSpeed: must be above 0");
     if (!(values.ItemGravity >= 0.0f)) problems.push_back(kWhere + ".ItemGravity: below 0");
     if (!(values.ItemLinearDamping >= 0.0f)) problems.push_back(kWhere + ".ItemLinearDamping: below 0");
+    if (values.ItemLayer < 0 || values.ItemLayer > 31)
+        problems.push_back(kWhere + ".ItemLayer: outside 0..31");
     if (!(values.ChestRadius > 0.0f)) problems.push_back(kWhere + ".ChestRadius: must be above 0");
     CheckItems(values.Gems, "Gems", kGemColours, 0, 3, problems);
     CheckItems(values.PickUps, "PickUps", kPickUpSlots, 4, 8, problems);

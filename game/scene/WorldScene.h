@@ -51,8 +51,9 @@ class WorldScene {
         // Gem templates by colour 0..3, pick-up templates by slot 0..4.
         std::vector<ItemValues> Gems;
         std::vector<ItemValues> PickUps;
-        // The chest's solid body the hero bumps into.
+        // The chest's solid body the hero bumps into, and its collision layer.
         float ChestRadius = 0.8f;
+        std::int32_t ItemLayer = 12;
     };
 
     // The "world" section of Scene.json (DataFile::Folder()); none, with every problem listed,
@@ -69,4 +70,4 @@ class WorldScene {
 GLOBBIT_JSON_RECORD(WorldScene::ItemValues, Name, ItemType, CollectRange)
 GLOBBIT_JSON_RECORD(WorldScene::TileValues, Name, Style)
 GLOBBIT_JSON_RECORD(WorldScene::Values, TileWidth, TileDesigns, CameraHome, ItemSpinSpeed, ItemCollectSpeed,
-                    ItemGravity, ItemLinearDamping, Gems, PickUps, ChestRadius)
+                    ItemGravity, ItemLinearDamping, Gems, PickUps, ChestRadius, ItemLayer)

@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/random/Random.h"
 #include "framework/PoolManager.h"
 #include "game/core/GameManager.h"
@@ -270,6 +273,27 @@ TEST_F(ItemsTest, ReturnToTheHallClearsTheMapAndTheSlotsReachTheSpawner) {
     EXPECT_TRUE(creator->ItemsList.empty());
     runtime.Step(kFrame);
     for (auto& item : all) EXPECT_FALSE(item);
+}
+
+TEST_F(ItemsTest, TheHeroBumpingIntoAChestOpensTheRewardOnceAndTheChestLeaves) {
+    engine::PhysicsSystem physics(runtime);
+    Screen("ChestSkillPanel");
+    auto* body = hero->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    hero->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+    GameServices::CreateItems(4);
+    ASSERT_EQ(creator->ItemsList.size(), 1u);
+    engine::Ref<engine::GameObject> chest = creator->ItemsList[0];
+    chest->Transform()->SetPosition({3, 0, 0});
+    for (int i = 0; i < 30; ++i) runtime.Step(kFrame);
+    EXPECT_TRUE(chest);  // nothing touched it, and no range pulls a chest in
+    EXPECT_TRUE(screenCalls.empty());
+
+    body->SetVelocity({4, 0, 0});
+    for (int i = 0; i < 60 && chest; ++i) runtime.Step(kFrame);
+    EXPECT_FALSE(chest);
+    EXPECT_EQ(screenCalls, std::vector<std::string>{"open ChestSkillPanel 0"});
+    EXPECT_TRUE(creator->ItemsList.empty());
 }
 
 TEST(WorldSceneValues, ShippedSectionLoadsAndBrokenValuesAreNamed) {
