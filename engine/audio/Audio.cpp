@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "engine/assets/Assets.h"
+#include "engine/core/IgnoreLibraryLeaks.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ AudioState& State() {
 }
 
 bool OpenMixer() {
+    IgnoreLibraryLeaks libraryAllocations;  // SDL's audio and D-Bus set-up keep memory until exit
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning("{0}--->{1}", "Audio::Init", SDL_GetError());
         return false;

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/core/IgnoreLibraryLeaks.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ Window::~Window() {
 
 bool Window::Open(const WindowOptions& options) {
     if (_window) return true;
+    IgnoreLibraryLeaks libraryAllocations;  // SDL video, D-Bus and the GL driver keep memory until exit
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error("{0}--->{1}", "Window::Open", SDL_GetError());
         return false;
@@ -59,6 +61,7 @@ bool Window::Open(const WindowOptions& options) {
 }
 
 void Window::Close() {
+    IgnoreLibraryLeaks libraryAllocations;
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     _context = nullptr;
