@@ -15,4 +15,14 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   sleep 1
 fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-ctest --preset "$preset" -j "$(nproc)"
+if [ "$preset" = "asan" ]; then
+  # Tests that open a real window drive the system GL driver, which keeps allocations in
+  # libraries it unloads (so they cannot be suppressed by name): leak checking is off for
+  # those only; address and undefined-behaviour checks stay on everywhere.
+  gl_tests='Renderer|Window|Screenshot|Desktop'
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+  ctest --preset "$preset" -j "$(nproc)" -E "$gl_tests"
+  ASAN_OPTIONS=detect_leaks=0 ctest --preset "$preset" -j "$(nproc)" -R "$gl_tests"
+else
+  ctest --preset "$preset" -j "$(nproc)"
+fi
