@@ -249,7 +249,7 @@ void WebManager::Finish(const Message& webMsg) {
     if (wasDelayed) {
         SaveToLocalstroage();
         delayIndex = 0;
-        elapedDelayTime = 0.0f;
+        elapedDelayTime = 0.0;
         isDelayLooping = true;
     }
 }

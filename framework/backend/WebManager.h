@@ -67,8 +67,9 @@ class WebManager : public MonoSingleton<WebManager> {
     std::vector<Message> delayList;
     std::int32_t delayIndex = 0;
     bool isDelayLooping = false;
-    float elapedRetryTime = 0.0f;
-    float elapedDelayTime = 0.0f;
+    // Seconds of physics time; double, since 90,000 float additions of 0.02 drift by a second.
+    double elapedRetryTime = 0.0;
+    double elapedDelayTime = 0.0;
 
     void SendRequest(RequestStruct requestStruct, std::optional<WebEvents> webEvents = std::nullopt);
     void SendWebMessage(const Message& webMsg);
