@@ -1,0 +1,15 @@
+#include "app/Scenario.h"
+
+#include <cstdio>
+
+#include "game/scene/RunScenario.h"
+
+int RunScenarioCommand(std::uint64_t seed, float seconds, float frameSeconds) {
+    RunScenarioOptions options;
+    options.seed = seed;
+    if (seconds > 0.0f) options.maxSeconds = seconds;
+    if (frameSeconds > 0.0f) options.frameSeconds = frameSeconds;
+    const RunScenarioReport report = RunScenario(options);
+    std::fputs(report.Text().c_str(), stdout);
+    return report.ending == "not assembled" ? 1 : 0;
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The headless run report for the command line (`globbit --scenario`): plays the scripted run
+// with the given seed and prints its report on stdout. Returns the process exit code (0 when
+// the run was assembled and played, 1 otherwise).
+#include <cstdint>
+
+int RunScenarioCommand(std::uint64_t seed, float seconds, float frameSeconds);

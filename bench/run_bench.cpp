@@ -1,0 +1,183 @@
+// The run, headless: the whole game scene (game manager, hero, ground, items, spawner, physics)
+// with N live enemies chasing a hero that runs in a circle, stepped at 1/60 s. Reports the
+// median milliseconds of one frame and the heap allocations per frame in the steady state
+// (operator new is counted, this executable only). Then a 600 s chapter played through headless
+// (no boss, the hero cannot be hurt) and its wall time.
+//
+//   run_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/random/Random.h"
+#include "engine/store/DataPaths.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/SaveStore.h"
+#include "engine/time/Time.h"
+#include "framework/SingletonRegistry.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveData.h"
+#include "game/enemies/EnemyCreator.h"
+#include "game/player/FloatingJoystick.h"
+#include "game/player/PlayerManager.h"
+#include "game/scene/GameScene.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A fresh install in a folder of its own, a seeded world, the scene built and a run started
+// with a hero that takes no damage.
+class RunWorld {
+  public:
+    RunWorld() {
+        _folder =
+            std::filesystem::temp_directory_path() / ("globbit-run-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(_folder);
+        std::filesystem::create_directories(_folder);
+        engine::SaveStore::CloseDefault();
+        engine::PreferenceStore::CloseDefault();
+        engine::DataPaths::SetDataDir(_folder);
+        SaveData::Unload();
+        Quorva::SingletonRegistry::ClearDestroyAll();
+        engine::Log::SetLevel(engine::LogLevel::Error);
+        engine::Random::Seed(20240);
+        engine::Time::SetTimeScale(1.0f);
+        runtime = std::make_unique<engine::Runtime>();
+        scene = std::make_unique<GameScene>();
+        std::vector<std::string> problems;
+        if (!scene->LoadValues(problems)) return;
+        scene->Build({});
+        runtime->Step(kFrame);
+        game = GameManager::Instance();
+        player = PlayerManager::Instance();
+        spawner = engine::FindObjectOfType<EnemyCreator>();
+        if (engine::GameObject* s = engine::GameObject::Find(FloatingJoystick::kObjectName))
+            stick = s->GetComponent<FloatingJoystick>();
+        ok = game && player && spawner && stick;
+        if (!ok) return;
+        game->OnStartButtonDown();
+        player->NotBeDamage = true;
+    }
+    ~RunWorld() {
+        scene.reset();
+        runtime.reset();
+        Quorva::SingletonRegistry::ClearDestroyAll();
+        SaveData::Unload();
+        engine::SaveStore::CloseDefault();
+        engine::PreferenceStore::CloseDefault();
+        engine::DataPaths::SetDataDir({});
+        std::error_code ec;
+        std::filesystem::remove_all(_folder, ec);
+    }
+
+    // One frame with the joystick on a slow circle.
+    void Frame() {
+        const float angle = 6.2831853f * engine::Time::TimeSinceStart() / 24.0f;
+        stick->Stick().SetDirect(std::cos(angle), std::sin(angle));
+        runtime->Step(kFrame);
+    }
+
+    std::unique_ptr<engine::Runtime> runtime;
+    std::unique_ptr<GameScene> scene;
+    GameManager* game = nullptr;
+    PlayerManager* player = nullptr;
+    EnemyCreator* spawner = nullptr;
+    FloatingJoystick* stick = nullptr;
+    bool ok = false;
+
+  private:
+    std::filesystem::path _folder;
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// N enemies brought in on the ring, then the crowd is left to form around the hero; the
+// spawner's streams are stopped so N stays as it is while frames are timed.
+void BM_RunFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    RunWorld world;
+    if (!world.ok) {
+        state.SkipWithError("the scene lacks the game manager, hero, spawner or joystick");
+        return;
+    }
+    for (int i = 0; i < n; ++i) world.spawner->CreateEnemy(i % 6);
+    for (int i = 0; i < 600; ++i) world.Frame();  // ten seconds: the crowd reaches the hero
+    world.spawner->OnFinshGame();
+    for (int i = 0; i < 60; ++i) world.Frame();
+
+    std::vector<double> ms;
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        world.Frame();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    const long allocations = gAllocations.load() - before;
+    state.counters["median_ms"] = Median(ms);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(ms.size());
+    state.counters["live"] = static_cast<double>(world.game->AllEnenmyList.size());
+}
+BENCHMARK(BM_RunFrame)->Arg(500)->Arg(2000)->Arg(10000)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The whole chapter: 600 s of frames from the start button, the streams and bursts as they
+// come, no boss (the templates are taken away), the hero untouchable.
+void BM_Chapter600(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        RunWorld world;
+        if (!world.ok) {
+            state.SkipWithError("the scene lacks the game manager, hero, spawner or joystick");
+            return;
+        }
+        world.spawner->Boss.clear();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const int frames = static_cast<int>(600.0f / kFrame);
+        for (int i = 0; i < frames; ++i) world.Frame();
+        state.counters["wall_s"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["live_at_end"] = static_cast<double>(world.game->AllEnenmyList.size());
+        state.counters["kills"] = world.game->Kills;
+        state.PauseTiming();
+    }
+}
+BENCHMARK(BM_Chapter600)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,59 @@
+#pragma once
+// One floating damage number over a hit enemy (a pooled HUD widget). The damage numbers screen
+// places it and merges hits: a hit on the enemy life the number already follows (same TargetID)
+// adds to Damage, which re-runs the change handler; any other hit takes a widget from the pool
+// and calls SetDamage. Every merged hit, up to the seventh, turns the number from white towards
+// red and grows it by 7 %.
+//
+// The screen owns following TargetPoint and counting `timer` down; this component keeps the
+// number's value, colour and size.
+#include <cstdint>
+#include <string>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/arch/BindableProperty.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+class DamageText : public engine::Component {
+  public:
+    static constexpr std::int32_t kMaxCombo = 7;
+    static constexpr float kComboGrowth = 1.07f;
+
+    DamageText() = default;
+    // Copies (pool growth) keep the widget's own text element; the value starts afresh.
+    DamageText(const DamageText& other);
+
+    engine::BindableProperty<float> Damage;
+    engine::Ref<engine::RectTransform> rect;
+    engine::Ref<engine::Transform> TargetPoint;
+    glm::vec4 color{1.0f};
+    glm::vec3 point{0.0f};
+    engine::Ref<engine::Text> OneText;
+    std::int32_t TargetID = 0;
+    // Seconds of life left; the screen counts it down and returns the widget at 0.
+    float timer = 0.0f;
+
+    void Awake() override;
+    void OnCloned(const engine::CloneMap& map) override;
+
+    void SetDamage(std::int32_t index, engine::Transform* target, float damage);
+    void ResetDamage();
+
+    std::int32_t DamageCombo() const { return _damageCombo; }
+    float ComboScale() const { return _scale; }
+
+    // The shown text of a damage value: its integer part, "1" for anything between 0 and 1.
+    static std::string DamageLabel(float value);
+
+  private:
+    void OnDamageChanged(float value);
+
+    std::int32_t _damageCombo = 0;
+    float _scale = 1.0f;
+    bool _registered = false;
+};

@@ -1,0 +1,315 @@
+#include "game/enemies/EnemyController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/CloneMap.h"
+#include "engine/core/Instantiate.h"
+#include "engine/events/TypeEventSystem.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/time/Time.h"
+#include "framework/PoolManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveData.h"
+#include "game/data/GetData.h"
+#include "game/enemies/EnemyEvents.h"
+#include "game/enemies/EnemyServices.h"
+#include "game/enemies/PooledEffect.h"
+#include "game/player/PlayerManager.h"
+#include "game/world/WorldEvents.h"
+
+namespace {
+constexpr float kBloodSeconds = 0.5f;
+constexpr float kHurtSeconds = 0.5f;
+constexpr float kInitDelay = 0.1f;
+constexpr float kInitAnimationSpeed = 0.8f;
+constexpr float kCrossFadeSeconds = 0.5f;
+
+// A rotation about the vertical axis only.
+glm::quat YawRotation(float degrees) {
+    const float half = glm::radians(degrees) * 0.5f;
+    return glm::quat(std::cos(half), 0.0f, std::sin(half), 0.0f);
+}
+}  // namespace
+
+EnemyController::EnemyController(const EnemyController& other)
+    : engine::Component(other),
+      _EnemyType(other._EnemyType),
+      enemyAnimation(other.enemyAnimation),
+      animator(other.animator),
+      BlodEffect(other.BlodEffect),
+      Weapon(other.Weapon),
+      Shield(other.Shield),
+      HitPoint(other.HitPoint),
+      NextHitPoint(other.NextHitPoint),
+      EnemyAttack(other.EnemyAttack),
+      EnemyRunSpeed(other.EnemyRunSpeed),
+      EnemyRotateSpeed(other.EnemyRotateSpeed),
+      EnemyAttackSpeed(other.EnemyAttackSpeed),
+      isAttract(other.isAttract),
+      player(other.player) {}
+
+void EnemyController::OnCloned(const engine::CloneMap& map) {
+    map.Remap(enemyAnimation);
+    map.Remap(animator);
+    map.Remap(Weapon);
+    map.Remap(Shield);
+}
+
+float EnemyController::YawDegrees(const glm::quat& q) {
+    // Forward (+z) turned by q; its heading in the ground plane.
+    const float fx = 2.0f * (q.x * q.z + q.w * q.y);
+    const float fz = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+    float yaw = glm::degrees(std::atan2(fx, fz));
+    if (yaw < 0.0f) yaw += 360.0f;
+    if (yaw >= 360.0f) yaw -= 360.0f;
+    return yaw;
+}
+
+float EnemyController::GetRotateDistance(const glm::quat& a, const glm::quat& b) {
+    return std::fabs(YawDegrees(a) - YawDegrees(b));
+}
+
+float EnemyController::SpeedFactor(float s) {
+    if (s > 200.0f) return 1.2f;
+    if (s > 100.0f) return 1.1f;
+    if (s > 4.0f) return 1.05f;
+    return 1.0f;
+}
+
+glm::vec3 EnemyController::GetPositionDistance() const {
+    const engine::Transform* hero = player.get();
+    const glm::vec3 target = hero ? hero->Position() : glm::vec3(0.0f);
+    return target - Transform()->Position();
+}
+
+void EnemyController::LoadDataRow() {
+    if (_EnemyType == EnemyType::Boss) return;
+    const auto& rows = GetData::Data().EnemiesData;
+    const int row = GetData::EnemyRowIndex(SaveData::Chapter(), static_cast<int>(_EnemyType));
+    if (row < 0 || row >= static_cast<int>(rows.size())) {
+        engine::Log::Error("{0}--->{1}--->{2}", "EnemyController::LoadDataRow", "no enemy row", row);
+        return;
+    }
+    HitPoint = rows[static_cast<std::size_t>(row)].HitPoint;
+    EnemyAttack = rows[static_cast<std::size_t>(row)].Attack;
+}
+
+void EnemyController::Awake() {
+    _colliders.clear();
+    GameObject()->GetComponents<engine::Collider>(_colliders);
+    _body = GetComponent<engine::Rigidbody>();
+    // From chapter 5 on a boss is tougher from the start.
+    if (CompareTag(kBossTag) && SaveData::Chapter() > 4) HitPoint = NextHitPoint;
+}
+
+void EnemyController::Start() {
+    HashID = ++staticHashID;
+    LoadDataRow();
+    timer = 0.0f;
+    isOnAttackRange = false;
+    isDestroy = false;
+    if (PlayerManager* manager = PlayerManager::Instance()) player = manager->player;
+    if (CompareTag(kEnemyTag)) Invoke("EnemyInit", kInitDelay, [this] { EnemyInit(); });
+}
+
+void EnemyController::EnemyInit() {
+    engine::CrowdAnimation* body = enemyAnimation.get();
+    if (!body) return;
+    body->Play(kWalkClip);
+    body->SetSpeed(kInitAnimationSpeed);
+    if (engine::GameObject* weapon = Weapon.get())
+        if (auto* held = weapon->GetComponent<engine::CrowdAnimation>()) body->Attach(*held, kRightHandBone);
+    if (engine::GameObject* shield = Shield.get())
+        if (auto* held = shield->GetComponent<engine::CrowdAnimation>()) body->Attach(*held, kLeftHandBone);
+}
+
+void EnemyController::ResetFromPool() {
+    HashID = ++staticHashID;
+    SetCollidersEnabled(true);
+    SetEnabled(true);
+    LoadDataRow();
+    timer = 0.0f;
+    isOnAttackRange = false;
+    _playerContacts = 0;
+    isDestroy = false;
+    isAttract = false;
+    // IsInScreen stays: the screen volume clears it when the old contact ends.
+}
+
+void EnemyController::FixedUpdate() {
+    if (!isAttract) EnemyMove();
+}
+
+void EnemyController::EnemyMove() {
+    engine::Transform* self = Transform();
+    glm::vec3 d = GetPositionDistance();
+    const float s = d.x * d.x + d.y * d.y + d.z * d.z;
+    const glm::quat current = self->Rotation();
+    // Enemies stay upright: they face the hero's point on the ground.
+    const float currentYaw = YawDegrees(current);
+    float lookYaw = currentYaw;
+    if (d.x != 0.0f || d.z != 0.0f) {
+        lookYaw = glm::degrees(std::atan2(d.x, d.z));
+        if (lookYaw < 0.0f) lookYaw += 360.0f;
+    }
+    offset = std::fabs(lookYaw - currentYaw);
+    if (offset > Euler_Test_Max)
+        isRotating = true;
+    else if (offset < Euler_Test_Min)
+        isRotating = false;
+
+    const float dt = engine::Time::DeltaTime();
+    glm::quat rotation = current;
+    if (isRotating) {
+        // Spherical interpolation about one axis: the yaw moves along the shorter arc.
+        const float t = std::clamp(EnemyRotateSpeed * dt, 0.0f, 1.0f);
+        float delta = lookYaw - currentYaw;
+        if (delta > 180.0f) delta -= 360.0f;
+        if (delta < -180.0f) delta += 360.0f;
+        rotation = YawRotation(currentYaw + delta * t);
+        self->SetRotation(rotation);
+    }
+    if (isOnAttackRange) return;
+
+    const float k = SpeedFactor(s);
+    const glm::vec3 forward = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 next = self->Position() + forward * (EnemyRunSpeed * dt * k);
+    if (_body)
+        _body->MovePosition(next);
+    else
+        self->SetPosition(next);
+
+    if (isAttacking) {
+        isAttacking = false;
+        if (CompareTag(kEnemyTag)) {
+            if (engine::CrowdAnimation* body = enemyAnimation.get())
+                body->CrossFade(kWalkClip, kCrossFadeSeconds);
+        } else if (CompareTag(kBossTag)) {
+            if (HeroAnimator* a = animator.get()) a->SetBool("Attack", false);
+        }
+    }
+}
+
+void EnemyController::Update() {
+    if (!isOnAttackRange) return;
+    timer += engine::Time::DeltaTime();
+    if (timer > EnemyAttackSpeed) {
+        timer = 0.0f;
+        Attack();
+    }
+}
+
+void EnemyController::Attack() {
+    if (!isAttacking) {
+        isAttacking = true;
+        if (CompareTag(kEnemyTag)) {
+            if (engine::CrowdAnimation* body = enemyAnimation.get())
+                body->CrossFade(kAttackClip, kCrossFadeSeconds);
+        } else if (CompareTag(kBossTag)) {
+            if (HeroAnimator* a = animator.get()) a->SetBool("Attack", true);
+        }
+    }
+    TakeDamageToPlayer();
+}
+
+void EnemyController::TakeDamageToPlayer() {
+    // A hit takes attack x interval, so contact drains about EnemyAttack per second at any rhythm.
+    ++HitsOnPlayer;
+    if (PlayerManager* manager = PlayerManager::Instance()) manager->HP(-(EnemyAttackSpeed * EnemyAttack));
+}
+
+void EnemyController::OnTriggerEnter(engine::Collider* other) {
+    if (!other || !other->GameObject()->CompareTag(kPlayerTag)) return;
+    ++_playerContacts;
+    isOnAttackRange = true;
+}
+
+void EnemyController::OnTriggerExit(engine::Collider* other) {
+    if (!other || !other->GameObject()->CompareTag(kPlayerTag)) return;
+    if (_playerContacts > 0) --_playerContacts;
+    isOnAttackRange = _playerContacts > 0;
+}
+
+void EnemyController::Damage(float damage, bool isShowDamage) {
+    if (isDestroy) return;
+    GameManager* game = GameManager::Instance();
+    if (isShowDamage && game && game->IsLazyTime) return;
+    float attack = 0.0f;
+    if (PlayerManager* manager = PlayerManager::Instance())
+        if (manager->ThePlayeroon) attack = manager->ThePlayeroon->Attack;
+    const float dealt = damage * (attack + 0.75f);
+    if (isShowDamage) engine::TypeEventSystem::Global().Send(DamageTextEvent{Transform(), HashID, dealt});
+    HitPoint -= dealt;
+    if (HitPoint <= 0.0f && !isDestroy) {
+        isDestroy = true;
+        ShowBlood();
+        EnemyDestroy();
+    }
+}
+
+void EnemyController::ShowBlood() {
+    engine::Transform* parent = Transform()->Parent();
+    PooledEffect::Show(BlodEffect.get(), kHurtSign, Transform()->Position(), kBloodSeconds,
+                       parent ? parent : nullptr);
+}
+
+void EnemyController::EnemyDestroy() {
+    HashID = 0;
+    if (_EnemyType != EnemyType::Boss)
+        engine::TypeEventSystem::Global().Send(
+            DropsExpEvent{Transform()->Position(), static_cast<std::int32_t>(_EnemyType)});
+    if (GameManager* game = GameManager::Instance()) game->Kills += 1;
+    if (IsInScreen || isDestroy) EnemyServices::RemoveInScreen(GameObject());
+    if (CompareTag(kEnemyTag))
+        DestroyForPool();
+    else if (CompareTag(kBossTag))
+        engine::Destroy(GameObject());
+}
+
+void EnemyController::DestroyForPool() {
+    if (GameManager* game = GameManager::Instance()) game->RemoveEnemy(GameObject());
+    SetCollidersEnabled(false);
+    SetEnabled(false);
+    if (Quorva::PoolManager* pool = Quorva::PoolManager::Instance())
+        pool->Add(EnemyPoolSign(_EnemyType), GameObject());
+}
+
+void EnemyController::SetCollidersEnabled(bool enabled) {
+    for (engine::Collider* collider : _colliders) collider->SetEnabled(enabled);
+}
+
+void EnemyController::DisAttach() {
+    engine::CrowdAnimation* body = enemyAnimation.get();
+    if (!body) return;
+    if (engine::GameObject* weapon = Weapon.get())
+        if (auto* held = weapon->GetComponent<engine::CrowdAnimation>()) body->Detach(*held);
+    if (engine::GameObject* shield = Shield.get())
+        if (auto* held = shield->GetComponent<engine::CrowdAnimation>()) body->Detach(*held);
+}
+
+void EnemyController::OnDestroy() {
+    DisAttach();
+    if (GameManager* game = GameManager::Instance()) game->RemoveEnemy(GameObject());
+    if (IsInScreen) EnemyServices::RemoveInScreen(GameObject());
+}
+
+engine::Routine EnemyController::playHurtEffect() {
+    engine::Transform* grand = Transform()->Parent() ? Transform()->Parent()->Parent() : nullptr;
+    engine::GameObject* effect = nullptr;
+    Quorva::PoolManager* pool = Quorva::PoolManager::Instance();
+    if (pool) effect = pool->GetObjectBySign(kHurtSign);
+    if (!effect) {
+        if (engine::GameObject* templ = BlodEffect.get())
+            effect = engine::Instantiate(*templ, Transform()->Position(), glm::quat(1, 0, 0, 0));
+    } else {
+        effect->Transform()->SetParent(grand);
+        effect->Transform()->SetPositionAndRotation(Transform()->Position(), glm::quat(1, 0, 0, 0));
+    }
+    engine::Ref<engine::GameObject> held = effect;
+    co_await engine::WaitForSeconds{kHurtSeconds};
+    if (engine::GameObject* alive = held.get())
+        if (Quorva::PoolManager* p = Quorva::PoolManager::Instance()) p->Add(kHurtSign, alive);
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The behaviour of every enemy in a run, ordinary enemies ("Enemy" tag, drawn by the crowd
+// renderer, pooled) and bosses ("Boss" tag, own animator, destroyed). Each physics step it turns
+// towards the hero (with hysteresis) and walks along its own facing; while it touches the hero
+// it hits it at a fixed rhythm; the hero's skills call Damage; at zero hit points it counts the
+// kill, asks for a gem and goes back to the pool.
+//
+// One life of an enemy runs from its first activation (or ResetFromPool) to its death. HashID
+// names the life (unique while the program runs, 0 once dead) so a damage number stops
+// following an enemy that has died and come back from the pool; isDestroy latches the death, so
+// a life is counted and dropped once.
+//
+// Per-step work is a handful of vector operations and allocates nothing.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/CrowdAnimation.h"
+#include "game/enemies/EnemyType.h"
+#include "game/player/HeroAnimator.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+}  // namespace engine
+
+class EnemyController : public engine::Component {
+  public:
+    // Turning hysteresis, degrees: start turning above Max, stop below Min.
+    static constexpr float Euler_Test_Max = 25.0f;
+    static constexpr float Euler_Test_Min = 10.0f;
+    static constexpr const char* kEnemyTag = "Enemy";
+    static constexpr const char* kBossTag = "Boss";
+    static constexpr const char* kPlayerTag = "Player";
+    static constexpr const char* kRightHandBone = "Bip001 R Hand";
+    static constexpr const char* kLeftHandBone = "Bip001 L Hand";
+    static constexpr const char* kHurtSign = "hurt";
+    // Crowd clips: 0 walks, 1 attacks.
+    static constexpr int kWalkClip = 0;
+    static constexpr int kAttackClip = 1;
+
+    EnemyController() = default;
+    EnemyController(const EnemyController& other);
+
+    // --- fields, in declaration order (the template sets the editor values) ---
+    EnemyType _EnemyType = EnemyType::Normal;
+    engine::Ref<engine::CrowdAnimation> enemyAnimation;
+    engine::Ref<HeroAnimator> animator;
+    engine::Ref<engine::GameObject> BlodEffect;
+    engine::Ref<engine::GameObject> Weapon;
+    engine::Ref<engine::GameObject> Shield;
+    float HitPoint = 100.0f;
+    float NextHitPoint = 100.0f;
+    float EnemyAttack = 1.0f;
+    float EnemyRunSpeed = 0.0f;
+    float EnemyRotateSpeed = 0.0f;
+    float EnemyAttackSpeed = 0.2f;
+    static inline std::int32_t staticHashID = 0;
+    std::int32_t HashID = 0;
+    bool IsInScreen = false;
+    bool isAttract = false;
+    engine::Ref<engine::Transform> player;
+    float timer = 0.0f;
+    bool isOnAttackRange = false;
+    bool isAttacking = false;
+    bool isDestroy = false;
+    bool isRotating = false;
+    float offset = 0.0f;
+
+    // Hits dealt to the hero by every enemy since the program started (reports and tests).
+    static inline std::int64_t HitsOnPlayer = 0;
+
+    // --- operations ---
+    // Damage intake from the hero's skills; isShowDamage sends a damage number. Scaled by the
+    // hero's attack (damage x (Attack + 0.75)).
+    void Damage(float damage, bool isShowDamage);
+    void EnemyDestroy();
+    void DestroyForPool();
+    void ResetFromPool();
+    void EnemyInit();
+    void EnemyMove();
+    void Attack();
+    void TakeDamageToPlayer();
+    glm::vec3 GetPositionDistance() const;
+    // |yaw(a) - yaw(b)| with each yaw in [0, 360): no wrap-around (350 and 5 give 345).
+    static float GetRotateDistance(const glm::quat& a, const glm::quat& b);
+    // The yaw of a rotation in degrees, [0, 360) (the y of its Euler angles).
+    static float YawDegrees(const glm::quat& rotation);
+    void DisAttach();
+    // A hurt effect at the enemy for 0.5 s (pooled under "hurt").
+    engine::Routine playHurtEffect();
+
+    // The speed factor for a squared distance to the hero.
+    static float SpeedFactor(float squaredDistance);
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnCloned(const engine::CloneMap& map) override;
+    void OnTriggerEnter(engine::Collider* other) override;
+    void OnTriggerExit(engine::Collider* other) override;
+
+  private:
+    // HitPoint and EnemyAttack from the enemy table row of this kind in the saved chapter.
+    void LoadDataRow();
+    void SetCollidersEnabled(bool enabled);
+    // The blood effect at the enemy's position, taken from the pool and returned after 0.5 s.
+    void ShowBlood();
+
+    std::vector<engine::Collider*> _colliders;  // this object's colliders, found at Awake
+    engine::Rigidbody* _body = nullptr;
+    // Contacts with the hero's triggers: the body and the contact circle can both touch it, so
+    // the enemy touches the hero until the last of them ends.
+    std::int32_t _playerContacts = 0;
+};

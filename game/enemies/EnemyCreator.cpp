@@ -1,0 +1,207 @@
+#include "game/enemies/EnemyCreator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
+#include "engine/events/TypeEventSystem.h"
+#include "engine/log/Log.h"
+#include "engine/random/Random.h"
+#include "engine/render/CrowdAnimation.h"
+#include "engine/render/CrowdRenderer.h"
+#include "engine/routine/Waits.h"
+#include "framework/PoolManager.h"
+#include "game/core/GameEvents.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveData.h"
+#include "game/core/ScreenRegistry.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/EnemyEvents.h"
+#include "game/player/PlayerManager.h"
+
+namespace {
+const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
+
+// The crowd animation on an enemy's first child (its body), if any.
+engine::CrowdAnimation* BodyOf(const engine::GameObject& enemy) {
+    if (enemy.ChildCount() == 0) return nullptr;
+    return enemy.ChildAt(0)->GetComponent<engine::CrowdAnimation>();
+}
+}  // namespace
+
+EnemyCreator::EnemyCreator(const EnemyCreator& other)
+    : engine::Component(other),
+      Enemy(other.Enemy),
+      Boss(other.Boss),
+      TimeToCreate(other.TimeToCreate),
+      player(other.player),
+      CrowdFilePath(other.CrowdFilePath) {}
+
+void EnemyCreator::Awake() {
+    gameLevel = 0;
+    LoadAB();
+}
+
+void EnemyCreator::Start() {
+    if (PlayerManager* manager = PlayerManager::Instance()) player = manager->player;
+    if (_subscribed) return;
+    _subscribed = true;
+    if (GameManager* game = GameManager::Instance()) {
+        game->StartGame.Add(this, &EnemyCreator::OnStartGame);
+        game->FinshGame.Add(this, &EnemyCreator::OnFinshGame);
+    }
+    auto& bus = engine::TypeEventSystem::Global();
+    bus.Register<GMCreateEnemy>([this](const GMCreateEnemy&) { OnGMCreateEnemy(); })
+        .UnRegisterWhenGameObjectDestroyed(GameObject());
+    bus.Register<GameLevelUpEvent>([this](const GameLevelUpEvent& e) { OnGameLevelUp(e.level); })
+        .UnRegisterWhenGameObjectDestroyed(GameObject());
+}
+
+void EnemyCreator::OnDestroy() {
+    if (GameManager* game = GameManager::Instance()) {
+        game->StartGame.Remove(this, &EnemyCreator::OnStartGame);
+        game->FinshGame.Remove(this, &EnemyCreator::OnFinshGame);
+    }
+}
+
+engine::CrowdRenderer* EnemyCreator::CrowdForEnemies(const std::string& bakeFile) {
+    // Never destroyed: crowd instances of any runtime may still point at it at exit.
+    static engine::CrowdRenderer* headless = new engine::CrowdRenderer();
+    if (!engine::CrowdRenderer::Main()) engine::CrowdRenderer::SetMain(headless);
+    engine::CrowdRenderer* crowd = engine::CrowdRenderer::Main();
+    if (!crowd->Loaded() && !bakeFile.empty()) {
+        const std::string path = engine::Assets::Resolve(bakeFile);
+        if (path.empty() || !crowd->Load(path)) {
+            engine::Log::Error("{0}--->{1}--->{2}", "EnemyCreator::LoadAB", "crowd animation not loaded",
+                               bakeFile);
+            return nullptr;
+        }
+    }
+    return crowd->Loaded() ? crowd : nullptr;
+}
+
+void EnemyCreator::LoadAB() {
+    engine::CrowdRenderer* crowd = CrowdForEnemies(CrowdFilePath);
+    if (!crowd) return;
+    // Every crowd-drawn part of the templates plays from the shared bake.
+    std::vector<engine::CrowdAnimation*> parts;
+    for (const auto& templ : Enemy)
+        if (const engine::GameObject* t = templ.get()) t->GetComponentsInChildren(parts, true);
+    for (engine::CrowdAnimation* part : parts) part->prototype = crowd->Prototype();
+}
+
+void EnemyCreator::OnStartGame() {
+    StartCoroutine(MainCreator());
+}
+
+engine::Routine EnemyCreator::MainCreator() {
+    co_await engine::WaitForSeconds{0.1f};
+    while (true) {
+        if (isBossAlive) {
+            co_await engine::NextFrame{};
+            co_return;
+        }
+        const int t = engine::Random::Range(0, gameLevel + 1);
+        GameManager* game = GameManager::Instance();
+        if (game && game->AllEnenmyList.size() < static_cast<std::size_t>(kMainStreamCap) && CreateEnemy(t))
+            MainStreamPeak = std::max(MainStreamPeak, static_cast<std::int32_t>(game->AllEnenmyList.size()));
+        if (game && game->ChapterProgress() > kBossProgress && !isBossAlive) {
+            CreateBoss();
+            ScreenRegistry::Open("BossPanel", engine::UILevel::Common);
+            isBossAlive = true;
+        }
+        co_await engine::WaitForSeconds{TimeToCreate};
+    }
+}
+
+void EnemyCreator::OnGameLevelUp(std::int32_t level) {
+    TimeToCreate *= kLevelUpFactor;
+    gameLevel = level;
+    // Chapters 0, 5, 10, ... never bring the last kind.
+    if (SaveData::Chapter() % 5 == 0 && level == 5) gameLevel = 4;
+    StartCoroutine(TargetedCreator());
+}
+
+engine::Routine EnemyCreator::TargetedCreator() {
+    auto templateName = [this]() -> std::string {
+        const auto index = static_cast<std::size_t>(gameLevel);
+        const engine::GameObject* t = index < Enemy.size() ? Enemy[index].get() : nullptr;
+        return t ? t->Name() : std::string("?");
+    };
+    engine::Log::Debug("难度：{0}---{1}", gameLevel, templateName());
+    const std::int32_t n = gameLevel * 30 + 200;
+    for (std::int32_t i = 0; i < n; ++i) {
+        CreateEnemy(gameLevel);
+        co_await engine::WaitForSeconds{kBurstIntervalFactor * TimeToCreate};
+    }
+    engine::Log::Debug("难度：{0}---{1}结束", gameLevel, templateName());
+}
+
+glm::vec3 EnemyCreator::TargetPosion() const {
+    const float r = 25.0f + engine::Random::Range(-1.0f, 1.0f);
+    const float theta = engine::Random::Value() * 6.283f;
+    const engine::Transform* hero = player.get();
+    const glm::vec3 h = hero ? hero->Position() : glm::vec3(0.0f);
+    return {h.x + 0.8f * r * std::cos(theta), 0.0f, h.z + r * std::sin(theta)};
+}
+
+engine::GameObject* EnemyCreator::CreateEnemy(int _type) {
+    const engine::GameObject* templ = _type >= 0 && static_cast<std::size_t>(_type) < Enemy.size()
+                                          ? Enemy[static_cast<std::size_t>(_type)].get()
+                                          : nullptr;
+    const EnemyController* kind = templ ? templ->GetComponent<EnemyController>() : nullptr;
+    if (!kind) {
+        engine::Log::Error("{0}--->{1}--->{2}", "EnemyCreator::CreateEnemy", "no enemy template", _type);
+        return nullptr;
+    }
+    Quorva::PoolManager* pool = Quorva::PoolManager::Instance();
+    engine::GameObject* enemy = pool ? pool->GetObjectBySign(EnemyPoolSign(kind->_EnemyType)) : nullptr;
+    if (!enemy) {
+        enemy = engine::Instantiate(*templ, TargetPosion(), kNoRotation, Transform());
+        if (!enemy) return nullptr;
+        const engine::CrowdAnimation* source = BodyOf(*templ);
+        engine::CrowdAnimation* body = BodyOf(*enemy);
+        if (source && body) body->prototype = source->prototype;
+        if (const engine::Transform* hero = player.get()) {
+            glm::vec3 look = hero->Position();
+            look.y = enemy->Transform()->Position().y;
+            enemy->Transform()->LookAt(look);
+        }
+    } else {
+        engine::Transform* t = enemy->Transform();
+        if (t->Parent() != Transform()) t->SetParent(Transform());
+        t->SetPositionAndRotation(TargetPosion(), kNoRotation);
+        if (EnemyController* controller = enemy->GetComponent<EnemyController>()) controller->ResetFromPool();
+    }
+    if (GameManager* game = GameManager::Instance()) game->AddEnemy(enemy);
+    ++CreatedByTemplate[static_cast<std::size_t>(_type) % CreatedByTemplate.size()];
+    return enemy;
+}
+
+engine::GameObject* EnemyCreator::CreateBoss() {
+    const auto index = static_cast<std::size_t>(SaveData::Chapter() % 5);
+    const engine::GameObject* templ = index < Boss.size() ? Boss[index].get() : nullptr;
+    if (!templ) {
+        engine::Log::Error("{0}--->{1}--->{2}", "EnemyCreator::CreateBoss", "no boss template", index);
+        return nullptr;
+    }
+    engine::GameObject* boss = engine::Instantiate(*templ, TargetPosion(), kNoRotation, Transform());
+    if (!boss) return nullptr;
+    engine::TypeEventSystem::Global().Send(BossCreatedEvent{boss->Transform()});
+    if (GameManager* game = GameManager::Instance()) game->AddEnemy(boss);
+    ++BossesCreated;
+    return boss;
+}
+
+void EnemyCreator::OnGMCreateEnemy() {
+    for (int i = 0; i < 100; ++i) CreateEnemy(0);
+}
+
+void EnemyCreator::OnFinshGame() {
+    gameLevel = 0;
+    isBossAlive = false;
+    TimeToCreate = kFirstInterval;
+    StopAllCoroutines();
+}

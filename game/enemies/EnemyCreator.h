@@ -1,0 +1,80 @@
+#pragma once
+// Brings enemies into a run. Two kinds of routine: the main stream adds one enemy of a random
+// unlocked kind every TimeToCreate seconds while fewer than 200 enemies are live, and each rise
+// of the difficulty level starts a burst that pours gameLevel x 30 + 200 enemies of the newest
+// kind in at 0.43 x TimeToCreate, ignoring the cap (bursts can overlap). Past 0.99 of the
+// chapter's progress the boss comes in once and the main stream ends.
+//
+// Spawn points lie on a flattened ring around the hero (24 to 26 units along the ground's depth
+// axis, 0.8 times that across). Enemies come from the object pool when one of their kind waits
+// there; only an empty pool makes a new copy.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+class CrowdRenderer;
+}
+
+class EnemyCreator : public engine::Component {
+  public:
+    static constexpr std::int32_t kMainStreamCap = 200;
+    static constexpr float kFirstInterval = 0.5f;
+    static constexpr float kLevelUpFactor = 0.88f;
+    static constexpr float kBurstIntervalFactor = 0.43f;
+    static constexpr float kBossProgress = 0.99f;
+
+    EnemyCreator() = default;
+    EnemyCreator(const EnemyCreator& other);
+
+    // Enemy templates by difficulty level (six), boss templates by chapter mod 5 (five).
+    std::vector<engine::Ref<engine::GameObject>> Enemy;
+    std::vector<engine::Ref<engine::GameObject>> Boss;
+    float TimeToCreate = kFirstInterval;
+    engine::Ref<engine::Transform> player;
+    std::int32_t gameLevel = 0;
+    bool isBossAlive = false;
+
+    // Where LoadAB finds the baked crowd animation (a path under the packaged assets). The scene
+    // sets it; empty keeps the crowd renderer as it is.
+    std::string CrowdFilePath;
+
+    // What this spawner has brought in so far (reports and tests).
+    std::array<std::int32_t, 6> CreatedByTemplate{};
+    std::int32_t BossesCreated = 0;
+    // The live count right after a main-stream addition, at its highest.
+    std::int32_t MainStreamPeak = 0;
+
+    // One enemy of template `_type` (index into Enemy); null on a bad index.
+    engine::GameObject* CreateEnemy(int _type);
+    engine::GameObject* CreateBoss();
+    glm::vec3 TargetPosion() const;
+    engine::Routine MainCreator();
+    engine::Routine TargetedCreator();
+    // Loads the baked crowd animation into the crowd renderer and hands its prototype to the
+    // templates' bodies and attachments.
+    void LoadAB();
+    // The crowd renderer the enemies play on: the main one (the desktop renderer's), else one
+    // that lives for the whole program so a headless run has the same animation state. Loads
+    // `bakeFile` (a packaged asset path) into it when nothing is loaded yet; null when that
+    // fails.
+    static engine::CrowdRenderer* CrowdForEnemies(const std::string& bakeFile);
+    void OnStartGame();
+    void OnFinshGame();
+    void OnGameLevelUp(std::int32_t level);
+    void OnGMCreateEnemy();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    bool _subscribed = false;
+};

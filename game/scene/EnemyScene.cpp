@@ -1,0 +1,186 @@
+#include "game/scene/EnemyScene.h"
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/render/CrowdAnimation.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/data/DataFile.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/EnemyCreator.h"
+#include "game/enemies/EnemyType.h"
+#include "game/enemies/PooledEffect.h"
+#include "game/enemies/ScreeningEnemy.h"
+#include "game/player/HeroAnimator.h"
+#include "game/scene/EnemyPhysics.h"
+
+namespace {
+
+const std::string kWhere = std::string(EnemyScene::kFileName) + ": " + EnemyScene::kSection;
+
+std::string At(const char* table, std::size_t i) {
+    return kWhere + "." + table + "[" + std::to_string(i) + "]";
+}
+
+void CheckMotion(const std::string& at, float run, float rotate, float attackSpeed,
+                 std::vector<std::string>& problems) {
+    if (!(run > 0.0f)) problems.push_back(at + ": EnemyRunSpeed must be above 0");
+    if (!(rotate > 0.0f)) problems.push_back(at + ": EnemyRotateSpeed must be above 0");
+    if (!(attackSpeed > 0.0f)) problems.push_back(at + ": EnemyAttackSpeed must be above 0");
+}
+
+// A held item (weapon or shield): its own crowd instance, attached to a hand at EnemyInit.
+engine::GameObject* MakeHeld(engine::GameObject* enemy, const char* name, const std::string& mesh) {
+    if (mesh.empty()) return nullptr;
+    engine::GameObject* held = engine::GameObject::Create(name, enemy->Transform());
+    held->AddComponent<engine::CrowdAnimation>()->mesh = mesh;
+    return held;
+}
+
+engine::GameObject* MakeEnemy(const EnemyScene::Values& values, int kind, engine::GameObject* blood) {
+    const EnemyScene::KindValues& k = values.Kinds[static_cast<std::size_t>(kind)];
+    engine::GameObject* templ = engine::TemplateLibrary::Current().Create("Enemies/" + k.Name);
+    if (!templ) return nullptr;
+    templ->SetTag(EnemyController::kEnemyTag);
+    templ->SetLayer(values.EnemyLayer);
+    // The first child is the body the crowd renderer draws.
+    engine::GameObject* body = engine::GameObject::Create("Body", templ->Transform());
+    auto* animation = body->AddComponent<engine::CrowdAnimation>();
+    animation->mesh = k.Name;
+    EnemyPhysics::AddEnemyBody(templ, values.BodyRadius, values.BodyHeight, values.BodyMass,
+                               values.ContactRadius, values.EnemyLayer);
+    auto* controller = templ->AddComponent<EnemyController>();
+    controller->_EnemyType = static_cast<EnemyType>(kind);
+    controller->enemyAnimation = animation;
+    controller->BlodEffect = blood;
+    controller->Weapon = MakeHeld(templ, "Weapon", k.Weapon);
+    controller->Shield = MakeHeld(templ, "Shield", k.Shield);
+    controller->EnemyRunSpeed = k.EnemyRunSpeed;
+    controller->EnemyRotateSpeed = k.EnemyRotateSpeed;
+    controller->EnemyAttackSpeed = k.EnemyAttackSpeed;
+    return templ;
+}
+
+engine::GameObject* MakeBoss(const EnemyScene::Values& values, const EnemyScene::BossValues& b,
+                             engine::GameObject* blood) {
+    engine::GameObject* templ = engine::TemplateLibrary::Current().Create("Bosses/" + b.Name);
+    if (!templ) return nullptr;
+    templ->SetTag(EnemyController::kBossTag);
+    templ->SetLayer(values.EnemyLayer);
+    engine::GameObject* model = engine::GameObject::Create("Model", templ->Transform());
+    model->Transform()->SetLocalScale(glm::vec3(b.Scale));
+    model->Transform()->SetLocalPosition(glm::vec3(0.0f, b.Scale * 0.5f, 0.0f));
+    auto* look = model->AddComponent<engine::MeshRenderer>();
+    look->mesh = engine::Renderer::kCapsule;
+    look->colour = glm::vec4(0.55f, 0.15f, 0.2f, 1.0f);
+    look->shadowRadius = b.Radius;
+    EnemyPhysics::AddEnemyBody(templ, b.Radius, values.BodyHeight * b.Scale * 0.5f, values.BodyMass * 10.0f,
+                               b.Radius + (values.ContactRadius - values.BodyRadius), values.EnemyLayer);
+    auto* animator = templ->AddComponent<HeroAnimator>();
+    auto* controller = templ->AddComponent<EnemyController>();
+    controller->_EnemyType = EnemyType::Boss;
+    controller->animator = animator;
+    controller->BlodEffect = blood;
+    controller->HitPoint = b.HitPoint;
+    controller->NextHitPoint = b.NextHitPoint;
+    controller->EnemyAttack = b.EnemyAttack;
+    controller->EnemyRunSpeed = b.EnemyRunSpeed;
+    controller->EnemyRotateSpeed = b.EnemyRotateSpeed;
+    controller->EnemyAttackSpeed = b.EnemyAttackSpeed;
+    return templ;
+}
+
+}  // namespace
+
+std::optional<EnemyScene::Values> EnemyScene::LoadValues(std::vector<std::string>& problems) {
+    const std::size_t before = problems.size();
+    std::optional<nlohmann::json> file = DataFile::Load(kFileName, problems);
+    if (!file) return std::nullopt;
+    if (!file->is_object() || !file->contains(kSection) || !(*file)[kSection].is_object()) {
+        problems.push_back(std::string(kFileName) + ": no \"" + kSection + "\" section");
+        return std::nullopt;
+    }
+    Values values = engine::JsonRecord::Read<Values>((*file)[kSection]);
+    Check(values, problems);
+    if (problems.size() != before) return std::nullopt;
+    return values;
+}
+
+void EnemyScene::Check(const Values& values, std::vector<std::string>& problems) {
+    if (!(values.TimeToCreate > 0.0f)) problems.push_back(kWhere + ".TimeToCreate: must be above 0");
+    if (values.EnemyLayer < 0 || values.EnemyLayer > 31)
+        problems.push_back(kWhere + ".EnemyLayer: outside 0..31");
+    if (values.ScreenLayer < 0 || values.ScreenLayer > 31 || values.ScreenLayer == values.EnemyLayer)
+        problems.push_back(kWhere + ".ScreenLayer: outside 0..31 or the enemies' own layer");
+    if (!(values.BodyRadius > 0.0f) || !(values.BodyHeight > 0.0f) || !(values.BodyMass > 0.0f))
+        problems.push_back(kWhere + ": BodyRadius, BodyHeight and BodyMass must be above 0");
+    if (!(values.ContactRadius > values.BodyRadius))
+        problems.push_back(kWhere +
+                           ".ContactRadius: must be above BodyRadius (the contact reaches past the body)");
+    if (values.Kinds.size() != kEnemyKinds)
+        problems.push_back(kWhere + ".Kinds: 6 enemy kinds expected, found " +
+                           std::to_string(values.Kinds.size()));
+    for (std::size_t i = 0; i < values.Kinds.size(); ++i) {
+        const KindValues& k = values.Kinds[i];
+        const std::string at = At("Kinds", i);
+        if (i < kEnemyKinds && k.Name != EnemyTypeName(static_cast<EnemyType>(i)))
+            problems.push_back(at + ": Name must be " +
+                               std::string(EnemyTypeName(static_cast<EnemyType>(i))) + ", found \"" + k.Name +
+                               "\"");
+        CheckMotion(at, k.EnemyRunSpeed, k.EnemyRotateSpeed, k.EnemyAttackSpeed, problems);
+    }
+    if (values.Bosses.size() != kBosses)
+        problems.push_back(kWhere + ".Bosses: 5 bosses expected, found " +
+                           std::to_string(values.Bosses.size()));
+    for (std::size_t i = 0; i < values.Bosses.size(); ++i) {
+        const BossValues& b = values.Bosses[i];
+        const std::string at = At("Bosses", i);
+        if (b.Name.empty()) problems.push_back(at + ": no Name");
+        if (!(b.HitPoint > 0.0f) || !(b.NextHitPoint > 0.0f))
+            problems.push_back(at + ": HitPoint and NextHitPoint must be above 0");
+        if (!(b.Radius > 0.0f) || !(b.Scale > 0.0f))
+            problems.push_back(at + ": Radius and Scale must be above 0");
+        CheckMotion(at, b.EnemyRunSpeed, b.EnemyRotateSpeed, b.EnemyAttackSpeed, problems);
+    }
+    auto vec3 = [&](const std::vector<float>& v, const char* name, bool positive) {
+        bool ok = v.size() == 3;
+        for (float f : v) ok = ok && (positive ? f > 0.0f : f == f);
+        if (!ok)
+            problems.push_back(kWhere + "." + name + ": three numbers expected" +
+                               (positive ? ", each above 0" : ""));
+    };
+    vec3(values.ScreenVolumeSize, "ScreenVolumeSize", true);
+    vec3(values.ScreenVolumeOffset, "ScreenVolumeOffset", false);
+}
+
+void EnemyScene::BuildTemplates(const Values& values) {
+    engine::TemplateLibrary& library = engine::TemplateLibrary::Current();
+    if (library.Has("Enemies/Normal")) return;
+    engine::GameObject* blood = library.Create(kBloodTemplate);
+    blood->AddComponent<PooledEffect>();
+    for (int kind = 0; kind < kEnemyKinds; ++kind) MakeEnemy(values, kind, blood);
+    for (const BossValues& b : values.Bosses) MakeBoss(values, b, blood);
+}
+
+EnemyCreator* EnemyScene::Build(const Values& values) {
+    BuildTemplates(values);
+    engine::TemplateLibrary& library = engine::TemplateLibrary::Current();
+
+    engine::GameObject* spawner = engine::GameObject::Create("EnemyCreator");
+    spawner->SetActive(false);  // filled before it wakes up: Awake loads the crowd for the templates
+    auto* creator = spawner->AddComponent<EnemyCreator>();
+    creator->TimeToCreate = values.TimeToCreate;
+    creator->CrowdFilePath = values.CrowdFile;
+    for (const KindValues& k : values.Kinds) creator->Enemy.emplace_back(library.Get("Enemies/" + k.Name));
+    for (const BossValues& b : values.Bosses) creator->Boss.emplace_back(library.Get("Bosses/" + b.Name));
+    spawner->SetActive(true);
+
+    engine::GameObject* volume = engine::GameObject::Create("ScreeningEnemy");
+    const glm::vec3 size(values.ScreenVolumeSize[0], values.ScreenVolumeSize[1], values.ScreenVolumeSize[2]);
+    EnemyPhysics::AddScreenVolume(volume, size, values.EnemyLayer, values.ScreenLayer);
+    auto* screening = volume->AddComponent<ScreeningEnemy>();
+    screening->FollowOffset =
+        glm::vec3(values.ScreenVolumeOffset[0], values.ScreenVolumeOffset[1], values.ScreenVolumeOffset[2]);
+    return creator;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The enemies' part of the scene: the six enemy templates (by difficulty level), the five boss
+// templates (by chapter mod 5), the blood effect, the enemy spawner and the screen volume.
+// Every number comes from the "enemies" section of assets/Scene.json.
+//
+//     std::vector<std::string> problems;
+//     auto values = EnemyScene::LoadValues(problems);   // problems: refuse to start
+//     EnemyScene::Build(*values);
+//
+// Enemies live on their own physics layer: a solid capsule keeps the crowd apart and a trigger
+// circle around it meets the hero's "Player" trigger; the screen volume, on the layer of the
+// hero's senses, meets enemies only.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/json/JsonRecord.h"
+
+namespace engine {
+class GameObject;
+}
+class EnemyCreator;
+
+class EnemyScene {
+  public:
+    static constexpr const char* kFileName = "Scene.json";
+    static constexpr const char* kSection = "enemies";
+    static constexpr int kEnemyKinds = 6;
+    static constexpr int kBosses = 5;
+    static constexpr const char* kBloodTemplate = "Effects/Blood";
+
+    struct KindValues {
+        std::string Name;  // an EnemyType name, Normal .. Caster, in that order
+        float EnemyRunSpeed = 0.0f;
+        float EnemyRotateSpeed = 0.0f;
+        float EnemyAttackSpeed = 0.2f;
+        std::string Weapon;  // crowd mesh held in the right hand ("" none)
+        std::string Shield;  // crowd mesh held in the left hand ("" none)
+    };
+    struct BossValues {
+        std::string Name;
+        float HitPoint = 0.0f;
+        float NextHitPoint = 0.0f;  // from chapter 5 on
+        float EnemyAttack = 1.0f;
+        float EnemyRunSpeed = 0.0f;
+        float EnemyRotateSpeed = 0.0f;
+        float EnemyAttackSpeed = 0.2f;
+        float Radius = 1.0f;
+        float Scale = 1.0f;
+    };
+    struct Values {
+        float TimeToCreate = 0.5f;
+        std::string CrowdFile;
+        std::int32_t EnemyLayer = 10;
+        std::int32_t ScreenLayer = 11;
+        float BodyRadius = 0.4f;
+        float BodyHeight = 1.8f;
+        float BodyMass = 1.0f;
+        float ContactRadius = 0.6f;
+        std::vector<KindValues> Kinds;
+        std::vector<BossValues> Bosses;
+        std::vector<float> ScreenVolumeSize;    // x, y, z
+        std::vector<float> ScreenVolumeOffset;  // from the hero
+    };
+
+    // The "enemies" section of Scene.json (DataFile::Folder()); none, with every problem listed,
+    // when the file or the section is missing or its values cannot be used.
+    static std::optional<Values> LoadValues(std::vector<std::string>& problems);
+    static void Check(const Values& values, std::vector<std::string>& problems);
+
+    // Builds the templates and the scene objects into the current runtime; returns the spawner.
+    static EnemyCreator* Build(const Values& values);
+    // Only the templates (tests build scenes of their own around them).
+    static void BuildTemplates(const Values& values);
+};
+
+GLOBBIT_JSON_RECORD(EnemyScene::KindValues, Name, EnemyRunSpeed, EnemyRotateSpeed, EnemyAttackSpeed, Weapon,
+                    Shield)
+GLOBBIT_JSON_RECORD(EnemyScene::BossValues, Name, HitPoint, NextHitPoint, EnemyAttack, EnemyRunSpeed,
+                    EnemyRotateSpeed, EnemyAttackSpeed, Radius, Scale)
+GLOBBIT_JSON_RECORD(EnemyScene::Values, TimeToCreate, CrowdFile, EnemyLayer, BodyRadius, BodyHeight, BodyMass,
+                    ContactRadius, Kinds, Bosses, ScreenLayer, ScreenVolumeSize, ScreenVolumeOffset)

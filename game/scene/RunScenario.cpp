@@ -1,0 +1,238 @@
+#include "game/scene/RunScenario.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.h"
+#include "engine/events/TypeEventSystem.h"
+#include "engine/log/Log.h"
+#include "engine/random/Random.h"
+#include "engine/store/DataPaths.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/SaveStore.h"
+#include "engine/time/Time.h"
+#include "engine/ui/UIPanel.h"
+#include "framework/SingletonRegistry.h"
+#include "framework/TimeManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameServices.h"
+#include "game/core/SaveData.h"
+#include "game/core/ScreenRegistry.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/EnemyCreator.h"
+#include "game/player/FloatingJoystick.h"
+#include "game/player/PlayerEvents.h"
+#include "game/player/PlayerManager.h"
+#include "game/scene/GameScene.h"
+#include "game/world/ItemsController.h"
+#include "game/world/ItemsCreator.h"
+#include "game/world/WorldEvents.h"
+
+namespace {
+
+class StandInScreen : public engine::UIPanel {};
+
+// A screen that is only recorded: `onOpen` runs when the game opens it.
+void StandIn(const std::string& name, std::function<void()> onOpen) {
+    ScreenRegistry::Entry entry;
+    entry.open = [name, onOpen](engine::UILevel) -> engine::UIPanel* {
+        if (onOpen) onOpen();
+        return engine::GameObject::Create(name)->AddComponent<StandInScreen>();
+    };
+    entry.close = [] {};
+    entry.hide = [] {};
+    entry.show = [] {};
+    entry.get = []() -> engine::UIPanel* { return nullptr; };
+    entry.isShowing = [] { return false; };
+    ScreenRegistry::Add(name, std::move(entry));
+}
+
+// A data folder of its own for the run's stores, removed afterwards; the previous folder
+// comes back.
+class ThrowAwayData {
+  public:
+    ThrowAwayData() {
+        _previous = engine::DataPaths::DataDir();
+        _folder = std::filesystem::temp_directory_path() /
+                  fmt::format("globbit-scenario-{0}-{1}", ::getpid(), _count++);
+        std::filesystem::remove_all(_folder);
+        std::filesystem::create_directories(_folder);
+        engine::SaveStore::CloseDefault();
+        engine::PreferenceStore::CloseDefault();
+        engine::DataPaths::SetDataDir(_folder);
+        SaveData::Unload();
+    }
+    ~ThrowAwayData() {
+        SaveData::Unload();
+        engine::SaveStore::CloseDefault();
+        engine::PreferenceStore::CloseDefault();
+        engine::DataPaths::SetDataDir(_previous);
+        std::error_code ec;
+        std::filesystem::remove_all(_folder, ec);
+    }
+
+  private:
+    static inline int _count = 0;
+    std::filesystem::path _folder, _previous;
+};
+
+}  // namespace
+
+std::string RunScenarioReport::Text() const {
+    std::ostringstream out;
+    out << fmt::format("scenario seed {0}: {1:.2f} s of play, ending {2}\n", seed, seconds, ending);
+    out << "enemies created per template:";
+    for (std::size_t i = 0; i < created.size(); ++i) out << fmt::format(" {0}={1}", i, created[i]);
+    out << fmt::format(", bosses={0}\n", bosses);
+    out << fmt::format("main stream peak of live enemies: {0} (cap 200)\n", mainStreamPeak);
+    out << "live enemies:";
+    for (const Sample& s : live) out << fmt::format(" {0}s={1}", s.second, s.live);
+    out << "\n";
+    out << fmt::format("hits taken: {0}, kills: {1}\n", hitsTaken, kills);
+    out << fmt::format("gems dropped: green={0} blue={1} yellow={2} red={3}; collected: {4}\n",
+                       gemsDropped[0], gemsDropped[1], gemsDropped[2], gemsDropped[3], gemsCollected);
+    out << fmt::format("level reached: {0}\n", level);
+    out << "pick-ups placed (slot@percent):";
+    for (const PickUp& p : pickUps) out << fmt::format(" {0}@{1}", p.slot, p.percent);
+    out << "\n";
+    if (diedAt >= 0.0f)
+        out << fmt::format("hero died at {0:.2f} s ({1} deaths), revive offered {2} time(s), defeat: {3}\n",
+                           diedAt, deaths, reviveOffers, defeat ? "yes" : "no");
+    else
+        out << "hero alive at the end\n";
+    return out.str();
+}
+
+RunScenarioReport RunScenario(const RunScenarioOptions& options) {
+    RunScenarioReport report;
+    report.seed = options.seed;
+    ThrowAwayData data;
+    Quorva::SingletonRegistry::ClearDestroyAll();
+    engine::Random::Seed(options.seed);
+    engine::Time::SetTimeScale(1.0f);
+    const std::int64_t hitsBefore = EnemyController::HitsOnPlayer;
+
+    // The later screens' answers.
+    bool choicePending = false;
+    float reviveAnswerAt = -1.0f;
+    StandIn("LevelUpPanel", [&] { choicePending = true; });
+    StandIn("ResurrectPanel", [&] {
+        ++report.reviveOffers;
+        reviveAnswerAt = engine::Time::TimeSinceStart() + 1.0f;
+    });
+
+    {
+        engine::Runtime runtime;
+        GameScene scene;
+        std::vector<std::string> problems;
+        if (!scene.LoadValues(problems)) {
+            for (const std::string& p : problems) engine::Log::Error("{0}--->{1}", "RunScenario", p);
+            report.ending = "not assembled";
+            return report;
+        }
+        scene.Build({});
+        // The pool's ages follow game time, not the wall clock.
+        Quorva::TimeManager::Instance()->SetClock([] {
+            return std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)) +
+                   std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                       std::chrono::duration<double>(engine::Time::UnscaledTime()));
+        });
+        runtime.Step(options.frameSeconds);  // program start
+
+        GameManager* game = GameManager::Instance();
+        PlayerManager* player = PlayerManager::Instance();
+        EnemyCreator* spawner = engine::FindObjectOfType<EnemyCreator>();
+        engine::GameObject* stickObject = engine::GameObject::Find(FloatingJoystick::kObjectName);
+        FloatingJoystick* stick = stickObject ? stickObject->GetComponent<FloatingJoystick>() : nullptr;
+        if (!game || !player || !spawner || !stick) {
+            engine::Log::Error("{0}--->{1}", "RunScenario",
+                               "the scene lacks the game manager, hero, spawner or joystick");
+            report.ending = "not assembled";
+            return report;
+        }
+
+        // Counting hooks: the pick-up door, the drops (after the item spawner has made the gem),
+        // the hero's death.
+        auto placeItem = GameServices::CreateItems;
+        GameServices::CreateItems = [&, placeItem](std::int32_t slot) {
+            report.pickUps.push_back({slot, static_cast<std::int32_t>(game->ChapterProgress() * 100.0f)});
+            if (placeItem) placeItem(slot);
+        };
+        engine::TypeEventSystem::Global().Register<DropsExpEvent>([&](const DropsExpEvent&) {
+            ItemsCreator* items = ItemsCreator::Instance();
+            if (!items || items->ExpList.empty()) return;
+            if (const engine::GameObject* gem = items->ExpList.back().get())
+                if (const auto* c = gem->GetComponent<ItemsController>())
+                    ++report.gemsDropped[static_cast<std::size_t>(c->ItemType) % 4];
+        });
+        player->PlayerDie.Add([&] {
+            ++report.deaths;
+            if (report.diedAt < 0.0f) report.diedAt = game->ChapterProgressSeconds();
+        });
+
+        game->OnStartButtonDown();
+        // Gems flying in at the end of a frame are collected when they leave the map while flying.
+        std::vector<engine::Ref<engine::GameObject>> flying, flyingNow;
+        const float startTime = engine::Time::TimeSinceStart();
+        int nextSample = 0;
+        while (true) {
+            const float t = engine::Time::TimeSinceStart() - startTime;
+            if (t >= options.maxSeconds || game->endingMode != EndingMode::Null) break;
+            const float angle = 6.2831853f * t / options.circleSeconds;
+            stick->Stick().SetDirect(std::cos(angle), std::sin(angle));
+            if (t >= static_cast<float>(nextSample)) {
+                report.live.push_back({nextSample, static_cast<std::int32_t>(game->AllEnenmyList.size())});
+                nextSample += 10;
+            }
+            if (choicePending && player->IsLeveling) {
+                choicePending = false;
+                player->IsLeveling = false;
+            }
+            if (reviveAnswerAt >= 0.0f && engine::Time::TimeSinceStart() >= reviveAnswerAt) {
+                reviveAnswerAt = -1.0f;
+                engine::TypeEventSystem::Global().Send(ResurrectEvent{false});
+            }
+            runtime.Step(options.frameSeconds);
+
+            ItemsCreator* items = ItemsCreator::Instance();
+            flyingNow.clear();
+            if (items)
+                for (const auto& gem : items->ExpList)
+                    if (const engine::GameObject* g = gem.get())
+                        if (g->ActiveSelf() && g->GetComponent<ItemsController>()->isOnCollectionRange)
+                            flyingNow.push_back(gem);
+            for (const auto& gem : flying) {
+                const engine::GameObject* g = gem.get();
+                bool stillFlying = false;
+                for (const auto& now : flyingNow) stillFlying = stillFlying || now.get() == g;
+                if (!stillFlying && (!g || !g->ActiveSelf())) ++report.gemsCollected;
+            }
+            flying.swap(flyingNow);
+        }
+        report.seconds = engine::Time::TimeSinceStart() - startTime;
+        for (std::size_t i = 0; i < report.created.size(); ++i)
+            report.created[i] = spawner->CreatedByTemplate[i];
+        report.bosses = spawner->BossesCreated;
+        report.mainStreamPeak = spawner->MainStreamPeak;
+        report.kills = game->Kills;
+        report.level = player->Level;
+        report.defeat = game->endingMode == EndingMode::Defeat;
+        report.ending = game->endingMode == EndingMode::Defeat    ? "defeat"
+                        : game->endingMode == EndingMode::Victory ? "victory"
+                                                                  : "time up";
+        report.hitsTaken = EnemyController::HitsOnPlayer - hitsBefore;
+        GameServices::CreateItems = placeItem;
+        Quorva::TimeManager::Instance()->SetClock({});
+    }
+    Quorva::SingletonRegistry::ClearDestroyAll();
+    ScreenRegistry::Clear();
+    return report;
+}
