@@ -9,6 +9,7 @@
 #include "engine/core/Instantiate.h"
 #include "engine/events/TypeEventSystem.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SceneCamera.h"
 #include "engine/store/SaveStore.h"
@@ -102,9 +103,9 @@ void GameManager::GameDataInit() {
     // The ground seen at the four screen corners, with the hero at the origin. A corner whose
     // ray hits nothing stays where it was (the origin at program start).
     engine::SceneCamera* sceneCamera = engine::SceneCamera::Main();
-    if (!sceneCamera || !GameServices::Raycast) {
+    if (!sceneCamera) {
         engine::Log::Warning("{0}--->{1}", "GameManager.GameDataInit",
-                             "no main camera or ground: corners stay at the origin");
+                             "no main camera: corners stay at the origin");
         return;
     }
     const engine::Camera& camera = sceneCamera->Sync();
@@ -116,8 +117,8 @@ void GameManager::GameDataInit() {
     } corners[] = {{{0, h}, &LeftUp}, {{w, h}, &RightUp}, {{w, 0}, &RightDown}, {{0, 0}, &LeftDown}};
     for (const auto& c : corners) {
         const engine::Ray ray = camera.ScreenPointToRay(c.screen);
-        glm::vec3 hit;
-        if (GameServices::Raycast(ray.origin, ray.direction, 100.0f, 1u, hit)) *c.corner = hit;
+        engine::RaycastHit hit;
+        if (engine::Physics::Raycast(ray.origin, ray.direction, hit, 100.0f, 1u)) *c.corner = hit.point;
     }
 }
 

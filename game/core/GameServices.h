@@ -1,9 +1,9 @@
 #pragma once
-// The game core's doors to the subsystems assembled around it: the hero, the item spawner, the
-// SDK bridge's interstitial query and the scene's ground ray. The scene assembly (game/scene)
-// points them at the real components; an unset door answers neutrally (income 0, hero at the
-// origin, no pick-up, no ad query, no ray hit), so the core starts and runs headless with
-// whatever has been assembled, and its own tests need nothing else.
+// The game core's doors to the subsystems assembled around it: the hero, the item spawner and
+// the SDK bridge's interstitial query. The scene assembly (game/scene) points them at the real
+// components; an unset door answers neutrally (income 0, hero at the origin, no pick-up, no ad
+// query), so the core starts and runs headless with whatever has been assembled, and its own
+// tests need nothing else.
 //
 // Main thread only; read on lifecycle moments and once per frame.
 #include <cstdint>
@@ -21,10 +21,6 @@ struct GameServices {
     // PlatformManager.IsInsertAdReady: asks the host whether an interstitial is loaded; the
     // answer comes later through the bridge, which sets GameManager::isInsertAdReady.
     static inline std::function<void()> IsInsertAdReady;
-    // A ray cast against the scene's colliders in `layerMask`; true with the hit point.
-    static inline std::function<bool(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                     std::uint32_t layerMask, glm::vec3& point)>
-        Raycast;
 
     static float Income() { return PlayerIncome ? PlayerIncome() : 0.0f; }
     static glm::vec3 Hero() { return HeroPosition ? HeroPosition() : glm::vec3(0.0f); }
@@ -35,6 +31,5 @@ struct GameServices {
         HeroPosition = nullptr;
         CreateItems = nullptr;
         IsInsertAdReady = nullptr;
-        Raycast = nullptr;
     }
 };

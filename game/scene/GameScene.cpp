@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/json/JsonRecord.h"
 #include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "framework/backend/Dropdown.h"
 #include "framework/platform/PlatformManager.h"
 #include "game/core/GameManager.h"
@@ -13,7 +14,7 @@
 
 GameScene::~GameScene() {
     if (!_built) return;
-    // The ray door points into this object: close the doors before it goes.
+    // The doors lead to this scene's components: close them with it.
     GameServices::Reset();
     GameReports::SetSink(nullptr);
 }
@@ -47,21 +48,15 @@ void GameScene::BuildCore(const Options& options) {
     _camera = camera;
 
     // The ground: a static box on layer 0 whose top is the plane y = 0.
+    // Built inactive so that it joins the physics world with its size: the program start's
+    // corner rays run before the first physics step.
     engine::GameObject* ground = engine::GameObject::Create("Ground");
+    ground->SetActive(false);
     ground->SetLayer(kGroundLayer);
-    engine::PhysicsShapeDef groundShape;
-    groundShape.kind = engine::ColliderKind::Box;
-    groundShape.size = {kGroundSize, kGroundThickness, kGroundSize};
-    groundShape.offset = {0.0f, -kGroundThickness * 0.5f, 0.0f};
-    groundShape.layer = kGroundLayer;
-    _physics->CreateShape({}, groundShape);
-    GameServices::Raycast = [this](const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                   std::uint32_t layerMask, glm::vec3& point) {
-        engine::PhysicsRayHit hit;
-        if (!_physics->Raycast(origin, direction, maxDistance, layerMask, hit, false)) return false;
-        point = hit.point;
-        return true;
-    };
+    auto* groundBox = ground->AddComponent<engine::BoxCollider>();
+    groundBox->SetSize({kGroundSize, kGroundThickness, kGroundSize});
+    groundBox->SetCenter({0.0f, -kGroundThickness * 0.5f, 0.0f});
+    ground->SetActive(true);
 
     // The core's doors to the components that serve it.
     GameServices::PlayerIncome = [] {

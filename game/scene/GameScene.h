@@ -2,7 +2,8 @@
 // Assembles the game's scene in code: the objects and templates an editor would hold. One
 // function per subsystem builds its part; Build runs them in order. The scene object lives as
 // long as the runtime it built into and, when it goes, closes the doors it opened in
-// GameServices and GameReports.
+// GameServices and GameReports. The runtime needs an engine::PhysicsSystem (the ground and every
+// body live in it).
 //
 //     engine::Runtime runtime;
 //     GameScene scene;
@@ -19,7 +20,6 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/SceneCamera.h"
 #include "framework/backend/ServerState.h"
 #include "game/scene/WorldScene.h"
@@ -61,11 +61,8 @@ class GameScene {
 
     // The main camera, synchronised with its object's pose (null once it is gone).
     engine::SceneCamera* MainCamera() const { return _camera.get(); }
-    // The world the ground collider lives in (its ray cast serves the corner rays).
-    engine::PhysicsWorld& Physics() { return *_physics; }
 
   private:
-    std::unique_ptr<engine::PhysicsWorld> _physics = std::make_unique<engine::PhysicsWorld>();
     engine::Ref<engine::SceneCamera> _camera;
     std::optional<WorldScene::Values> _world;
     bool _built = false;

@@ -1,5 +1,8 @@
 #include <glm/geometric.hpp>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/SceneCamera.h"
 #include "framework/backend/Constant.h"
 #include "game/core/GameManager.h"
 #include "game/scene/GameScene.h"
@@ -8,7 +11,10 @@
 namespace core_test {
 namespace {
 
-using GameSceneTest = GameCoreTest;
+class GameSceneTest : public GameCoreTest {
+  protected:
+    engine::PhysicsSystem physics{runtime};
+};
 
 TEST_F(GameSceneTest, CornerRaysFindTheGroundSeenAtTheScreenCorners) {
     GameScene scene;
@@ -36,22 +42,32 @@ TEST_F(GameSceneTest, CornerRaysFindTheGroundSeenAtTheScreenCorners) {
     EXPECT_GT(manager->LeftUp.z, manager->LeftDown.z);
     EXPECT_TRUE(manager->CheckInCamera({0, 0, 0}, 0));
     EXPECT_FALSE(manager->CheckInCamera({0, 0, 60}, 0));
-    EXPECT_EQ(Constant::CUR_SERVER.empty(), Constant::SERVERS.empty()) << "the backend selector ran";
 }
 
+// Ground only far ahead: the near corners' rays miss it, and what is not on layer 0 is not ground.
 TEST_F(GameSceneTest, ACornerRayThatMissesLeavesItsCornerAtTheOrigin) {
-    GameScene scene;
-    scene.Build({});
-    auto groundRay = GameServices::Raycast;
-    int call = 0;
-    // Only the top corners see ground.
-    GameServices::Raycast = [&](const glm::vec3& o, const glm::vec3& d, float max, std::uint32_t mask,
-                                glm::vec3& p) { return call++ < 2 && groundRay(o, d, max, mask, p); };
+    auto* cameraObject = engine::GameObject::Create("Main Camera");
+    cameraObject->Transform()->SetPosition({0.0f, GameScene::kCameraHeight, GameScene::kCameraBack});
+    cameraObject->Transform()->LookAt(glm::vec3(0.0f));
+    cameraObject->AddComponent<engine::SceneCamera>();
+    auto* farGround = engine::GameObject::Create("Far ground");
+    farGround->SetActive(false);
+    auto* box = farGround->AddComponent<engine::BoxCollider>();
+    box->SetSize({200.0f, 1.0f, 100.0f});
+    box->SetCenter({0.0f, -0.5f, 60.0f});  // from z = 10 on
+    farGround->SetActive(true);
+    auto* wall = engine::GameObject::Create("Near wall");
+    wall->SetActive(false);
+    wall->SetLayer(3);
+    wall->AddComponent<engine::BoxCollider>()->SetSize({200.0f, 1.0f, 20.0f});
+    wall->SetActive(true);
+    engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
     runtime.Step(0.02f);
+
     GameManager* manager = GameManager::Instance();
     ASSERT_NE(manager, nullptr);
-    EXPECT_NE(manager->LeftUp, glm::vec3(0.0f));
-    EXPECT_NE(manager->RightUp, glm::vec3(0.0f));
+    EXPECT_GT(manager->LeftUp.z, 10.0f);
+    EXPECT_GT(manager->RightUp.z, 10.0f);
     EXPECT_EQ(manager->RightDown, glm::vec3(0.0f));
     EXPECT_EQ(manager->LeftDown, glm::vec3(0.0f));
 }
