@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "app/DesktopMode.h"
 #include "engine/core/Runtime.h"
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
@@ -64,33 +65,6 @@ int RunHeadless(engine::Runtime& runtime, const Settings& settings) {
     return 0;
 }
 
-int RunWindow(engine::Runtime& runtime, const Settings& settings) {
-    engine::Renderer renderer;
-    if (!renderer.Open()) {
-        std::fprintf(stderr, "globbit: no window with OpenGL 3.3 could be opened\n");
-        return 1;
-    }
-    engine::InputSystem input;
-    renderer.AttachInput(&input);
-    runtime.AddSystem(&input);
-    runtime.AddSystem(&renderer);
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    const auto started = last;
-    while (!g_stop && !input.QuitRequested()) {
-        const auto now = Clock::now();
-        // A long stall (a dragged window) counts as a quarter second at most.
-        const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
-        last = now;
-        runtime.Step(dt);
-        if (settings.seconds > 0 && std::chrono::duration<double>(now - started).count() >= settings.seconds)
-            break;
-    }
-    runtime.RemoveSystem(&renderer);
-    runtime.RemoveSystem(&input);
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +86,8 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--frame-dt", settings.frameDt, "Frame time of the headless loop in seconds")
         ->check(CLI::Range(0.001f, 1.0f));
+    DesktopOptions desktopOptions;
+    DesktopMode::AddOptions(app, desktopOptions);
     CLI11_PARSE(app, argc, argv);
 
     // The data folder must be chosen before anything opens a store.
@@ -151,6 +127,13 @@ int main(int argc, char** argv) {
             return 2;
         }
 
+        // The window comes before the runtime and goes after it (see DesktopMode).
+        std::unique_ptr<DesktopMode> desktop;
+        if (settings.window) {
+            desktop = std::make_unique<DesktopMode>(desktopOptions);
+            if (!desktop->Open()) return 1;
+        }
+
         engine::Runtime runtime;
         engine::HostBridge host(engine::HostBridge::CreateHost(settings.host));
         runtime.AddSystem(&host);
@@ -166,7 +149,8 @@ int main(int argc, char** argv) {
         ServicesScene services;
         services.Build(&http);
 
-        result = settings.window ? RunWindow(runtime, settings) : RunHeadless(runtime, settings);
+        result = desktop ? desktop->Run(runtime, settings.seconds, settings.frameDt, g_stop)
+                         : RunHeadless(runtime, settings);
         runtime.RemoveSystem(&http);
         runtime.RemoveSystem(&host);
     }

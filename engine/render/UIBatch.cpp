@@ -89,6 +89,28 @@ void UIBatch::Quad(glm::vec2 centre, glm::vec2 size, glm::vec4 colour, const Tex
     Push(texture ? texture->Id() : 0, q, 6);
 }
 
+void UIBatch::Disc(glm::vec2 centre, float radius, glm::vec4 colour, float innerRadius, int segments) {
+    if (radius <= 0) return;
+    segments = std::max(segments, 8);
+    innerRadius = std::clamp(innerRadius, 0.f, radius);
+    glm::u8vec4 col = Pack(colour);
+    const glm::vec2 uv(0.5f, 0.5f);  // untextured: the white texel
+    for (int i = 0; i < segments; ++i) {
+        float a0 = 6.2831853f * i / segments, a1 = 6.2831853f * (i + 1) / segments;
+        glm::vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
+        glm::vec2 o0 = centre + d0 * radius, o1 = centre + d1 * radius;
+        if (innerRadius <= 0) {
+            Vertex t[3] = {{centre, uv, col}, {o0, uv, col}, {o1, uv, col}};
+            Push(0, t, 3);
+        } else {
+            glm::vec2 i0 = centre + d0 * innerRadius, i1 = centre + d1 * innerRadius;
+            Vertex t[6] = {{i0, uv, col}, {o0, uv, col}, {o1, uv, col},
+                           {i0, uv, col}, {o1, uv, col}, {i1, uv, col}};
+            Push(0, t, 6);
+        }
+    }
+}
+
 void UIBatch::RadialFill(glm::vec2 centre, glm::vec2 size, float fraction, glm::vec4 colour,
                          const Texture* texture) {
     fraction = std::clamp(fraction, 0.f, 1.f);

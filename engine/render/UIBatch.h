@@ -38,6 +38,8 @@ class UIBatch {
     // The part of a quad swept clockwise from 12 o'clock by `fraction` (0..1).
     void RadialFill(glm::vec2 centre, glm::vec2 size, float fraction, glm::vec4 colour,
                     const Texture* texture = nullptr);
+    // A filled circle, or a ring when `innerRadius` is above 0 (the joystick, round markers).
+    void Disc(glm::vec2 centre, float radius, glm::vec4 colour, float innerRadius = 0.f, int segments = 40);
     // One line of text; `position` is the baseline point that `align` refers to.
     void Text(std::string_view utf8, glm::vec2 position, float size, glm::vec4 colour,
               TextAlign align = TextAlign::Left, Font* font = nullptr);

@@ -1,0 +1,74 @@
+#pragma once
+// The game in a window: the renderer's SDL2/OpenGL window, the desktop input feeding the
+// floating joystick and the screens, sound on the real device (silent on the dummy driver when
+// there is none), the world and screen views, and the real-time frame loop. Closing the window
+// ends the loop; the stores commit every write, so nothing is left to save.
+//
+// Made before the scene is built (the crowd renderer must exist when the enemy spawner loads the
+// baked crowd) and destroyed after the runtime (crowd instances end with their objects):
+//
+//     DesktopMode desktop(options);
+//     if (!desktop.Open()) return 1;
+//     engine::Runtime runtime;  ... build the scene ...
+//     return desktop.Run(runtime, seconds, frameDt, stopFlag);
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace CLI {
+class App;
+}
+namespace engine {
+class InputSystem;
+class Renderer;
+class Runtime;
+}  // namespace engine
+class ScreenView;
+class WorldView;
+
+struct DesktopOptions {
+    // Presses the hall's start button after the first frame (until the hall screen exists).
+    bool startRun = false;
+    // A PNG of the frame drawn when the game clock reaches screenshotAt seconds.
+    std::string screenshotPath;
+    float screenshotAt = 0.0f;
+    // Frames advance by the fixed frame time instead of the wall clock (replayable windowed
+    // runs and screenshots), and the first skipTo seconds are played without drawing.
+    bool fixedStep = false;
+    float skipTo = 0.0f;
+    // Holds the joystick in a slow circle, so a run plays with nobody at the keys.
+    bool autopilot = false;
+    float autopilotLoopSeconds = 24.0f;
+    // Exits once the first frame is on screen, printing the time since launch.
+    bool exitAfterFirstFrame = false;
+    bool fullscreen = false;
+};
+
+class DesktopMode {
+  public:
+    // Adds the window options to the command line.
+    static void AddOptions(CLI::App& app, DesktopOptions& options);
+
+    explicit DesktopMode(DesktopOptions options);
+    ~DesktopMode();
+    DesktopMode(const DesktopMode&) = delete;
+    DesktopMode& operator=(const DesktopMode&) = delete;
+
+    // Opens the window, GL and sound; false (and a message on stderr) without a display.
+    bool Open();
+    // Plays the built scene until the window closes, `stop` is set or `seconds` (game time,
+    // 0: no limit) have passed; returns the exit code.
+    int Run(engine::Runtime& runtime, double seconds, float frameDt, const std::atomic<bool>& stop);
+
+    engine::Renderer& GetRenderer() { return *_renderer; }
+
+  private:
+    void Step(engine::Runtime& runtime, float dt);
+
+    DesktopOptions _options;
+    std::unique_ptr<engine::Renderer> _renderer;
+    std::unique_ptr<engine::InputSystem> _input;
+    std::unique_ptr<WorldView> _world;
+    std::unique_ptr<ScreenView> _screens;
+    double _clock = 0.0;  // game-loop seconds since the first frame
+};

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Joystick.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UICanvas.h"
+#include "engine/ui/UIKit.h"
+#include "engine/ui/UIPanel.h"
+#include "game/scene/ScreenView.h"
+
+namespace {
+
+// A bar in code: a plain block with a label, and a fill image.
+class BarPanel : public engine::UIPanel {
+  public:
+    engine::Image* fill = nullptr;
+    engine::GameObject* label = nullptr;
+
+  protected:
+    void OnBuild() override {
+        CreateNode("Back")->AddComponent<engine::Image>();
+        engine::GameObject* fillObject = CreateNode("Fill");
+        fill = fillObject->AddComponent<engine::Image>();
+        fill->SetFillMethod(engine::FillMethod::Horizontal);
+        label = CreateNode("Label");
+        label->AddComponent<engine::Text>()->SetText("Lv 3");
+    }
+};
+
+TEST(ScreenViewTest, SplitsColourRunsAndLines) {
+    const glm::vec4 white(1.0f);
+    struct Case {
+        const char* text;
+        std::vector<std::vector<std::string>> lines;  // runs per line
+        std::vector<bool> red;                        // per run: drawn in the tag's red
+    };
+    const Case cases[] = {
+        {"Coin", {{"Coin"}}, {false}},
+        {"Kill <color=#FF0000>20</color> more", {{"Kill ", "20", " more"}}, {false, true, false}},
+        {"a\nb\n", {{"a"}, {"b"}, {}}, {false, false}},
+        // A tag that does not parse is text.
+        {"<color=red>x</color>", {{"<color=red>x"}}, {false}},
+        {"<color=#FF0000FF>L1\nL2</color>", {{"L1"}, {"L2"}}, {true, true}},
+    };
+    std::vector<ScreenView::Run> runs;
+    std::vector<ScreenView::Line> lines;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScreenView::SplitRuns(c.text, white, runs, lines);
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            ASSERT_EQ(lines[l].runCount, c.lines[l].size());
+            for (std::size_t r = 0; r < lines[l].runCount; ++r)
+                EXPECT_EQ(std::string(runs[lines[l].firstRun + r].text), c.lines[l][r]);
+        }
+        ASSERT_EQ(runs.size(), c.red.size());
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            EXPECT_EQ(runs[r].colour == glm::vec4(1, 0, 0, 1), c.red[r]) << "run " << r;
+    }
+}
+
+// What is queued follows what the player should see: showing screens only, active objects
+// only, empty fills and clear colours skipped, the joystick only while held.
+TEST(ScreenViewTest, QueuesOnlyWhatIsShowing) {
+    engine::UICanvas::SetScreenSize(750, 1334);
+    engine::Runtime runtime;
+    engine::Renderer renderer;  // headless: the batch queues geometry without GL
+    engine::Joystick joystick;
+    ScreenView view(renderer, &joystick, nullptr);
+    engine::UIBatch& ui = renderer.UI();
+    auto queued = [&] {
+        ui.Flush(false);
+        view.Draw(ui);
+        const std::size_t n = ui.QueuedVertices();
+        ui.Flush(false);
+        return n;
+    };
+    EXPECT_EQ(queued(), 0u);
+
+    auto* bar = engine::UIKit::OpenPanel<BarPanel>(engine::UILevel::Common);
+    ASSERT_NE(bar, nullptr);
+    bar->fill->SetFillAmount(0.0f);
+    const std::size_t withLabel = queued();
+    EXPECT_GT(withLabel, 6u);  // the back block and the label's glyphs
+    bar->label->SetActive(false);
+    EXPECT_EQ(queued(), 6u);  // the block alone; the empty fill adds nothing
+    bar->fill->SetFillAmount(0.5f);
+    EXPECT_EQ(queued(), 12u);
+    bar->fill->SetAlpha(0.0f);
+    EXPECT_EQ(queued(), 6u);
+
+    engine::UIKit::HidePanel<BarPanel>();
+    EXPECT_EQ(queued(), 0u);
+    engine::UIKit::ShowPanel<BarPanel>();
+    EXPECT_EQ(queued(), 6u);
+
+    joystick.PointerDown({0.0f, -300.0f});
+    EXPECT_GT(queued(), 6u);
+    joystick.PointerUp();
+    EXPECT_EQ(queued(), 6u);
+
+    // An overlay under the root that is not a screen (the toast) is drawn too.
+    engine::GameObject* toast = engine::GameObject::Create("Toast", engine::UIKit::Root()->Transform());
+    toast->AddComponent<engine::RectTransform>();
+    toast->AddComponent<engine::Image>();
+    EXPECT_EQ(queued(), 12u);
+}
+
+}  // namespace
