@@ -21,13 +21,18 @@ GameScene::~GameScene() {
 
 bool GameScene::LoadValues(std::vector<std::string>& problems) {
     const std::size_t before = problems.size();
+    _player = PlayerScene::LoadValues(problems);
     _world = WorldScene::LoadValues(problems);
-    return problems.size() == before && _world;
+    _enemies = EnemyScene::LoadValues(problems);
+    return problems.size() == before && _player && _world && _enemies;
 }
 
 void GameScene::Build(const Options& options) {
     BuildCore(options);
+    // The hero needs the game manager; the camera follower and the spawner follow the hero.
+    if (_player) PlayerScene::Build(*_player);
     if (_world) WorldScene::Build(*_world, MainCamera() ? MainCamera()->GameObject() : nullptr);
+    if (_enemies) EnemyScene::Build(*_enemies);
 }
 
 void GameScene::BuildCore(const Options& options) {

@@ -22,6 +22,8 @@
 #include "engine/core/Ref.h"
 #include "engine/render/SceneCamera.h"
 #include "framework/backend/ServerState.h"
+#include "game/scene/EnemyScene.h"
+#include "game/scene/PlayerScene.h"
 #include "game/scene/WorldScene.h"
 
 class GameScene {
@@ -64,6 +66,8 @@ class GameScene {
 
   private:
     engine::Ref<engine::SceneCamera> _camera;
+    std::optional<PlayerScene::Values> _player;
     std::optional<WorldScene::Values> _world;
+    std::optional<EnemyScene::Values> _enemies;
     bool _built = false;
 };
