@@ -19,16 +19,26 @@ void Random::Seed(uint64_t seed) {
     State().engine.seed(seed);
 }
 
-uint64_t Random::CurrentSeed() { return State().seed; }
+uint64_t Random::CurrentSeed() {
+    return State().seed;
+}
 
-std::mt19937_64& Random::Engine() { return State().engine; }
+std::mt19937_64& Random::Engine() {
+    return State().engine;
+}
 
 float Random::Value() {
     // 24 random bits give every float in [0, 1) on a uniform grid, never 1.
     return static_cast<float>(Engine()() >> 40) * (1.0f / 16777216.0f);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    const float value = min + (max - min) * Value();
+    // Rounding can land on `max` when the span is narrow next to `min` (1000 to 1001):
+    // step back one float so the upper bound stays excluded. Same draws otherwise.
+    if (max > min && value >= max) return std::nextafter(max, min);
+    return value;
+}
 
 int32_t Random::Range(int32_t min, int32_t max) {
     if (max <= min) return min;
