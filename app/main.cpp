@@ -22,6 +22,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/random/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/DataPaths.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
         }
 
         engine::Runtime runtime;
+        engine::PhysicsSystem physics(runtime);
         engine::HostBridge host(engine::HostBridge::CreateHost(settings.host));
         runtime.AddSystem(&host);
 
