@@ -4,6 +4,8 @@
 
 #include "game/enemies/EnemyController.h"
 #include "game/player/PlayerEvents.h"
+#include "game/world/ItemsController.h"
+#include "game/world/ItemsCreator.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace player_test {
@@ -157,6 +159,21 @@ TEST_F(PlayerManagerTest, HeartHealsThirtyPercentCappedAndTellsTheHealthBar) {
     EXPECT_FLOAT_EQ(manager->HitPoint, 150.0f);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], 45);
+}
+
+TEST_F(PlayerManagerTest, AMagnetCallsEveryGemOnTheMapButGivesNoExperience) {
+    auto* items = engine::GameObject::Create("ItemsCreator")->AddComponent<ItemsCreator>();
+    std::vector<ItemsController*> gems;
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* gem = engine::GameObject::Create("Gem", items->Transform());
+        gems.push_back(gem->AddComponent<ItemsController>());
+        items->ExpList.emplace_back(gem);
+    }
+    StartRun(100.0f);
+    manager->Collect(ItemsType::Magnet);
+    for (ItemsController* gem : gems) EXPECT_TRUE(gem->isForceOnRnage);
+    EXPECT_TRUE(manager->isMagneting);
+    EXPECT_EQ(manager->Exp, 0);
 }
 
 TEST_F(PlayerManagerTest, CoinPickUpPaysTenScaledByIncome) {
