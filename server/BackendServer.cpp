@@ -240,6 +240,15 @@ BackendAnswer BackendServer::Answer(const std::string& api, const std::string& b
     }
 
     if (api == kConfigApi) {
+        // Configuration requests are kept too (under their API path, which no event name can
+        // take), so the store shows when each game fetched its settings and with what version.
+        StoredReport fetch;
+        fetch.arrivedAtMs = NowMs();
+        fetch.event = kConfigApi;
+        fetch.params = request.messagedata();
+        fetch.signatureOk = signProblem.empty();
+        fetch.sentAt = request.timestamp();
+        _store.Add(fetch);
         if (!signProblem.empty()) return Refusal(401, signProblem);
         nlohmann::ordered_json adUnits;
         adUnits["InsertScreenUitId"] = _settings.insertScreenUnitId;

@@ -114,7 +114,14 @@ TEST_F(BackendServerTest, ConfigAnswerCarriesAdUnitsAsJsonText) {
         EXPECT_EQ(ads["vidoeUitId"], "00000000000000b2");
         EXPECT_EQ(ads["bannerUitId"], "00000000000000c3");
     }
-    EXPECT_TRUE(server.Reports().empty());
+    // Each fetch is kept under the API path, with the request's record.
+    const auto fetches = server.Reports();
+    ASSERT_EQ(fetches.size(), 2u);
+    for (const auto& fetch : fetches) {
+        EXPECT_EQ(fetch.event, "index/getConfig");
+        EXPECT_EQ(nlohmann::json::parse(fetch.params)["Version"], "1.0.6");
+        EXPECT_TRUE(fetch.signatureOk);
+    }
 }
 
 TEST_F(BackendServerTest, SignedReportIsStoredWithItsFields) {
@@ -167,11 +174,10 @@ TEST_F(BackendServerTest, BadSignatureIsRefusedWithReason) {
         EXPECT_EQ(reply.envelope->resultinfo(), c.reason) << c.api;
         EXPECT_TRUE(reply.envelope->messagedata().empty());
     }
-    // Refused reports are still kept, marked as unsigned.
+    // Refused reports and configuration fetches are still kept, marked as unsigned.
     const auto reports = server.Reports();
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_FALSE(reports[0].signatureOk);
-    EXPECT_FALSE(reports[1].signatureOk);
+    ASSERT_EQ(reports.size(), 4u);
+    for (const auto& report : reports) EXPECT_FALSE(report.signatureOk) << report.event;
 }
 
 TEST_F(BackendServerTest, DataChangedAfterSigningIsRefused) {

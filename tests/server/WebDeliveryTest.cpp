@@ -51,6 +51,7 @@ class WebDeliveryTest : public services_test::ServicesTest {
     std::vector<std::string> StoredEvents() {
         std::vector<std::string> events;
         for (const auto& report : server.Reports()) {
+            if (report.event == "index/getConfig") continue;
             EXPECT_TRUE(report.signatureOk) << report.event;
             events.push_back(report.event + ":" +
                              nlohmann::json::parse(report.params)["status"].get<std::string>());
