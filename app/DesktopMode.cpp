@@ -46,7 +46,9 @@ void DesktopMode::AddOptions(CLI::App& app, DesktopOptions& options) {
     app.add_option("--skip-to", options.skipTo,
                    "Window: play this many seconds without drawing first (fixed step)")
         ->check(CLI::NonNegativeNumber);
-    app.add_flag("--autopilot", options.autopilot, "Window: hold the joystick in a slow circle");
+    app.add_flag("--autopilot", options.autopilot, "Window: steer along a slow circle with pauses");
+    app.add_option("--autopilot-move", options.autopilotMove, "Window: share of the time the autopilot moves")
+        ->check(CLI::Range(0.0f, 1.0f));
     app.add_flag("--exit-after-first-frame", options.exitAfterFirstFrame,
                  "Window: print the time from launch to the first frame drawn, then exit");
     app.add_flag("--fullscreen", options.fullscreen, "Window: start in fullscreen (F11 toggles)");
@@ -84,7 +86,11 @@ bool DesktopMode::Open() {
 void DesktopMode::Step(engine::Runtime& runtime, float dt) {
     if (_options.autopilot) {
         const float angle = float(_clock) * 6.2831853f / _options.autopilotLoopSeconds;
-        _input->GetJoystick().SetDirect(std::cos(angle), std::sin(angle));
+        const bool moving = std::fmod(float(_clock), 2.5f) < 2.5f * _options.autopilotMove;
+        if (moving)
+            _input->GetJoystick().SetDirect(std::cos(angle), std::sin(angle));
+        else
+            _input->GetJoystick().SetDirect(0.0f, 0.0f);
     }
     runtime.Step(dt);
     _clock += dt;

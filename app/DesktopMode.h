@@ -36,9 +36,12 @@ struct DesktopOptions {
     // runs and screenshots), and the first skipTo seconds are played without drawing.
     bool fixedStep = false;
     float skipTo = 0.0f;
-    // Holds the joystick in a slow circle, so a run plays with nobody at the keys.
+    // Steers along a slow circle with pauses, so a run plays with nobody at the keys and the
+    // crowd (slower than the hero) still catches up: the stick is held for autopilotMove of
+    // every 2.5 s.
     bool autopilot = false;
     float autopilotLoopSeconds = 24.0f;
+    float autopilotMove = 0.4f;
     // Exits once the first frame is on screen, printing the time since launch.
     bool exitAfterFirstFrame = false;
     bool fullscreen = false;

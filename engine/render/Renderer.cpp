@@ -178,6 +178,7 @@ void Renderer::ReleaseGpu() {
 MeshId Renderer::AddMesh(MeshData mesh) {
     _meshData.push_back(std::move(mesh));
     _queued.emplace_back();
+    _seenThrough.emplace_back();
     _meshesDirty = true;
     return MeshId(_meshData.size() - 1);
 }
@@ -185,6 +186,11 @@ MeshId Renderer::AddMesh(MeshData mesh) {
 void Renderer::DrawMesh(MeshId mesh, const glm::mat4& model, glm::vec4 colour) {
     if (mesh < 0 || size_t(mesh) >= _queued.size()) return;
     _queued[size_t(mesh)].push_back({model, colour});
+}
+
+void Renderer::DrawMeshSeenThrough(MeshId mesh, const glm::mat4& model, glm::vec4 colour) {
+    if (mesh < 0 || size_t(mesh) >= _seenThrough.size()) return;
+    _seenThrough[size_t(mesh)].push_back({model, colour});
 }
 
 void Renderer::DrawBlobShadow(glm::vec3 position, float radius) {
@@ -232,9 +238,15 @@ int Renderer::DrawMeshes() {
     size_t total = 0;
     for (const auto& q : _queued) total += q.size();
     _stats.meshInstances = total;
+    return DrawInstances(_queued);
+}
+
+int Renderer::DrawInstances(std::vector<std::vector<MeshInstance>>& queues) {
+    size_t total = 0;
+    for (const auto& q : queues) total += q.size();
     if (total == 0) return 0;
     _staging.clear();
-    for (const auto& q : _queued) _staging.insert(_staging.end(), q.begin(), q.end());
+    for (const auto& q : queues) _staging.insert(_staging.end(), q.begin(), q.end());
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     if (total > _instanceCapacity) _instanceCapacity = total + total / 2;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instanceCapacity * sizeof(MeshInstance)), nullptr,
@@ -248,8 +260,8 @@ int Renderer::DrawMeshes() {
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     int calls = 0;
     size_t offset = 0;
-    for (size_t m = 0; m < _queued.size(); ++m) {
-        size_t n = _queued[m].size();
+    for (size_t m = 0; m < queues.size(); ++m) {
+        size_t n = queues[m].size();
         if (n == 0) continue;
         for (int a = 0; a < 5; ++a) {
             GLuint loc = GLuint(4 + a);
@@ -291,6 +303,7 @@ void Renderer::RenderFrame(float deltaTime, float unscaledDeltaTime) {
     _stats.particles = _particles.Live();
     auto clearQueues = [this] {
         for (auto& q : _queued) q.clear();
+        for (auto& q : _seenThrough) q.clear();
         _shadows.clear();
     };
     if (!IsOpen()) {
@@ -337,7 +350,14 @@ void Renderer::RenderFrame(float deltaTime, float unscaledDeltaTime) {
     _stats.crowdDrawn = _crowd.Prepare(_camera);
     calls += _crowd.Draw(_camera, _lighting);
 
+    // What the crowd hides of the seen-through meshes: only where the depth test fails.
     glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_GREATER);
+    calls += DrawInstances(_seenThrough);
+    glDepthFunc(GL_LESS);
+
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

@@ -69,6 +69,9 @@ class Renderer : public EngineSystem {
     size_t MeshCount() const { return _meshData.size(); }
     // Queues one instance for this frame.
     void DrawMesh(MeshId mesh, const glm::mat4& model, glm::vec4 colour = glm::vec4(1.f));
+    // Queues an instance drawn again after the crowd wherever something stands in front of it,
+    // blended at the colour's alpha: the hero stays visible inside a crowd.
+    void DrawMeshSeenThrough(MeshId mesh, const glm::mat4& model, glm::vec4 colour);
     void DrawBlobShadow(glm::vec3 position, float radius);
     void SetClearColour(glm::vec3 colour) { _clearColour = colour; }
 
@@ -102,6 +105,7 @@ class Renderer : public EngineSystem {
     bool InitGpu();
     void ReleaseGpu();
     int DrawMeshes();
+    int DrawInstances(std::vector<std::vector<MeshInstance>>& queues);
     int DrawShadows();
 
     Window _window;
@@ -114,6 +118,7 @@ class Renderer : public EngineSystem {
 
     std::vector<MeshData> _meshData;
     std::vector<std::vector<MeshInstance>> _queued;  // per mesh, reused every frame
+    std::vector<std::vector<MeshInstance>> _seenThrough;
     std::vector<MeshInstance> _staging;
     std::vector<Shadow> _shadows;
     bool _meshesDirty = true;

@@ -64,7 +64,10 @@ void HeroView::LateUpdate() {
                             glm::rotate(glm::mat4(1.0f), glm::radians(pose.lean), glm::vec3(1, 0, 0)) *
                             glm::scale(glm::mat4(1.0f), glm::vec3(pose.sx, pose.sy, pose.sz) * kScale);
     engine::Renderer& renderer = view->GetRenderer();
-    renderer.DrawMesh(view->HeroMesh(static_cast<int>(jelly->JellyType)), model);
+    const engine::MeshId mesh = view->HeroMesh(static_cast<int>(jelly->JellyType));
+    renderer.DrawMesh(mesh, model);
+    // Inside a crowd the enemies in front show a light silhouette of the hero.
+    renderer.DrawMeshSeenThrough(mesh, model, seenThroughColour);
 
     const glm::vec3 at(world[3]);
     renderer.DrawBlobShadow({at.x, 0.0f, at.z}, 0.55f * kScale * (1.0f + 0.4f * _melt));

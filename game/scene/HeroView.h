@@ -18,6 +18,7 @@ class HeroView : public engine::Component {
     HeroView(const HeroView&) = default;
 
     glm::vec4 ringColour{0.35f, 0.95f, 1.0f, 1.0f};
+    glm::vec4 seenThroughColour{0.7f, 1.0f, 1.0f, 0.6f};
 
     void LateUpdate() override;
 

@@ -6,7 +6,7 @@
 class ItemView : public engine::Component {
   public:
     static constexpr float kBobHeight = 0.12f;
-    static constexpr float kShadowRadius = 0.4f;
+    static constexpr float kShadowRadius = 0.3f;
 
     ItemView() = default;
     ItemView(const ItemView&) = default;

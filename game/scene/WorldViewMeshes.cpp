@@ -286,13 +286,13 @@ engine::MeshData WorldViewMeshes::Item(int itemType) {
         case 1:
         case 2:
         case 3: {
-            // A cut gem: an eight-sided double pyramid with a paler crown.
+            // A cut gem: a six-sided double pyramid with a paler crown, small beside the hero.
             const int colours[4] = {0x46e86a, 0x4a8dff, 0xffd23a, 0xff3f55};
             glm::vec4 c = Rgb(colours[itemType]);
-            b.SetTransform(glm::vec3(0, 0.55f, 0)).SetColour(c).Ellipsoid({0.3f, 0.42f, 0.3f}, 2, 8);
-            b.SetTransform(glm::vec3(0, 0.62f, 0))
+            b.SetTransform(glm::vec3(0, 0.45f, 0)).SetColour(c).Ellipsoid({0.2f, 0.3f, 0.2f}, 2, 6);
+            b.SetTransform(glm::vec3(0, 0.5f, 0))
                 .SetColour(Shade(c, 0.35f))
-                .Ellipsoid({0.16f, 0.2f, 0.16f}, 2, 8);
+                .Ellipsoid({0.11f, 0.15f, 0.11f}, 2, 6);
             break;
         }
         case 4:  // bomb
