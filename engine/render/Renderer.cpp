@@ -101,6 +101,8 @@ Renderer::Renderer() {
 
 Renderer::~Renderer() {
     Close();
+    // The next renderer made takes over (a program may open the game twice, tests do).
+    if (gMainRenderer == this) gMainRenderer = nullptr;
 }
 
 bool Renderer::Open(const WindowOptions& options) {
