@@ -31,8 +31,8 @@ class PlayerContrllerTest : public PlayerTest {
         game->OnStartButtonDown();
     }
     void TearDown() override {
+        physics.reset();  // the physics system goes before its runtime
         runtime.reset();
-        physics.reset();
     }
     engine::Joystick& Stick() { return built.joystick->Stick(); }
     glm::vec3 HeroAt() const { return built.hero->Transform()->Position(); }
