@@ -522,7 +522,6 @@ void PhysicsWorld::Step(float dt) {
     Integrate(dt);
     RefreshAllShapes();
     RefreshHot();
-    BuildGrid();
     CollectPairs();
     SolveSeparation();
     RefreshAllShapes();
@@ -588,77 +587,210 @@ bool PhysicsWorld::PairAllowed(uint32_t a, uint32_t b, bool& trigger) const {
     return trigger || ((ha.flags | hb.flags) & kHotDynamic) != 0;
 }
 
+int32_t PhysicsWorld::PairCell(float v, float inverseCell) const {
+    const float c = v * inverseCell;
+    if (!(c > -1.0e9f)) return -1000000000;
+    if (c > 1.0e9f) return 1000000000;
+    const int32_t t = int32_t(c);
+    return float(t) > c ? t - 1 : t;
+}
+
+void PhysicsWorld::BuildPairTables() {
+    _staging.clear();
+    _stagingBucket.clear();
+    _large.clear();
+    _largeGroup.clear();
+    uint32_t counts[32] = {};
+    float reach[32] = {};
+    const float smallLimit = _grid.CellSize() * 0.5f;
+    for (uint32_t i = 0; i < _shapes.size(); ++i) {
+        const Shape& s = _shapes[i];
+        if (!s.alive || !s.def.enabled) continue;
+        const GridBox box = BoxOf(s.state, _pairMargin);
+        if (!(box.minX <= box.maxX && box.minZ <= box.maxZ)) continue;  // not a number: meets nothing
+        const PairItem item{box.minX, box.minZ, box.maxX, box.maxZ, s.state.yMin, s.state.yMax, i, s.body};
+        const float extent = std::max(box.maxX - box.minX, box.maxZ - box.minZ) * 0.5f;
+        const int group = s.def.layer & 31;
+        if (!(extent <= smallLimit)) {
+            _large.push_back(item);
+            _largeGroup.push_back(uint8_t(group));
+            continue;
+        }
+        _staging.push_back(item);
+        _stagingBucket.push_back(uint32_t(group));  // the group until the tables are laid out
+        ++counts[group];
+        reach[group] = std::max(reach[group], extent);
+    }
+    // Lay out one wrapped table per group in use, about two cells per item, at least 4 x 4 so
+    // that the forward neighbours of a cell are distinct buckets.
+    uint32_t total = 0;
+    _tableGroups = 0;
+    for (int g = 0; g < 32; ++g) {
+        PairTable& t = _tables[g];
+        t = PairTable{};
+        if (counts[g] == 0) continue;
+        _tableGroups |= 1u << g;
+        uint32_t shiftX = 2, shiftZ = 2;
+        while ((1u << (shiftX + shiftZ)) < counts[g] * 2) {
+            if (shiftX <= shiftZ)
+                ++shiftX;
+            else
+                ++shiftZ;
+        }
+        t.base = total;
+        t.count = 1u << (shiftX + shiftZ);
+        t.maskX = (1u << shiftX) - 1;
+        t.maskZ = (1u << shiftZ) - 1;
+        t.shiftZ = shiftX;
+        t.reach = reach[g];
+        t.inverseCell = 1.0f / std::max(2.0f * reach[g], 1e-4f);
+        t.items = counts[g];
+        total += t.count;
+    }
+    if (_cellStart.size() < size_t(total) + 1) {
+        _cellStart.resize(total + 1);
+        _cellFill.resize(total);
+    }
+    std::fill(_cellStart.begin(), _cellStart.begin() + total + 1, 0u);
+    for (size_t k = 0; k < _staging.size(); ++k) {
+        const PairItem& it = _staging[k];
+        const PairTable& t = _tables[_stagingBucket[k]];
+        const uint32_t x = uint32_t(PairCell((it.minX + it.maxX) * 0.5f, t.inverseCell));
+        const uint32_t z = uint32_t(PairCell((it.minZ + it.maxZ) * 0.5f, t.inverseCell));
+        const uint32_t b = t.base + (x & t.maskX) + ((z & t.maskZ) << t.shiftZ);
+        _stagingBucket[k] = b;
+        ++_cellStart[b + 1];
+    }
+    for (uint32_t b = 0; b < total; ++b) {
+        _cellStart[b + 1] += _cellStart[b];
+        _cellFill[b] = _cellStart[b];
+    }
+    _items.resize(_staging.size());
+    for (size_t k = 0; k < _staging.size(); ++k) _items[_cellFill[_stagingBucket[k]]++] = _staging[k];
+}
+
+template <typename Visit>
+void PhysicsWorld::QueryTable(const PairItem& item, int group, Visit&& visit) const {
+    // Items of the table overlap `item` only if their centres lie within the table's reach
+    // of its box. A range wider than the wrapped table visits each bucket once.
+    const PairTable& t = _tables[group];
+    const int32_t x0 = PairCell(item.minX - t.reach, t.inverseCell);
+    const int32_t z0 = PairCell(item.minZ - t.reach, t.inverseCell);
+    int32_t x1 = PairCell(item.maxX + t.reach, t.inverseCell);
+    int32_t z1 = PairCell(item.maxZ + t.reach, t.inverseCell);
+    if (int64_t(x1) - x0 > int64_t(t.maskX)) x1 = x0 + int32_t(t.maskX);
+    if (int64_t(z1) - z0 > int64_t(t.maskZ)) z1 = z0 + int32_t(t.maskZ);
+    for (int32_t z = z0; z <= z1; ++z) {
+        const uint32_t row = t.base + ((uint32_t(z) & t.maskZ) << t.shiftZ);
+        for (int32_t x = x0; x <= x1; ++x) {
+            const uint32_t b = row + (uint32_t(x) & t.maskX);
+            for (uint32_t k = _cellStart[b], end = _cellStart[b + 1]; k < end; ++k) visit(_items[k]);
+        }
+    }
+}
+
+void PhysicsWorld::TryPair(uint32_t a, uint32_t b) {
+    if (a > b) std::swap(a, b);
+    bool trigger = false;
+    if (!PairAllowed(a, b, trigger)) return;
+    if (!trigger) {
+        const ShapeHot& ha = _hot[a];
+        const ShapeHot& hb = _hot[b];
+        const uint32_t fixedSlot = uint32_t(_bodies.size());
+        SolverPair sp;
+        sp.pair = uint32_t(_pairs.size());
+        sp.touching = 0;
+        sp.bodyA = ha.body != kNone ? ha.body : fixedSlot;
+        sp.bodyB = hb.body != kNone ? hb.body : fixedSlot;
+        sp.offsetAx = ha.offsetX;
+        sp.offsetAz = ha.offsetZ;
+        sp.offsetBx = hb.offsetX;
+        sp.offsetBz = hb.offsetZ;
+        sp.circles = !((ha.flags | hb.flags) & kHotBox);
+        sp.radiusSum = ha.radius + hb.radius;
+        _solver.push_back(sp);
+    }
+    _pairs.push_back({a, b, trigger});
+}
+
 void PhysicsWorld::CollectPairs() {
     _pairs.clear();
     _solver.clear();
-    const auto oversized = _grid.Oversized();
-    auto tryPair = [&](uint32_t a, uint32_t b) {
-        bool trigger = false;
-        if (!PairAllowed(a, b, trigger)) return;
-        if (!trigger) {
-            const ShapeHot& ha = _hot[a];
-            const ShapeHot& hb = _hot[b];
-            const uint32_t fixedSlot = uint32_t(_bodies.size());
-            SolverPair sp;
-            sp.pair = uint32_t(_pairs.size());
-            sp.touching = 0;
-            sp.bodyA = ha.body != kNone ? ha.body : fixedSlot;
-            sp.bodyB = hb.body != kNone ? hb.body : fixedSlot;
-            sp.offsetAx = ha.offsetX;
-            sp.offsetAz = ha.offsetZ;
-            sp.offsetBx = hb.offsetX;
-            sp.offsetBz = hb.offsetZ;
-            sp.circles = !((ha.flags | hb.flags) & kHotBox);
-            sp.radiusSum = ha.radius + hb.radius;
-            _solver.push_back(sp);
-        }
-        _pairs.push_back({a, b, trigger});
+    BuildPairTables();
+    // Boxes (with the pair margin) overlap, heights overlap, different bodies; the layer
+    // matrix and the rest are checked in TryPair for the few that pass.
+    auto test = [&](const PairItem& p, const PairItem& q) {
+        const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
+                         (p.yMin < q.yMax) & (q.yMin < p.yMax) & (p.body != q.body || p.body == kNone);
+        if (hit) TryPair(p.shape, q.shape);
     };
-    auto query = [&](uint32_t a, const GridBox& box) {
-        const uint32_t meets = ~_ignoreMask[_hot[a].layer];
-        const GridCellRange range = _grid.CellsOf(box);
-        const uint32_t groups = meets & _grid.UsedGroups();
-        for (int32_t z = range.z0; z <= range.z1; ++z) {
-            for (int32_t x = range.x0; x <= range.x1; ++x) {
-                for (uint32_t g = groups; g != 0; g &= g - 1) {
-                    // Buckets list items in increasing order: walk down to the first one <= a.
-                    const auto bucket = _grid.Bucket(x, z, std::countr_zero(g));
-                    for (size_t k = bucket.size(); k-- > 0;) {
-                        const GridEntry& e = bucket[k];
-                        if (e.item <= a) break;
-                        if (!box.Overlaps(e.box)) continue;
-                        // A pair shares several cells; take it only in the cell holding the
-                        // lower corner of the overlap. This also drops entries of far cells
-                        // that share the bucket.
-                        if (_grid.CellOf(std::max(box.minX, e.box.minX)) != x ||
-                            _grid.CellOf(std::max(box.minZ, e.box.minZ)) != z)
-                            continue;
-                        tryPair(a, e.item);
-                    }
+    auto meets = [&](int g, int h) { return !((_ignoreMask[g] >> h) & 1u); };
+
+    // Small shapes of one group: each cell against itself and its four forward neighbours,
+    // so every pair of cells is visited once.
+    for (uint32_t groups = _tableGroups; groups != 0; groups &= groups - 1) {
+        const int g = std::countr_zero(groups);
+        if (!meets(g, g)) continue;
+        const PairTable& t = _tables[g];
+        for (uint32_t local = 0; local < t.count; ++local) {
+            const uint32_t b = t.base + local;
+            const uint32_t s = _cellStart[b], e = _cellStart[b + 1];
+            if (s == e) continue;
+            for (uint32_t i = s; i < e; ++i) {
+                for (uint32_t j = i + 1; j < e; ++j) test(_items[i], _items[j]);
+            }
+            const uint32_t bx = local & t.maskX, bz = local >> t.shiftZ;
+            const uint32_t neighbours[4] = {
+                ((bx + 1) & t.maskX) + (bz << t.shiftZ),
+                ((bx - 1) & t.maskX) + (((bz + 1) & t.maskZ) << t.shiftZ),
+                bx + (((bz + 1) & t.maskZ) << t.shiftZ),
+                ((bx + 1) & t.maskX) + (((bz + 1) & t.maskZ) << t.shiftZ),
+            };
+            for (const uint32_t n : neighbours) {
+                const uint32_t ns = _cellStart[t.base + n], ne = _cellStart[t.base + n + 1];
+                if (ns == ne) continue;
+                for (uint32_t i = s; i < e; ++i) {
+                    for (uint32_t j = ns; j < ne; ++j) test(_items[i], _items[j]);
                 }
             }
         }
-        for (const GridEntry& e : oversized) {
-            if (((meets >> e.group) & 1u) && box.Overlaps(e.box))
-                tryPair(std::min(a, e.item), std::max(a, e.item));
-        }
-    };
-    // Oversized items meet each other here; everything else meets them from its own side.
-    for (const GridEntry& o : oversized) {
-        const uint32_t meets = ~_ignoreMask[_hot[o.item].layer];
-        for (const GridEntry& e : oversized) {
-            if (e.item > o.item && ((meets >> e.group) & 1u) && o.box.Overlaps(e.box))
-                tryPair(o.item, e.item);
+    }
+    // Small shapes of two groups that meet: the smaller group queries the larger one's table.
+    for (uint32_t gs = _tableGroups; gs != 0; gs &= gs - 1) {
+        const int g = std::countr_zero(gs);
+        for (uint32_t hs = _tableGroups & ~((2u << g) - 1); hs != 0; hs &= hs - 1) {
+            const int h = std::countr_zero(hs);
+            if (!meets(g, h)) continue;
+            const bool gQueries = _tables[g].items <= _tables[h].items;
+            const int from = gQueries ? g : h, into = gQueries ? h : g;
+            const PairTable& f = _tables[from];
+            for (uint32_t k = _cellStart[f.base], end = _cellStart[f.base + f.count]; k < end; ++k) {
+                const PairItem& p = _items[k];
+                QueryTable(p, into, [&](const PairItem& q) { test(p, q); });
+            }
         }
     }
-    // Sweep the buckets in memory order and query each item at its home bucket, so that
-    // consecutive queries touch neighbouring cells (this is what keeps the step fast).
-    for (uint32_t groups = _grid.UsedGroups(); groups != 0; groups &= groups - 1) {
-        const int group = std::countr_zero(groups);
-        for (uint32_t b = _grid.GroupFirstBucket(group), end = _grid.GroupEndBucket(group); b < end; ++b) {
-            for (const GridEntry& e : _grid.BucketAt(b)) {
-                if (e.home) query(e.item, e.box);
-            }
+    // Large shapes query every table they meet, then meet each other by a sweep along x.
+    for (size_t l = 0; l < _large.size(); ++l) {
+        const PairItem& p = _large[l];
+        const int g = _largeGroup[l];
+        for (uint32_t hs = _tableGroups; hs != 0; hs &= hs - 1) {
+            const int h = std::countr_zero(hs);
+            if (meets(g, h)) QueryTable(p, h, [&](const PairItem& q) { test(p, q); });
+        }
+    }
+    _largeOrder.resize(_large.size());
+    for (uint32_t l = 0; l < _large.size(); ++l) _largeOrder[l] = l;
+    std::sort(_largeOrder.begin(), _largeOrder.end(), [&](uint32_t l, uint32_t r) {
+        return _large[l].minX < _large[r].minX || (_large[l].minX == _large[r].minX && l < r);
+    });
+    for (size_t i = 0; i < _largeOrder.size(); ++i) {
+        const PairItem& p = _large[_largeOrder[i]];
+        const int g = _largeGroup[_largeOrder[i]];
+        for (size_t j = i + 1; j < _largeOrder.size(); ++j) {
+            const PairItem& q = _large[_largeOrder[j]];
+            if (!(q.minX <= p.maxX)) break;
+            if (meets(g, _largeGroup[_largeOrder[j]])) test(p, q);
         }
     }
 }

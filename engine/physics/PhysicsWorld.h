@@ -191,6 +191,7 @@ class PhysicsWorld {
     void RefreshHot();
     void BuildGrid();
     void EnsureGrid();
+    void BuildPairTables();
     void CollectPairs();
     bool PairAllowed(uint32_t a, uint32_t b, bool& trigger) const;
     void SolveSeparation();
@@ -229,6 +230,32 @@ class PhysicsWorld {
     std::vector<uint32_t> _freeContacts;
     uint32_t _stamp = 0;
 
+    // The step's own broad phase. Each layer in use gets a table of cells sized to its
+    // largest small shape, and every small shape is counted-sorted once into the cell of its
+    // centre, so a shape meets only the shapes of the cell pairs next to its own and each
+    // table is swept in memory order. Shapes wider than half the world's cell size (a hero's
+    // sensor, big boxes) are kept apart and query the tables by range instead.
+    struct PairItem {
+        float minX, minZ, maxX, maxZ, yMin, yMax;
+        uint32_t shape, body;
+    };
+    struct PairTable {
+        uint32_t base = 0, count = 0, maskX = 0, maskZ = 0, shiftZ = 0;
+        float inverseCell = 1.0f, reach = 0.0f;  // reach: the largest half extent in the table
+        uint32_t items = 0;
+    };
+    int32_t PairCell(float v, float inverseCell) const;
+    template <typename Visit>
+    void QueryTable(const PairItem& item, int group, Visit&& visit) const;
+    void TryPair(uint32_t a, uint32_t b);
+
+    PairTable _tables[32];
+    uint32_t _tableGroups = 0;
+    std::vector<PairItem> _items, _staging, _large;
+    std::vector<uint32_t> _stagingBucket, _cellStart, _cellFill, _largeOrder;
+    std::vector<uint8_t> _largeGroup;
+
+    // Kept for the queries, rebuilt when one needs it after the bodies moved.
     SpatialGrid _grid;
     bool _gridDirty = true;
     std::vector<GridBox> _gridBoxes;
