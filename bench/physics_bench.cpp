@@ -222,6 +222,14 @@ Scene& SceneFor(int n) {
 }
 
 template <typename Scene>
+void PairCounters(benchmark::State&, const Scene&) {}
+void PairCounters(benchmark::State& state, const OurScene& scene) {
+    state.counters["pairs"] = double(scene.world.CandidatePairCount());
+    state.counters["solid"] = double(scene.world.SolidPairCount());
+    state.counters["contacts"] = double(scene.world.ContactCount());
+}
+
+template <typename Scene>
 void RunSteps(benchmark::State& state, int engineId) {
     const int n = int(state.range(0));
     Scene& scene = SceneFor<Scene>(n);
@@ -241,6 +249,7 @@ void RunSteps(benchmark::State& state, int engineId) {
     state.counters["enters/step"] = benchmark::Counter(double(enters), benchmark::Counter::kAvgIterations);
     state.counters["exits/step"] = benchmark::Counter(double(exits), benchmark::Counter::kAvgIterations);
     state.counters["enemies"] = double(n);
+    PairCounters(state, scene);
 }
 
 void BM_PhysicsWorldCrowd(benchmark::State& state) {

@@ -518,13 +518,11 @@ PhysicsWorld::Separation PhysicsWorld::Separate(const ShapeState& a, const Shape
 
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0.0f)) return;
-    ++_stamp;
     Integrate(dt);
     RefreshAllShapes();
     RefreshHot();
     CollectPairs();
     SolveSeparation();
-    RefreshAllShapes();
     UpdateContacts();
     // Bodies moved after the grid was built; queries rebuild it when they need it.
     _gridDirty = true;
@@ -797,116 +795,59 @@ void PhysicsWorld::CollectPairs() {
 
 void PhysicsWorld::OrderPairsByLevel() {
     // Level 0: immovable (no body, kinematic). Level n: dynamic bodies n touching contacts
-    // away from one. Bodies out of reach share the last level. Pairs are then solved inner
-    // first, so one sweep carries a push from the hero through every ring of a crowd.
+    // away from one. Pairs are then solved inner first, so one sweep carries a push from the
+    // hero through every ring of a crowd. Instead of a breadth-first walk each step (which
+    // cost as much as the solver), the touching pairs are relaxed once against this step's
+    // and the last step's levels: a crowd changes little between steps, a new contact lowers
+    // a level at once, a lost one raises it by a ring or more per step.
     const uint32_t slots = uint32_t(_solverBodies.size());  // includes the fixed slot
-    const uint32_t unreached = UINT32_MAX - 1;
-    auto movable = [&](uint32_t b) { return _solverBodies[b].inverseMass > 0.0f; };
-    for (SolverBody& b : _solverBodies) b.level = b.inverseMass > 0.0f ? unreached : 0;
-    _adjacencyStart.assign(slots + 1, 0);
-    for (const SolverPair& sp : _solver) {
-        if (!sp.touching || !movable(sp.bodyA) || !movable(sp.bodyB)) continue;
-        ++_adjacencyStart[sp.bodyA + 1];
-        ++_adjacencyStart[sp.bodyB + 1];
+    if (_bodyLevel.size() < slots) _bodyLevel.resize(slots, kMaxLevel);
+    for (uint32_t i = 0; i < slots; ++i) {
+        SolverBody& b = _solverBodies[i];
+        b.level = b.inverseMass > 0.0f ? kMaxLevel : 0;
     }
-    for (uint32_t b = 0; b < slots; ++b) _adjacencyStart[b + 1] += _adjacencyStart[b];
-    _adjacency.resize(_adjacencyStart[slots]);
-    _bfsQueue.assign(_adjacencyStart.begin(), _adjacencyStart.end() - 1);  // fill cursors
-    for (const SolverPair& sp : _solver) {
-        if (!sp.touching || !movable(sp.bodyA) || !movable(sp.bodyB)) continue;
-        _adjacency[_bfsQueue[sp.bodyA]++] = sp.bodyB;
-        _adjacency[_bfsQueue[sp.bodyB]++] = sp.bodyA;
-    }
-    _bfsQueue.clear();
     for (const SolverPair& sp : _solver) {
         if (!sp.touching) continue;
-        const bool ma = movable(sp.bodyA), mb = movable(sp.bodyB);
-        if (ma == mb) continue;
-        const uint32_t b = ma ? sp.bodyA : sp.bodyB;
-        if (_solverBodies[b].level == unreached) {
-            _solverBodies[b].level = 1;
-            _bfsQueue.push_back(b);
-        }
+        SolverBody& a = _solverBodies[sp.bodyA];
+        SolverBody& b = _solverBodies[sp.bodyB];
+        const uint32_t la = std::min(a.level, _bodyLevel[sp.bodyA]);
+        const uint32_t lb = std::min(b.level, _bodyLevel[sp.bodyB]);
+        if (a.level != 0) a.level = std::min(a.level, std::min(lb + 1, kMaxLevel));
+        if (b.level != 0) b.level = std::min(b.level, std::min(la + 1, kMaxLevel));
     }
-    uint32_t maxLevel = 1;
-    for (size_t head = 0; head < _bfsQueue.size(); ++head) {
-        const uint32_t b = _bfsQueue[head];
-        const uint32_t next = _solverBodies[b].level + 1;
-        for (uint32_t k = _adjacencyStart[b]; k < _adjacencyStart[b + 1]; ++k) {
-            const uint32_t o = _adjacency[k];
-            if (_solverBodies[o].level != unreached) continue;
-            _solverBodies[o].level = next;
-            maxLevel = std::max(maxLevel, next);
-            _bfsQueue.push_back(o);
-        }
-    }
-    for (SolverBody& b : _solverBodies) {
-        if (b.level == unreached) b.level = maxLevel + 1;
-    }
-    // Counting sort of the pairs by their inner level, stable in pair order.
+    for (uint32_t i = 0; i < slots; ++i) _bodyLevel[i] = _solverBodies[i].level;
+
+    // Counting sort of the pairs by their inner level, into a copy the later passes walk in order. Within a
+    // level the pairs are taken 8 apart, so that consecutive updates rarely share a body and the processor
+    // overlaps them instead of waiting on each store (pairs come out of the grid grouped).
     auto key = [&](const SolverPair& sp) {
         return std::min(_solverBodies[sp.bodyA].level, _solverBodies[sp.bodyB].level);
     };
-    _levelCount.assign(maxLevel + 3, 0);
+    _levelCount.assign(kMaxLevel + 2, 0);
     for (const SolverPair& sp : _solver) ++_levelCount[key(sp) + 1];
     for (size_t l = 1; l < _levelCount.size(); ++l) _levelCount[l] += _levelCount[l - 1];
-    _levelStart.assign(_levelCount.begin(), _levelCount.end() - 1);
-    _solverSorted.resize(_solver.size());
-    for (const SolverPair& sp : _solver) _solverSorted[_levelCount[key(sp)]++] = sp;
-    _solver.swap(_solverSorted);
-}
-
-void PhysicsWorld::BuildVisitOrder() {
-    // Within a level the order is free: visit the pairs 8 apart, so that consecutive updates
-    // rarely share a body and the processor overlaps them instead of waiting on each store
-    // (pairs come out of the grid grouped by shape).
-    constexpr uint32_t kStride = 8;
-    _visitOrder.clear();
-    for (size_t l = 0; l < _levelStart.size(); ++l) {
-        const uint32_t first = _levelStart[l];
-        const uint32_t end = l + 1 < _levelStart.size() ? _levelStart[l + 1] : uint32_t(_solver.size());
-        for (uint32_t phase = 0; phase < kStride; ++phase) {
-            for (uint32_t k = first + phase; k < end; k += kStride) _visitOrder.push_back(k);
+    const uint32_t n = uint32_t(_solver.size());
+    _solverSorted.resize(n);
+    for (uint32_t phase = 0; phase < kVisitStride; ++phase) {
+        for (uint32_t k = phase; k < n; k += kVisitStride) {
+            const SolverPair& sp = _solver[k];
+            _solverSorted[_levelCount[key(sp)]++] = sp;
         }
     }
 }
 
-void PhysicsWorld::SolveSeparation() {
-    // Flat copies of the bodies (one extra fixed slot for "no body") so the passes run over
-    // small records without branches on missing bodies.
-    const size_t bodyCount = _bodies.size();
-    _solverBodies.resize(bodyCount + 1);
-    for (size_t i = 0; i < bodyCount; ++i) {
-        const Body& b = _bodies[i];
-        const bool moves = b.alive && b.type == BodyType::Dynamic;
-        _solverBodies[i] = {
-            b.position.x, b.position.z, b.velocity.x, b.velocity.z, moves ? b.inverseMass : 0.0f, 0};
-    }
-    _solverBodies[bodyCount] = {0, 0, 0, 0, 0, 0};
-
-    for (int iteration = 0; iteration < _solverIterations; ++iteration) {
-        // The first pass also finds which pairs touch; those order the later passes (inner
-        // rings first), and the second half of the passes hold the inner body of each pair,
-        // so that pushes run outwards through a crowd instead of back into the hero. The last
-        // pass also stops touching bodies closing in on each other (no bounce).
-        if (iteration == 0) {
-            _levelStart.assign(1, 0);
-            BuildVisitOrder();
-        } else if (iteration == 1) {
-            OrderPairsByLevel();
-            BuildVisitOrder();
-        }
-        const bool shock = iteration >= 1 && iteration >= _solverIterations / 2;
-        const bool last = iteration == _solverIterations - 1;
-        for (const uint32_t index : _visitOrder) {
-            SolverPair& sp = _solver[index];
+template <bool First, bool Shock, bool Last>
+void PhysicsWorld::SolvePass(SolverPair* pairs, size_t count, size_t stride) {
+    for (size_t phase = 0; phase < stride; ++phase) {
+        for (size_t index = phase; index < count; index += stride) {
+            SolverPair& sp = pairs[index];
             SolverBody& ba = _solverBodies[sp.bodyA];
             SolverBody& bb = _solverBodies[sp.bodyB];
             // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
             const float ax = ba.x + sp.offsetAx, az = ba.z + sp.offsetAz;
             const float bx = bb.x + sp.offsetBx, bz = bb.z + sp.offsetBz;
             float wa = ba.inverseMass, wb = bb.inverseMass;
-            if (shock) {
+            if constexpr (Shock) {
                 // Hold the inner body of a pair of movable bodies on different levels.
                 const bool both = (wa > 0.0f) & (wb > 0.0f);
                 wa = both && ba.level < bb.level ? 0.0f : wa;
@@ -934,21 +875,62 @@ void PhysicsWorld::SolveSeparation() {
                 nz = sep.nz;
                 distance = sep.distance;
             }
-            if (iteration == 0) sp.touching = distance < _contactOffset;
+            if constexpr (First) sp.touching = distance < _contactOffset;
             if (sum <= 0.0f) continue;
             const float push = std::max(0.0f, -distance) / sum;
             ba.x -= nx * push * wa;
             ba.z -= nz * push * wa;
             bb.x += nx * push * wb;
             bb.z += nz * push * wb;
-            if (last && distance < _contactOffset) {
-                const float closing = std::min(0.0f, (bb.vx - ba.vx) * nx + (bb.vz - ba.vz) * nz);
-                const float j = -closing / sum;
-                ba.vx -= nx * j * wa;
-                ba.vz -= nz * j * wa;
-                bb.vx += nx * j * wb;
-                bb.vz += nz * j * wb;
+            if constexpr (Last) {
+                if (distance < _contactOffset) {
+                    const float closing = std::min(0.0f, (bb.vx - ba.vx) * nx + (bb.vz - ba.vz) * nz);
+                    const float j = -closing / sum;
+                    ba.vx -= nx * j * wa;
+                    ba.vz -= nz * j * wa;
+                    bb.vx += nx * j * wb;
+                    bb.vz += nz * j * wb;
+                }
             }
+        }
+    }
+}
+
+void PhysicsWorld::SolveSeparation() {
+    // Flat copies of the bodies (one extra fixed slot for "no body") so the passes run over
+    // small records without branches on missing bodies.
+    const size_t bodyCount = _bodies.size();
+    _solverBodies.resize(bodyCount + 1);
+    for (size_t i = 0; i < bodyCount; ++i) {
+        const Body& b = _bodies[i];
+        const bool moves = b.alive && b.type == BodyType::Dynamic;
+        _solverBodies[i] = {
+            b.position.x, b.position.z, b.velocity.x, b.velocity.z, moves ? b.inverseMass : 0.0f, 0};
+    }
+    _solverBodies[bodyCount] = {0, 0, 0, 0, 0, 0};
+
+    // The first pass also finds which pairs touch; those order the later passes (inner rings
+    // first), and the second half of the passes hold the inner body of each pair, so that
+    // pushes run outwards through a crowd instead of back into the hero. The last pass also
+    // stops touching bodies closing in on each other (no bounce). The first pass takes the
+    // pairs 8 apart (see OrderPairsByLevel); the later ones walk the sorted copy in order.
+    const int passes = _solverIterations;
+    if (passes == 1) {
+        SolvePass<true, false, true>(_solver.data(), _solver.size(), kVisitStride);
+    } else {
+        SolvePass<true, false, false>(_solver.data(), _solver.size(), kVisitStride);
+        OrderPairsByLevel();
+        for (int iteration = 1; iteration < passes; ++iteration) {
+            const bool shock = iteration >= passes / 2;
+            const bool last = iteration == passes - 1;
+            SolverPair* pairs = _solverSorted.data();
+            const size_t n = _solverSorted.size();
+            if (last)
+                SolvePass<false, true, true>(pairs, n, 1);
+            else if (shock)
+                SolvePass<false, true, false>(pairs, n, 1);
+            else
+                SolvePass<false, false, false>(pairs, n, 1);
         }
     }
     for (size_t i = 0; i < bodyCount; ++i) {
@@ -962,134 +944,162 @@ void PhysicsWorld::SolveSeparation() {
     }
 }
 
+PhysicsWorld::ShapeState PhysicsWorld::CurrentState(uint32_t index) const {
+    // The step's state moved to where the body stands now (only the centre and the height
+    // range follow the body during a step).
+    const Shape& s = _shapes[index];
+    ShapeState st = s.state;
+    glm::vec3 c = s.def.offset;
+    if (s.body != kNone) c += _bodies[s.body].position;
+    const float dy = c.y - (st.yMin + st.yMax) * 0.5f;
+    st.cx = c.x;
+    st.cz = c.z;
+    st.yMin += dy;
+    st.yMax += dy;
+    return st;
+}
+
+void PhysicsWorld::SortKeys(std::vector<uint64_t>& keys) {
+    // Radix sort on the bits the keys can use: each half is below the shape count.
+    if (keys.size() < 64) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    const uint32_t bits = uint32_t(std::bit_width(uint32_t(_shapes.size())));
+    auto compact = [bits](uint64_t k) { return ((k >> 32) << bits) | (k & 0xffffffffu); };
+    constexpr uint32_t kDigit = 11, kBuckets = 1u << kDigit;
+    _keyScratch.resize(keys.size());
+    for (uint32_t shift = 0; shift < 2 * bits; shift += kDigit) {
+        uint32_t count[kBuckets + 1] = {};
+        for (const uint64_t k : keys) ++count[((compact(k) >> shift) & (kBuckets - 1)) + 1];
+        if (count[((compact(keys[0]) >> shift) & (kBuckets - 1)) + 1] == keys.size()) continue;
+        for (uint32_t d = 1; d <= kBuckets; ++d) count[d] += count[d - 1];
+        for (const uint64_t k : keys) _keyScratch[count[(compact(k) >> shift) & (kBuckets - 1)]++] = k;
+        keys.swap(_keyScratch);
+    }
+}
+
 void PhysicsWorld::UpdateContacts() {
-    for (const Pair& pair : _pairs) {
-        const Shape& sa = _shapes[pair.a];
-        const Shape& sb = _shapes[pair.b];
-        const Separation sep = Separate(sa.state, sb.state, pair.a, pair.b);
-        const bool touching = pair.trigger ? sep.distance <= 0.0f : sep.distance < _contactOffset;
-        if (!touching) continue;
-        const uint32_t existing = FindContact(pair.a, pair.b, pair.trigger);
-        if (existing != kNone) {
-            _contacts[existing].stamp = _stamp;
-            continue;
+    // Touching pairs of this step, as sorted keys (a << 32 | b), merged with the last step's
+    // to find what began and what ended.
+    _touchSolid.clear();
+    _touchTrigger.clear();
+    for (const SolverPair& sp : _solver) {
+        const Pair& pair = _pairs[sp.pair];
+        float distance;
+        const SolverBody& ba = _solverBodies[sp.bodyA];
+        const SolverBody& bb = _solverBodies[sp.bodyB];
+        const float dx = (bb.x + sp.offsetBx) - (ba.x + sp.offsetAx);
+        const float dz = (bb.z + sp.offsetBz) - (ba.z + sp.offsetAz);
+        const float d2 = dx * dx + dz * dz;
+        if (sp.circles && d2 > 1e-12f) {
+            distance = std::sqrt(d2) - sp.radiusSum;
+        } else {
+            distance = Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance;
         }
-        AddContact(pair.a, pair.b, pair.trigger);
+        if (distance < _contactOffset) _touchSolid.push_back(uint64_t(pair.a) << 32 | pair.b);
+    }
+    for (const Pair& pair : _pairs) {
+        if (!pair.trigger) continue;
+        if (Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance <= 0.0f)
+            _touchTrigger.push_back(uint64_t(pair.a) << 32 | pair.b);
+    }
+    SortKeys(_touchSolid);
+    SortKeys(_touchTrigger);
+
+    auto enter = [&](uint64_t key, bool trigger) {
+        const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
+        const Shape& sa = _shapes[a];
+        const Shape& sb = _shapes[b];
+        const ShapeState stA = CurrentState(a), stB = CurrentState(b);
+        const Separation sep = Separate(stA, stB, a, b);
         PhysicsEvent e;
-        e.type = pair.trigger ? PhysicsEventType::TriggerEnter : PhysicsEventType::CollisionEnter;
-        e.a = IdOf(pair.a);
-        e.b = IdOf(pair.b);
+        e.type = trigger ? PhysicsEventType::TriggerEnter : PhysicsEventType::CollisionEnter;
+        e.a = IdOf(a);
+        e.b = IdOf(b);
         e.userA = sa.def.userData;
         e.userB = sb.def.userData;
-        const float y =
-            (std::max(sa.state.yMin, sb.state.yMin) + std::min(sa.state.yMax, sb.state.yMax)) * 0.5f;
+        const float y = (std::max(stA.yMin, stB.yMin) + std::min(stA.yMax, stB.yMax)) * 0.5f;
         e.point = {sep.px, y, sep.pz};
         e.normal = {sep.nx, 0.0f, sep.nz};
         const glm::vec3 va = sa.body != kNone ? _bodies[sa.body].velocity : glm::vec3(0.0f);
         const glm::vec3 vb = sb.body != kNone ? _bodies[sb.body].velocity : glm::vec3(0.0f);
         e.relativeVelocity = vb - va;
         _events.push_back(e);
-    }
-    // Contacts not seen this step have ended.
-    for (uint32_t c = 0; c < _contacts.size(); ++c) {
-        const Contact& k = _contacts[c];
-        if (!k.alive || k.stamp == _stamp) continue;
-        if (k.trigger) {
-            PhysicsEvent e;
-            e.type = PhysicsEventType::TriggerExit;
-            e.a = IdOf(k.a);
-            e.b = IdOf(k.b);
-            e.userA = _shapes[k.a].def.userData;
-            e.userB = _shapes[k.b].def.userData;
-            _events.push_back(e);
-        }
-        RemoveContact(c);
-    }
-}
-
-// ---------------------------------------------------------------- contact graph
-
-uint32_t PhysicsWorld::FindContact(uint32_t a, uint32_t b, bool trigger) const {
-    // Walk the shorter of the two contact lists.
-    const uint32_t s = _shapes[a].degree <= _shapes[b].degree ? a : b;
-    for (uint32_t c = _shapes[s].firstContact; c != kNone;) {
-        const Contact& k = _contacts[c];
-        if (k.a == a && k.b == b && k.trigger == trigger) return c;
-        c = k.a == s ? k.nextA : k.nextB;
-    }
-    return kNone;
-}
-
-uint32_t PhysicsWorld::AddContact(uint32_t a, uint32_t b, bool trigger) {
-    uint32_t c;
-    if (!_freeContacts.empty()) {
-        c = _freeContacts.back();
-        _freeContacts.pop_back();
-    } else {
-        c = uint32_t(_contacts.size());
-        _contacts.emplace_back();
-    }
-    Contact& k = _contacts[c];
-    k = Contact{};
-    k.a = a;
-    k.b = b;
-    k.trigger = trigger;
-    k.alive = true;
-    k.stamp = _stamp;
-    // Push at the head of both shapes' lists.
-    k.nextA = _shapes[a].firstContact;
-    if (k.nextA != kNone) {
-        Contact& n = _contacts[k.nextA];
-        (n.a == a ? n.prevA : n.prevB) = c;
-    }
-    _shapes[a].firstContact = c;
-    k.nextB = _shapes[b].firstContact;
-    if (k.nextB != kNone) {
-        Contact& n = _contacts[k.nextB];
-        (n.a == b ? n.prevA : n.prevB) = c;
-    }
-    _shapes[b].firstContact = c;
-    ++_shapes[a].degree;
-    ++_shapes[b].degree;
-    return c;
-}
-
-void PhysicsWorld::RemoveContact(uint32_t c) {
-    Contact& k = _contacts[c];
-    auto unlink = [&](uint32_t s, uint32_t prev, uint32_t next) {
-        if (prev != kNone) {
-            Contact& p = _contacts[prev];
-            (p.a == s ? p.nextA : p.nextB) = next;
-        } else {
-            _shapes[s].firstContact = next;
-        }
-        if (next != kNone) {
-            Contact& n = _contacts[next];
-            (n.a == s ? n.prevA : n.prevB) = prev;
-        }
-        --_shapes[s].degree;
     };
-    unlink(k.a, k.prevA, k.nextA);
-    unlink(k.b, k.prevB, k.nextB);
-    k.alive = false;
-    _freeContacts.push_back(c);
+    // Contacts of shapes removed or disabled since the last step ended then (their trigger
+    // exits went out at once); a pair touching again begins again.
+    auto dropped = [&](uint64_t key) {
+        return !_dropped.empty() && (_droppedMark[uint32_t(key >> 32)] || _droppedMark[uint32_t(key)]);
+    };
+    // Enters in key order for both kinds, then the trigger exits in key order.
+    _exits.clear();
+    auto merge = [&](const std::vector<uint64_t>& now, const std::vector<uint64_t>& before, bool trigger) {
+        size_t i = 0, j = 0;
+        while (i < now.size() || j < before.size()) {
+            if (j < before.size() && dropped(before[j])) {
+                ++j;
+            } else if (j == before.size() || (i < now.size() && now[i] < before[j])) {
+                enter(now[i++], trigger);
+            } else if (i == now.size() || before[j] < now[i]) {
+                if (trigger) _exits.push_back(before[j]);
+                ++j;
+            } else {
+                ++i;
+                ++j;
+            }
+        }
+    };
+    merge(_touchTrigger, _triggerContacts, true);
+    merge(_touchSolid, _solidContacts, false);
+    for (const uint64_t key : _exits) {
+        const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
+        PhysicsEvent e;
+        e.type = PhysicsEventType::TriggerExit;
+        e.a = IdOf(a);
+        e.b = IdOf(b);
+        e.userA = _shapes[a].def.userData;
+        e.userB = _shapes[b].def.userData;
+        _events.push_back(e);
+    }
+    _triggerContacts.swap(_touchTrigger);
+    _solidContacts.swap(_touchSolid);
+    for (const uint32_t shape : _dropped) _droppedMark[shape] = 0;
+    _dropped.clear();
 }
 
 void PhysicsWorld::DropContacts(uint32_t shape) {
-    while (_shapes[shape].firstContact != kNone) {
-        const uint32_t c = _shapes[shape].firstContact;
-        const Contact& k = _contacts[c];
-        if (k.trigger) {
-            PhysicsEvent e;
-            e.type = PhysicsEventType::TriggerExit;
-            e.a = IdOf(k.a);
-            e.b = IdOf(k.b);
-            e.userA = _shapes[k.a].def.userData;
-            e.userB = _shapes[k.b].def.userData;
-            _events.push_back(e);
+    // Trigger contacts end here with their exits; solid ones end silently, at the next step.
+    size_t kept = 0;
+    for (size_t k = 0; k < _triggerContacts.size(); ++k) {
+        const uint64_t key = _triggerContacts[k];
+        const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
+        if (a != shape && b != shape) {
+            _triggerContacts[kept++] = key;
+            continue;
         }
-        RemoveContact(c);
+        PhysicsEvent e;
+        e.type = PhysicsEventType::TriggerExit;
+        e.a = IdOf(a);
+        e.b = IdOf(b);
+        e.userA = _shapes[a].def.userData;
+        e.userB = _shapes[b].def.userData;
+        _events.push_back(e);
     }
+    _triggerContacts.resize(kept);
+    if (_droppedMark.size() < _shapes.size()) _droppedMark.resize(_shapes.size(), 0);
+    if (!_droppedMark[shape]) {
+        _droppedMark[shape] = 1;
+        _dropped.push_back(shape);
+    }
+}
+
+size_t PhysicsWorld::ContactCount() const {
+    if (_dropped.empty()) return _triggerContacts.size() + _solidContacts.size();
+    size_t n = _triggerContacts.size();
+    for (const uint64_t key : _solidContacts)
+        n += !(_droppedMark[uint32_t(key >> 32)] || _droppedMark[uint32_t(key)]);
+    return n;
 }
 
 // ---------------------------------------------------------------- queries

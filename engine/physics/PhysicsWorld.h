@@ -97,7 +97,8 @@ class PhysicsWorld {
 
     size_t BodyCount() const { return _bodies.size() - _freeBodies.size(); }
     size_t ShapeCount() const { return _shapes.size() - _freeShapes.size(); }
-    size_t ContactCount() const { return _contacts.size() - _freeContacts.size(); }
+    // Touching pairs of the last step, less those of shapes removed or disabled since.
+    size_t ContactCount() const;
     // Pairs the last step examined (boxes within the pair margin), and the solid ones of them.
     size_t CandidatePairCount() const { return _pairs.size(); }
     size_t SolidPairCount() const { return _solver.size(); }
@@ -139,16 +140,6 @@ class PhysicsWorld {
         ShapeState state;
         uint32_t body = kNone;
         uint32_t generation = 0;
-        uint32_t firstContact = kNone;
-        uint32_t degree = 0;
-        bool alive = false;
-    };
-
-    struct Contact {
-        uint32_t a = kNone, b = kNone;  // a < b
-        uint32_t nextA = kNone, prevA = kNone, nextB = kNone, prevB = kNone;
-        uint32_t stamp = 0;
-        bool trigger = false;
         bool alive = false;
     };
 
@@ -196,7 +187,8 @@ class PhysicsWorld {
     bool PairAllowed(uint32_t a, uint32_t b, bool& trigger) const;
     void SolveSeparation();
     void OrderPairsByLevel();
-    void BuildVisitOrder();
+    template <bool First, bool Shock, bool Last>
+    void SolvePass(SolverPair* pairs, size_t count, size_t stride);
     void UpdateContacts();
 
     static Separation Separate(const ShapeState& a, const ShapeState& b, uint32_t ia, uint32_t ib);
@@ -206,11 +198,9 @@ class PhysicsWorld {
     }
     GridBox BoxOf(const ShapeState& s, float margin) const;
 
-    uint32_t FindContact(uint32_t a, uint32_t b, bool trigger) const;
-    uint32_t AddContact(uint32_t a, uint32_t b, bool trigger);
-    void RemoveContact(uint32_t c);
-    // Ends every contact of a shape, appending exit events for the trigger ones.
     void DropContacts(uint32_t shape);
+    ShapeState CurrentState(uint32_t index) const;
+    void SortKeys(std::vector<uint64_t>& keys);
 
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
     int _solverIterations = 4;
@@ -226,9 +216,11 @@ class PhysicsWorld {
     std::vector<Shape> _shapes;
     std::vector<ShapeHot> _hot;  // parallel to _shapes, refreshed with the states
     std::vector<uint32_t> _freeShapes;
-    std::vector<Contact> _contacts;
-    std::vector<uint32_t> _freeContacts;
-    uint32_t _stamp = 0;
+    // Touching pairs as sorted keys (a << 32 | b), trigger and solid apart.
+    std::vector<uint64_t> _triggerContacts, _solidContacts, _touchTrigger, _touchSolid, _keyScratch, _exits;
+    // Shapes whose contacts were dropped since the last step.
+    std::vector<uint32_t> _dropped;
+    std::vector<uint8_t> _droppedMark;
 
     // The step's own broad phase. Each layer in use gets a table of cells sized to its
     // largest small shape, and every small shape is counted-sorted once into the cell of its
@@ -263,10 +255,10 @@ class PhysicsWorld {
     std::vector<uint8_t> _gridGroups;
     std::vector<Pair> _pairs;
     std::vector<SolverPair> _solver, _solverSorted;
-    std::vector<uint32_t> _levelStart, _visitOrder;
     std::vector<SolverBody> _solverBodies;
-    // For the solver's contact depth of each body from the immovable ones.
-    std::vector<uint32_t> _adjacencyStart, _adjacency, _bfsQueue, _levelCount;
+    // The solver's contact depth of each body from the immovable ones, kept between steps.
+    static constexpr uint32_t kMaxLevel = 1023, kVisitStride = 8;
+    std::vector<uint32_t> _bodyLevel, _levelCount;
     std::vector<uint32_t> _visitStamp;  // per shape, for query de-duplication
     uint32_t _visit = 0;
 
