@@ -117,6 +117,9 @@ std::string Assets::SpritePath(std::string_view spriteName) {
 }
 
 std::string Assets::SoundPath(std::string_view soundName) {
+    // Effects live in "Audios"; "sounds" is still read for older asset folders.
+    if (std::string path = ResolveQuiet("Audios/" + std::string(soundName), {".wav", ".ogg"}); !path.empty())
+        return path;
     return Resolve("sounds/" + std::string(soundName), {".wav", ".ogg"});
 }
 

@@ -36,7 +36,7 @@ class Assets {
 
     // Kind-specific lookups: the folder and extensions each kind lives under.
     static std::string SpritePath(std::string_view spriteName);  // sprites/<name>.png
-    static std::string SoundPath(std::string_view soundName);    // sounds/<name>.wav|.ogg
+    static std::string SoundPath(std::string_view soundName);    // Audios/ (or sounds/) <name>.wav|.ogg
     static std::string FontPath(std::string_view fontName);      // fonts/<name>.ttf|.otf
     static std::string MeshPath(std::string_view meshName);      // meshes/<name>.<any listed>
 

@@ -4,6 +4,8 @@
 #include "engine/json/JsonRecord.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "framework/AudioManager.h"
+#include "framework/GOScale.h"
 #include "framework/backend/Dropdown.h"
 #include "framework/platform/PlatformManager.h"
 #include "game/core/GameManager.h"
@@ -17,6 +19,7 @@ GameScene::~GameScene() {
     // The doors lead to this scene's components: close them with it.
     GameServices::Reset();
     GameReports::SetSink(nullptr);
+    Quorva::AudioManager::SetCanPlaySound({});
 }
 
 bool GameScene::LoadValues(std::vector<std::string>& problems) {
@@ -37,6 +40,14 @@ void GameScene::Build(const Options& options) {
 
 void GameScene::BuildCore(const Options& options) {
     _built = true;
+
+    // Screen layouts may name the press feedback; it must be known before the first screen opens.
+    Quorva::GOScale::RegisterLayoutComponent();
+    // Effects follow the hall's sound toggle (no game manager: nothing to play for).
+    Quorva::AudioManager::SetCanPlaySound([] {
+        GameManager* game = GameManager::Instance();
+        return game && game->CanPlaySound;
+    });
 
     // The backend selector runs first, before anything sends a request.
     engine::GameObject* selector = engine::GameObject::Create("Dropdown");

@@ -4,6 +4,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/UIComponentRegistry.h"
+#include "framework/AssetManager.h"
 #include "framework/AudioManager.h"
 #include "framework/GOScale.h"
 #include "tests/framework/FrameworkFixture.h"
@@ -46,6 +47,26 @@ TEST_F(AudioManagerTest, PlaysOnlyWithSoundOnAndAnExistingClip) {
     EXPECT_EQ(engine::Audio::Played()[0].name, "Audios/Click");
     EXPECT_EQ(engine::Audio::Played()[0].volume, 0.5f);
     EXPECT_TRUE(engine::Audio::Played()[0].found);
+}
+
+// The build's generated folder holds a clip for every effect the game asks for.
+TEST_F(AudioManagerTest, EveryEffectNameIsFoundInTheGeneratedAssets) {
+    engine::Assets::ResetRoots();
+    const std::filesystem::path generated = std::filesystem::path(GLOBBIT_GENERATED_ASSETS) / "Audios";
+    AudioManager* audio = AudioManager::Instance();
+    for (const char* name : {"Click", "Win", "Lose", "ReviveVar", "LevelUp", "Purchase", "SkillUpgradeVar",
+                             "BossWarningVar", "TNT", "Coin", "HealthPickup", "MagnetPickup"}) {
+        SCOPED_TRACE(name);
+        const std::optional<Quorva::Asset> clip =
+            Quorva::AssetManager::Instance()->Load(std::string("Audios/") + name);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(std::filesystem::path(clip->path).parent_path(), generated);
+        EXPECT_EQ(std::filesystem::path(engine::Assets::SoundPath(name)).parent_path(), generated);
+        audio->PlayEffect(name, 1);
+        ASSERT_FALSE(engine::Audio::Played().empty());
+        EXPECT_TRUE(engine::Audio::Played().back().found);
+    }
+    EXPECT_EQ(Count(engine::LogLevel::Warning), 0);
 }
 
 TEST_F(AudioManagerTest, PressFeedbackFromALayoutEntry) {

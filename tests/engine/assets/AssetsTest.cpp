@@ -48,6 +48,20 @@ TEST_F(AssetsTest, GeneratedRootWinsOverSourceAndExtensionsAreTried) {
     EXPECT_EQ(Log::Count(LogLevel::Warning), 0);
 }
 
+TEST_F(AssetsTest, SoundsComeFromTheAudiosFolderBeforeTheOldSoundsFolder) {
+    Write("generated", "sounds/Click.wav", "old");
+    Write("source", "Audios/Click.wav", "effect");
+    Write("generated", "Audios/Win.ogg", "effect");
+    Write("source", "sounds/Lose.wav", "old");
+
+    EXPECT_EQ(fs::path(Assets::SoundPath("Click")), base / "source" / "Audios/Click.wav");
+    EXPECT_EQ(fs::path(Assets::SoundPath("Win")), base / "generated" / "Audios/Win.ogg");
+    EXPECT_EQ(fs::path(Assets::SoundPath("Lose")), base / "source" / "sounds/Lose.wav");
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 0);
+    EXPECT_EQ(Assets::SoundPath("Nothing"), "");
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 1);
+}
+
 TEST_F(AssetsTest, MissingOrEscapingNamesGiveEmptyResultsAndAWarning) {
     Write("source", "secret.txt", "x");
     struct Case {

@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
+#include "engine/store/PreferenceStore.h"
 #include "engine/store/SaveStore.h"
+#include "framework/Utils.h"
 
 namespace {
 
@@ -92,6 +95,34 @@ TEST_F(ProgramStartTest, FirstStartRecordsTheInstallAndTheSecondDoesNotRepeatIt)
     engine::SaveStore store(data / "save.db");
     EXPECT_EQ(store.LoadInt("Coin"), 100) << "the first-launch coins are given once";
     EXPECT_EQ(store.LoadString("quorva_id"), quorvaId);
+}
+
+// The simulated phone host logs in with a random session id; the reports that follow carry it.
+TEST_F(ProgramStartTest, TheSessionIdNeverReachesTheLogInTheClear) {
+    const fs::path data = folder / "data";
+    const Outcome run = Run("--data-dir " + data.string() + " --host sim --seconds 20");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string sessionId;
+    {
+        engine::PreferenceStore preferences(data / "prefs.db");
+        sessionId = preferences.GetString("zvb_sid");
+    }
+    ASSERT_GE(sessionId.size(), 8u) << "the login stored no session id";
+    ASSERT_NE(run.output.find("Login-LoginSuccess"), std::string::npos) << run.output;
+    ASSERT_NE(run.output.find("SendReport--->Banner"), std::string::npos) << "a report after the login";
+
+    std::ifstream logFile(data / "globbit.log");
+    std::stringstream logStream;
+    logStream << logFile.rdbuf();
+    const std::string logText = logStream.str();
+    for (const std::string* text : {&run.output, &logText}) {
+        EXPECT_EQ(text->find(sessionId), std::string::npos);
+        // Nor Base64-wrapped in a logged record.
+        const std::regex encoded("[A-Za-z0-9+/]{16,}={0,2}");
+        for (std::sregex_iterator it(text->begin(), text->end(), encoded), end; it != end; ++it)
+            EXPECT_EQ(Quorva::Utils::UnBase64String(it->str()).find(sessionId), std::string::npos)
+                << it->str();
+    }
 }
 
 TEST_F(ProgramStartTest, ABrokenDataFileStopsTheProgramBeforeTheFirstFrame) {
