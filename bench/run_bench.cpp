@@ -20,6 +20,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/random/Random.h"
 #include "engine/store/DataPaths.h"
 #include "engine/store/PreferenceStore.h"
@@ -73,6 +74,7 @@ class RunWorld {
         engine::Random::Seed(20240);
         engine::Time::SetTimeScale(1.0f);
         runtime = std::make_unique<engine::Runtime>();
+        physics = std::make_unique<engine::PhysicsSystem>(*runtime);
         scene = std::make_unique<GameScene>();
         std::vector<std::string> problems;
         if (!scene->LoadValues(problems)) return;
@@ -90,6 +92,7 @@ class RunWorld {
     }
     ~RunWorld() {
         scene.reset();
+        physics.reset();
         runtime.reset();
         Quorva::SingletonRegistry::ClearDestroyAll();
         SaveData::Unload();
@@ -108,6 +111,7 @@ class RunWorld {
     }
 
     std::unique_ptr<engine::Runtime> runtime;
+    std::unique_ptr<engine::PhysicsSystem> physics;
     std::unique_ptr<GameScene> scene;
     GameManager* game = nullptr;
     PlayerManager* player = nullptr;
@@ -157,24 +161,23 @@ BENCHMARK(BM_RunFrame)->Arg(500)->Arg(2000)->Arg(10000)->Iterations(600)->Unit(b
 // The whole chapter: 600 s of frames from the start button, the streams and bursts as they
 // come, no boss (the templates are taken away), the hero untouchable.
 void BM_Chapter600(benchmark::State& state) {
+    RunWorld world;
+    if (!world.ok) {
+        state.SkipWithError("the scene lacks the game manager, hero, spawner or joystick");
+        return;
+    }
+    world.spawner->Boss.clear();
+    double wall = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        RunWorld world;
-        if (!world.ok) {
-            state.SkipWithError("the scene lacks the game manager, hero, spawner or joystick");
-            return;
-        }
-        world.spawner->Boss.clear();
-        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const int frames = static_cast<int>(600.0f / kFrame);
         for (int i = 0; i < frames; ++i) world.Frame();
-        state.counters["wall_s"] =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["live_at_end"] = static_cast<double>(world.game->AllEnenmyList.size());
-        state.counters["kills"] = world.game->Kills;
-        state.PauseTiming();
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    state.counters["wall_s"] = wall;
+    state.counters["live_at_end"] = static_cast<double>(world.game->AllEnenmyList.size());
+    state.counters["kills"] = world.game->Kills;
+    state.counters["level"] = world.game->GameLevel();
 }
 BENCHMARK(BM_Chapter600)->Iterations(1)->Unit(benchmark::kSecond);
 

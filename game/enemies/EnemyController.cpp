@@ -27,6 +27,24 @@ constexpr float kInitDelay = 0.1f;
 constexpr float kInitAnimationSpeed = 0.8f;
 constexpr float kCrossFadeSeconds = 0.5f;
 
+// Heading of the ground direction (x, z) in degrees, [0, 360), 0 along +z, 90 along +x. A
+// polynomial arctangent (within 0.001 degrees): two of these per enemy and physics step were a
+// tenth of a crowded frame with the library's.
+float HeadingDegrees(float x, float z) {
+    const float ax = std::fabs(x), az = std::fabs(z);
+    if (ax == 0.0f && az == 0.0f) return 0.0f;
+    const float a = std::min(ax, az) / std::max(ax, az);
+    const float a2 = a * a;
+    float r = a * (0.99997726f +
+                   a2 * (-0.33262347f +
+                         a2 * (0.19354346f + a2 * (-0.11643287f + a2 * (0.05265332f + a2 * -0.01172120f)))));
+    if (ax > az) r = 1.57079633f - r;  // angle from +z
+    if (z < 0.0f) r = 3.14159265f - r;
+    float degrees = r * 57.2957795f;
+    if (x < 0.0f) degrees = 360.0f - degrees;
+    return degrees >= 360.0f ? degrees - 360.0f : degrees;
+}
+
 // A rotation about the vertical axis only.
 glm::quat YawRotation(float degrees) {
     const float half = glm::radians(degrees) * 0.5f;
@@ -62,10 +80,7 @@ float EnemyController::YawDegrees(const glm::quat& q) {
     // Forward (+z) turned by q; its heading in the ground plane.
     const float fx = 2.0f * (q.x * q.z + q.w * q.y);
     const float fz = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-    float yaw = glm::degrees(std::atan2(fx, fz));
-    if (yaw < 0.0f) yaw += 360.0f;
-    if (yaw >= 360.0f) yaw -= 360.0f;
-    return yaw;
+    return HeadingDegrees(fx, fz);
 }
 
 float EnemyController::GetRotateDistance(const glm::quat& a, const glm::quat& b) {
@@ -99,7 +114,7 @@ void EnemyController::LoadDataRow() {
 
 void EnemyController::Awake() {
     _colliders.clear();
-    GameObject()->GetComponents<engine::Collider>(_colliders);
+    GameObject()->GetComponentsInChildren<engine::Collider>(_colliders, true);
     _body = GetComponent<engine::Rigidbody>();
     // From chapter 5 on a boss is tougher from the start.
     if (CompareTag(kBossTag) && SaveData::Chapter() > 4) HitPoint = NextHitPoint;
@@ -145,16 +160,14 @@ void EnemyController::FixedUpdate() {
 
 void EnemyController::EnemyMove() {
     engine::Transform* self = Transform();
-    glm::vec3 d = GetPositionDistance();
+    const glm::vec3 position = self->Position();
+    const engine::Transform* hero = player.get();
+    const glm::vec3 d = (hero ? hero->Position() : glm::vec3(0.0f)) - position;
     const float s = d.x * d.x + d.y * d.y + d.z * d.z;
     const glm::quat current = self->Rotation();
     // Enemies stay upright: they face the hero's point on the ground.
     const float currentYaw = YawDegrees(current);
-    float lookYaw = currentYaw;
-    if (d.x != 0.0f || d.z != 0.0f) {
-        lookYaw = glm::degrees(std::atan2(d.x, d.z));
-        if (lookYaw < 0.0f) lookYaw += 360.0f;
-    }
+    const float lookYaw = d.x != 0.0f || d.z != 0.0f ? HeadingDegrees(d.x, d.z) : currentYaw;
     offset = std::fabs(lookYaw - currentYaw);
     if (offset > Euler_Test_Max)
         isRotating = true;
@@ -176,7 +189,7 @@ void EnemyController::EnemyMove() {
 
     const float k = SpeedFactor(s);
     const glm::vec3 forward = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
-    const glm::vec3 next = self->Position() + forward * (EnemyRunSpeed * dt * k);
+    const glm::vec3 next = position + forward * (EnemyRunSpeed * dt * k);
     if (_body)
         _body->MovePosition(next);
     else

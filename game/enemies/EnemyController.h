@@ -114,7 +114,7 @@ class EnemyController : public engine::Component {
     // The blood effect at the enemy's position, taken from the pool and returned after 0.5 s.
     void ShowBlood();
 
-    std::vector<engine::Collider*> _colliders;  // this object's colliders, found at Awake
+    std::vector<engine::Collider*> _colliders;  // the colliders of the enemy and its parts, found at Awake
     engine::Rigidbody* _body = nullptr;
     // Contacts with the hero's triggers: the body and the contact circle can both touch it, so
     // the enemy touches the hero until the last of them ends.

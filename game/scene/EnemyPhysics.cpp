@@ -8,12 +8,13 @@
 #include "engine/physics/SphereCollider.h"
 
 namespace {
-// Shapes start a little above the ground so they never meet the ground box under the world.
+// Enemy shapes start a little above the ground so they never meet the ground box under the world.
 constexpr float kLift = 0.05f;
+constexpr int kLayers = 32;
 }  // namespace
 
 void EnemyPhysics::AddEnemyBody(engine::GameObject* enemy, float radius, float height, float mass,
-                                float contactRadius, int layer) {
+                                int layer) {
     enemy->SetLayer(layer);
     auto* body = enemy->AddComponent<engine::Rigidbody>();
     body->SetMass(mass);
@@ -22,14 +23,29 @@ void EnemyPhysics::AddEnemyBody(engine::GameObject* enemy, float radius, float h
     capsule->SetRadius(radius);
     capsule->SetHeight(height);
     capsule->SetCenter({0.0f, kLift + height * 0.5f, 0.0f});
-    auto* contact = enemy->AddComponent<engine::SphereCollider>();
-    contact->SetIsTrigger(true);
-    contact->SetRadius(contactRadius);
-    contact->SetCenter({0.0f, kLift + height * 0.5f, 0.0f});
 }
 
-void EnemyPhysics::AddScreenVolume(engine::GameObject* volume, glm::vec3 size, int enemyLayer,
-                                   int screenLayer) {
+engine::GameObject* EnemyPhysics::AddHeroReach(engine::GameObject* hero, float reach, int reachLayer) {
+    const auto* body = hero->GetComponent<engine::CapsuleCollider>();
+    engine::GameObject* child = engine::GameObject::Create(kReachName, hero->Transform());
+    child->SetTag(hero->Tag());
+    child->SetLayer(reachLayer);
+    auto* circle = child->AddComponent<engine::SphereCollider>();
+    circle->SetIsTrigger(true);
+    circle->SetRadius((body ? body->Radius() : 0.5f) + reach);
+    // Tall enough to meet the enemies' capsules whatever the hero's height.
+    circle->SetCenter(body ? body->Center() : glm::vec3(0.0f));
+    return child;
+}
+
+void EnemyPhysics::SetLayerRules(int enemyLayer, int reachLayer, int screenLayer) {
+    for (int layer = 0; layer < kLayers; ++layer) {
+        engine::Physics::IgnoreLayerCollision(reachLayer, layer, layer != enemyLayer);
+        engine::Physics::IgnoreLayerCollision(screenLayer, layer, layer != enemyLayer);
+    }
+}
+
+void EnemyPhysics::AddScreenVolume(engine::GameObject* volume, glm::vec3 size, int screenLayer) {
     volume->SetLayer(screenLayer);
     auto* body = volume->AddComponent<engine::Rigidbody>();
     body->SetIsKinematic(true);
@@ -38,7 +54,4 @@ void EnemyPhysics::AddScreenVolume(engine::GameObject* volume, glm::vec3 size, i
     box->SetIsTrigger(true);
     box->SetSize(size);
     box->SetCenter({0.0f, kLift + size.y * 0.5f, 0.0f});
-    // The volume meets enemies only.
-    for (int layer = 0; layer < 32; ++layer)
-        engine::Physics::IgnoreLayerCollision(screenLayer, layer, layer != enemyLayer);
 }

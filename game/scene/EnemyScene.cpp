@@ -13,6 +13,7 @@
 #include "game/enemies/PooledEffect.h"
 #include "game/enemies/ScreeningEnemy.h"
 #include "game/player/HeroAnimator.h"
+#include "game/player/PlayerManager.h"
 #include "game/scene/EnemyPhysics.h"
 
 namespace {
@@ -49,7 +50,7 @@ engine::GameObject* MakeEnemy(const EnemyScene::Values& values, int kind, engine
     auto* animation = body->AddComponent<engine::CrowdAnimation>();
     animation->mesh = k.Name;
     EnemyPhysics::AddEnemyBody(templ, values.BodyRadius, values.BodyHeight, values.BodyMass,
-                               values.ContactRadius, values.EnemyLayer);
+                               values.EnemyLayer);
     auto* controller = templ->AddComponent<EnemyController>();
     controller->_EnemyType = static_cast<EnemyType>(kind);
     controller->enemyAnimation = animation;
@@ -76,7 +77,7 @@ engine::GameObject* MakeBoss(const EnemyScene::Values& values, const EnemyScene:
     look->colour = glm::vec4(0.55f, 0.15f, 0.2f, 1.0f);
     look->shadowRadius = b.Radius;
     EnemyPhysics::AddEnemyBody(templ, b.Radius, values.BodyHeight * b.Scale * 0.5f, values.BodyMass * 10.0f,
-                               b.Radius + (values.ContactRadius - values.BodyRadius), values.EnemyLayer);
+                               values.EnemyLayer);
     auto* animator = templ->AddComponent<HeroAnimator>();
     auto* controller = templ->AddComponent<EnemyController>();
     controller->_EnemyType = EnemyType::Boss;
@@ -111,13 +112,14 @@ void EnemyScene::Check(const Values& values, std::vector<std::string>& problems)
     if (!(values.TimeToCreate > 0.0f)) problems.push_back(kWhere + ".TimeToCreate: must be above 0");
     if (values.EnemyLayer < 0 || values.EnemyLayer > 31)
         problems.push_back(kWhere + ".EnemyLayer: outside 0..31");
-    if (values.ScreenLayer < 0 || values.ScreenLayer > 31 || values.ScreenLayer == values.EnemyLayer)
-        problems.push_back(kWhere + ".ScreenLayer: outside 0..31 or the enemies' own layer");
+    if (values.ScreenLayer < 0 || values.ScreenLayer > 31 || values.ReachLayer < 0 ||
+        values.ReachLayer > 31 || values.ScreenLayer == values.EnemyLayer ||
+        values.ReachLayer == values.EnemyLayer || values.ReachLayer == values.ScreenLayer)
+        problems.push_back(kWhere + ": EnemyLayer, ReachLayer and ScreenLayer must be three layers of 0..31");
     if (!(values.BodyRadius > 0.0f) || !(values.BodyHeight > 0.0f) || !(values.BodyMass > 0.0f))
         problems.push_back(kWhere + ": BodyRadius, BodyHeight and BodyMass must be above 0");
-    if (!(values.ContactRadius > values.BodyRadius))
-        problems.push_back(kWhere +
-                           ".ContactRadius: must be above BodyRadius (the contact reaches past the body)");
+    if (!(values.Reach > 0.0f))
+        problems.push_back(kWhere + ".Reach: must be above 0 (the hero's reach past its body)");
     if (values.Kinds.size() != kEnemyKinds)
         problems.push_back(kWhere + ".Kinds: 6 enemy kinds expected, found " +
                            std::to_string(values.Kinds.size()));
@@ -155,6 +157,7 @@ void EnemyScene::Check(const Values& values, std::vector<std::string>& problems)
 }
 
 void EnemyScene::BuildTemplates(const Values& values) {
+    EnemyPhysics::SetLayerRules(values.EnemyLayer, values.ReachLayer, values.ScreenLayer);
     engine::TemplateLibrary& library = engine::TemplateLibrary::Current();
     if (library.Has("Enemies/Normal")) return;
     engine::GameObject* blood = library.Create(kBloodTemplate);
@@ -176,9 +179,14 @@ EnemyCreator* EnemyScene::Build(const Values& values) {
     for (const BossValues& b : values.Bosses) creator->Boss.emplace_back(library.Get("Bosses/" + b.Name));
     spawner->SetActive(true);
 
+    // The hero's reach, on the hero the player part built.
+    if (const PlayerManager* manager = PlayerManager::Instance())
+        if (engine::Transform* hero = manager->player.get())
+            EnemyPhysics::AddHeroReach(hero->GameObject(), values.Reach, values.ReachLayer);
+
     engine::GameObject* volume = engine::GameObject::Create("ScreeningEnemy");
     const glm::vec3 size(values.ScreenVolumeSize[0], values.ScreenVolumeSize[1], values.ScreenVolumeSize[2]);
-    EnemyPhysics::AddScreenVolume(volume, size, values.EnemyLayer, values.ScreenLayer);
+    EnemyPhysics::AddScreenVolume(volume, size, values.ScreenLayer);
     auto* screening = volume->AddComponent<ScreeningEnemy>();
     screening->FollowOffset =
         glm::vec3(values.ScreenVolumeOffset[0], values.ScreenVolumeOffset[1], values.ScreenVolumeOffset[2]);

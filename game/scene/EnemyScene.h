@@ -7,9 +7,9 @@
 //     auto values = EnemyScene::LoadValues(problems);   // problems: refuse to start
 //     EnemyScene::Build(*values);
 //
-// Enemies live on their own physics layer: a solid capsule keeps the crowd apart and a trigger
-// circle around it meets the hero's "Player" trigger; the screen volume, on the layer of the
-// hero's senses, meets enemies only.
+// Enemies live on their own physics layer as solid capsules (the crowd keeps apart); the hero
+// gets a "Player" trigger a little wider than its body that tells each enemy when it touches
+// (EnemyPhysics); the screen volume meets enemies only.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,10 +54,12 @@ class EnemyScene {
         std::string CrowdFile;
         std::int32_t EnemyLayer = 10;
         std::int32_t ScreenLayer = 11;
+        std::int32_t ReachLayer = 12;
         float BodyRadius = 0.4f;
         float BodyHeight = 1.8f;
         float BodyMass = 1.0f;
-        float ContactRadius = 0.6f;
+        // How far the hero's touch reaches past its body.
+        float Reach = 0.2f;
         std::vector<KindValues> Kinds;
         std::vector<BossValues> Bosses;
         std::vector<float> ScreenVolumeSize;    // x, y, z
@@ -80,4 +82,4 @@ GLOBBIT_JSON_RECORD(EnemyScene::KindValues, Name, EnemyRunSpeed, EnemyRotateSpee
 GLOBBIT_JSON_RECORD(EnemyScene::BossValues, Name, HitPoint, NextHitPoint, EnemyAttack, EnemyRunSpeed,
                     EnemyRotateSpeed, EnemyAttackSpeed, Radius, Scale)
 GLOBBIT_JSON_RECORD(EnemyScene::Values, TimeToCreate, CrowdFile, EnemyLayer, BodyRadius, BodyHeight, BodyMass,
-                    ContactRadius, Kinds, Bosses, ScreenLayer, ScreenVolumeSize, ScreenVolumeOffset)
+                    Reach, Kinds, Bosses, ScreenLayer, ReachLayer, ScreenVolumeSize, ScreenVolumeOffset)

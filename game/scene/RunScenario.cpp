@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/events/TypeEventSystem.h"
 #include "engine/log/Log.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/random/Random.h"
 #include "engine/store/DataPaths.h"
 #include "engine/store/PreferenceStore.h"
@@ -131,6 +132,7 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
 
     {
         engine::Runtime runtime;
+        engine::PhysicsSystem physics(runtime);
         GameScene scene;
         std::vector<std::string> problems;
         if (!scene.LoadValues(problems)) {

@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/CrowdRenderer.h"
 #include "framework/PoolManager.h"
 #include "game/enemies/EnemyEvents.h"
 #include "game/enemies/ScreeningEnemy.h"
+#include "game/scene/EnemyPhysics.h"
 #include "game/world/WorldEvents.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
@@ -48,6 +51,8 @@ TEST_F(EnemyControllerTest, RotationDistanceIsThePlainYawDifference) {
     EXPECT_NEAR(EnemyController::GetRotateDistance(Yaw(350), Yaw(5)), 345.0f, 1e-3);
     EXPECT_NEAR(EnemyController::GetRotateDistance(Yaw(-90), Yaw(90)), 180.0f, 1e-3);
     EXPECT_NEAR(EnemyController::YawDegrees(Yaw(-30)), 330.0f, 1e-3);
+    for (float degrees = 0.0f; degrees < 360.0f; degrees += 7.3f)
+        ASSERT_NEAR(EnemyController::YawDegrees(Yaw(degrees)), degrees, 1e-3) << degrees;
 }
 
 TEST_F(EnemyControllerTest, TurningHasHysteresis) {
@@ -110,6 +115,58 @@ TEST_F(EnemyControllerTest, ContactHitsTakeAttackTimesInterval) {
     EXPECT_NEAR(full - manager->HitPoint, 5 * 2.0f, 1e-4);
     EXPECT_TRUE(enemy->isAttacking);
     EXPECT_EQ(enemy->enemyAnimation->CurrentClip(), EnemyController::kAttackClip);
+}
+
+TEST_F(EnemyControllerTest, AnEnemyThatReachesTheHeroHitsItUntilItGetsAway) {
+    // The hero as the scene makes it: a kinematic capsule tagged "Player".
+    hero->SetTag(EnemyController::kPlayerTag);
+    auto* body = hero->AddComponent<engine::Rigidbody>();
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    hero->AddComponent<engine::CapsuleCollider>()->SetHeight(1.2f);
+    EnemyPhysics::AddHeroReach(hero, values->Reach, values->ReachLayer);
+    StartRun();
+    EnemyController* enemy = MakeEnemy(EnemyType::Normal, {0, 0, -3});
+    Seconds(2.0f);
+    EXPECT_TRUE(enemy->isOnAttackRange);
+    EXPECT_LT(manager->HitPoint, manager->MaxHP);
+    // Touching, it stays at the hero's side, pushed off by the hero's body.
+    const float gap = glm::length(enemy->Transform()->Position() - hero->Transform()->Position());
+    EXPECT_GT(gap, 0.85f);
+    EXPECT_LT(gap, 1.1f);
+
+    body->MovePosition({0, 0, 30});
+    Step(2);
+    EXPECT_FALSE(enemy->isOnAttackRange);
+    const float hp = manager->HitPoint;
+    Seconds(1.0f);
+    EXPECT_EQ(manager->HitPoint, hp);
+}
+
+TEST_F(EnemyControllerTest, EnemyInitWalksAndArmsTheHands) {
+    EnemyController* shielder = MakeEnemy(EnemyType::Shielder, {0, 0, -20});
+    engine::CrowdRenderer* crowd = engine::CrowdRenderer::Main();
+    auto* weapon = shielder->Weapon->GetComponent<engine::CrowdAnimation>();
+    auto* shield = shielder->Shield->GetComponent<engine::CrowdAnimation>();
+    Step();
+    EXPECT_EQ(crowd->Parent(weapon->Instance()), engine::CrowdInstanceId{});
+    Seconds(0.2f);
+    EXPECT_EQ(shielder->enemyAnimation->CurrentClip(), EnemyController::kWalkClip);
+    EXPECT_FLOAT_EQ(shielder->enemyAnimation->Speed(), 0.8f);
+    EXPECT_EQ(crowd->Parent(weapon->Instance()), shielder->enemyAnimation->Instance());
+    EXPECT_EQ(crowd->Parent(shield->Instance()), shielder->enemyAnimation->Instance());
+    // Back from the pool the attachments of the first life stay.
+    shielder->Damage(1e6f, false);
+    shielder->GameObject()->SetActive(true);
+    shielder->ResetFromPool();
+    EXPECT_EQ(crowd->Parent(weapon->Instance()), shielder->enemyAnimation->Instance());
+    // Destroyed, its body and what it held leave the crowd.
+    const engine::CrowdInstanceId bodyId = shielder->enemyAnimation->Instance(),
+                                  weaponId = weapon->Instance();
+    engine::Destroy(shielder->GameObject());
+    Step();
+    EXPECT_FALSE(crowd->Alive(bodyId));
+    EXPECT_FALSE(crowd->Alive(weaponId));
 }
 
 TEST_F(EnemyControllerTest, DamageScalesByTheHerosAttack) {
