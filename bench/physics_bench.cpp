@@ -77,6 +77,7 @@ struct OurScene {
     std::vector<engine::PhysicsBodyId> enemies;
     int step = 0;
     long enters = 0, exits = 0;
+    size_t collisionsLastStep = 0;
 
     explicit OurScene(int n) {
         using namespace engine;
@@ -129,7 +130,9 @@ struct OurScene {
             world.SetBodyVelocity(e, {d.x, 0, d.y});
         }
         world.Step(kDt);
+        collisionsLastStep = 0;
         for (const engine::PhysicsEvent& ev : world.Events()) {
+            collisionsLastStep += ev.type == engine::PhysicsEventType::CollisionEnter;
             enters += ev.type == engine::PhysicsEventType::TriggerEnter;
             exits += ev.type == engine::PhysicsEventType::TriggerExit;
         }
@@ -227,6 +230,7 @@ void PairCounters(benchmark::State& state, const OurScene& scene) {
     state.counters["pairs"] = double(scene.world.CandidatePairCount());
     state.counters["solid"] = double(scene.world.SolidPairCount());
     state.counters["contacts"] = double(scene.world.ContactCount());
+    state.counters["collisions/step"] = double(scene.collisionsLastStep);
 }
 
 template <typename Scene>

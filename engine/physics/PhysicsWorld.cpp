@@ -91,6 +91,7 @@ void PhysicsWorld::DestroyBody(PhysicsBodyId id) {
         if (s.alive && s.body == id.index) {
             s.def.offset = ShapeCenter(IdOf(i));
             s.body = kNone;
+            RefreshShape(i);
         }
     }
     body->alive = false;
@@ -235,6 +236,7 @@ void PhysicsWorld::DestroyShape(PhysicsShapeId id) {
     if (!s) return;
     DropContacts(id.index);
     s->alive = false;
+    RefreshHot(id.index);
     _freeShapes.push_back(id.index);
     _gridDirty = true;
 }
@@ -274,6 +276,7 @@ void PhysicsWorld::SetShapeEnabled(PhysicsShapeId id, bool enabled) {
     if (!s || s->def.enabled == enabled) return;
     if (!enabled) DropContacts(id.index);
     s->def.enabled = enabled;
+    RefreshHot(id.index);
     _gridDirty = true;
 }
 
@@ -341,6 +344,7 @@ glm::vec3 PhysicsWorld::ClosestPoint(PhysicsShapeId id, const glm::vec3& point) 
 
 void PhysicsWorld::RefreshShape(uint32_t index) {
     RefreshShapeState(_shapes[index]);
+    RefreshHot(index);
 }
 
 void PhysicsWorld::RefreshShapeState(Shape& s) const {
@@ -380,21 +384,23 @@ void PhysicsWorld::RefreshShapeState(Shape& s) const {
     }
 }
 
-void PhysicsWorld::RefreshHot() {
-    for (uint32_t i = 0; i < _shapes.size(); ++i) {
-        const Shape& s = _shapes[i];
-        if (!s.alive || !s.def.enabled) continue;
-        ShapeHot& h = _hot[i];
-        h.body = s.body;
-        h.layer = uint8_t(s.def.layer);
-        h.flags = uint8_t((s.def.isTrigger ? kHotTrigger : 0) | (s.state.box ? kHotBox : 0) |
-                          (s.body != kNone && _bodies[s.body].type == BodyType::Dynamic ? kHotDynamic : 0));
-        h.yMin = s.state.yMin;
-        h.yMax = s.state.yMax;
-        h.radius = s.state.radius;
-        h.offsetX = s.def.offset.x;
-        h.offsetZ = s.def.offset.z;
-    }
+void PhysicsWorld::RefreshHot(uint32_t index) {
+    const Shape& s = _shapes[index];
+    ShapeHot& h = _hot[index];
+    h = ShapeHot{};
+    if (!s.alive || !s.def.enabled) return;
+    const ShapeState& st = s.state;
+    h.body = s.body;
+    h.layer = uint8_t(s.def.layer);
+    h.flags = uint8_t(kHotLive | (s.def.isTrigger ? kHotTrigger : 0) | (st.box ? kHotBox : 0));
+    h.offsetX = s.def.offset.x;
+    h.offsetY = s.def.offset.y;
+    h.offsetZ = s.def.offset.z;
+    h.radius = st.radius;
+    h.halfY = (st.yMax - st.yMin) * 0.5f;
+    const GridBox box = BoxOf(st, 0.0f);
+    h.extentX = (box.maxX - box.minX) * 0.5f;
+    h.extentZ = (box.maxZ - box.minZ) * 0.5f;
 }
 
 void PhysicsWorld::RefreshAllShapes() {
@@ -519,8 +525,7 @@ PhysicsWorld::Separation PhysicsWorld::Separate(const ShapeState& a, const Shape
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0.0f)) return;
     Integrate(dt);
-    RefreshAllShapes();
-    RefreshHot();
+    PrepareSolverBodies();
     CollectPairs();
     SolveSeparation();
     UpdateContacts();
@@ -574,17 +579,6 @@ void PhysicsWorld::EnsureGrid() {
     BuildGrid();
 }
 
-bool PhysicsWorld::PairAllowed(uint32_t a, uint32_t b, bool& trigger) const {
-    const ShapeHot& ha = _hot[a];
-    const ShapeHot& hb = _hot[b];
-    if (ha.body == hb.body) return false;  // same body, or both static
-    if ((_ignoreMask[ha.layer] >> hb.layer) & 1u) return false;
-    if (!((ha.yMin < hb.yMax) & (hb.yMin < ha.yMax))) return false;
-    trigger = ((ha.flags | hb.flags) & kHotTrigger) != 0;
-    // Solid pairs need something that moves when pushed.
-    return trigger || ((ha.flags | hb.flags) & kHotDynamic) != 0;
-}
-
 int32_t PhysicsWorld::PairCell(float v, float inverseCell) const {
     const float c = v * inverseCell;
     if (!(c > -1.0e9f)) return -1000000000;
@@ -601,14 +595,18 @@ void PhysicsWorld::BuildPairTables() {
     uint32_t counts[32] = {};
     float reach[32] = {};
     const float smallLimit = _grid.CellSize() * 0.5f;
-    for (uint32_t i = 0; i < _shapes.size(); ++i) {
-        const Shape& s = _shapes[i];
-        if (!s.alive || !s.def.enabled) continue;
-        const GridBox box = BoxOf(s.state, _pairMargin);
-        if (!(box.minX <= box.maxX && box.minZ <= box.maxZ)) continue;  // not a number: meets nothing
-        const PairItem item{box.minX, box.minZ, box.maxX, box.maxZ, s.state.yMin, s.state.yMax, i, s.body};
-        const float extent = std::max(box.maxX - box.minX, box.maxZ - box.minZ) * 0.5f;
-        const int group = s.def.layer & 31;
+    const uint32_t fixedSlot = uint32_t(_bodies.size());
+    for (uint32_t i = 0; i < _hot.size(); ++i) {
+        const ShapeHot& h = _hot[i];
+        if (!(h.flags & kHotLive)) continue;
+        // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
+        const SolverBody& b = _solverBodies[h.body != kNone ? h.body : fixedSlot];
+        const float cx = b.x + h.offsetX, cy = b.y + h.offsetY, cz = b.z + h.offsetZ;
+        const float ex = h.extentX + _pairMargin, ez = h.extentZ + _pairMargin;
+        const PairItem item{cx - ex, cz - ez, cx + ex, cz + ez, cy - h.halfY, cy + h.halfY, i, h.body};
+        if (!(item.minX <= item.maxX && item.minZ <= item.maxZ)) continue;  // not a number: meets nothing
+        const float extent = std::max(ex, ez);
+        const int group = h.layer & 31;
         if (!(extent <= smallLimit)) {
             _large.push_back(item);
             _largeGroup.push_back(uint8_t(group));
@@ -688,13 +686,17 @@ void PhysicsWorld::QueryTable(const PairItem& item, int group, Visit&& visit) co
 }
 
 void PhysicsWorld::TryPair(uint32_t a, uint32_t b) {
+    // Called for boxes that overlap, of layers that meet, on different bodies, heights overlapping.
     if (a > b) std::swap(a, b);
-    bool trigger = false;
-    if (!PairAllowed(a, b, trigger)) return;
+    const ShapeHot& ha = _hot[a];
+    const ShapeHot& hb = _hot[b];
+    const uint32_t fixedSlot = uint32_t(_bodies.size());
+    const bool trigger = ((ha.flags | hb.flags) & kHotTrigger) != 0;
     if (!trigger) {
-        const ShapeHot& ha = _hot[a];
-        const ShapeHot& hb = _hot[b];
-        const uint32_t fixedSlot = uint32_t(_bodies.size());
+        // Solid pairs need something that moves when pushed.
+        if (!(_solverBodies[ha.body != kNone ? ha.body : fixedSlot].inverseMass > 0.0f) &&
+            !(_solverBodies[hb.body != kNone ? hb.body : fixedSlot].inverseMass > 0.0f))
+            return;
         SolverPair sp;
         sp.pair = uint32_t(_pairs.size());
         sp.touching = 0;
@@ -719,7 +721,8 @@ void PhysicsWorld::CollectPairs() {
     // matrix and the rest are checked in TryPair for the few that pass.
     auto test = [&](const PairItem& p, const PairItem& q) {
         const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
-                         (p.yMin < q.yMax) & (q.yMin < p.yMax) & (p.body != q.body || p.body == kNone);
+                         (p.yMin < q.yMax) & (q.yMin < p.yMax) &
+                         (p.body != q.body);  // same body, or both static
         if (hit) TryPair(p.shape, q.shape);
     };
     auto meets = [&](int g, int h) { return !((_ignoreMask[g] >> h) & 1u); };
@@ -896,18 +899,27 @@ void PhysicsWorld::SolvePass(SolverPair* pairs, size_t count, size_t stride) {
     }
 }
 
-void PhysicsWorld::SolveSeparation() {
-    // Flat copies of the bodies (one extra fixed slot for "no body") so the passes run over
-    // small records without branches on missing bodies.
+void PhysicsWorld::PrepareSolverBodies() {
+    // Flat copies of the bodies (one extra fixed slot for "no body") so that the pair search
+    // and the passes run over small records without branches on missing bodies.
     const size_t bodyCount = _bodies.size();
     _solverBodies.resize(bodyCount + 1);
     for (size_t i = 0; i < bodyCount; ++i) {
         const Body& b = _bodies[i];
         const bool moves = b.alive && b.type == BodyType::Dynamic;
-        _solverBodies[i] = {
-            b.position.x, b.position.z, b.velocity.x, b.velocity.z, moves ? b.inverseMass : 0.0f, 0};
+        _solverBodies[i] = {b.position.x,
+                            b.position.z,
+                            b.velocity.x,
+                            b.velocity.z,
+                            moves ? b.inverseMass : 0.0f,
+                            b.position.y,
+                            0};
     }
-    _solverBodies[bodyCount] = {0, 0, 0, 0, 0, 0};
+    _solverBodies[bodyCount] = {0, 0, 0, 0, 0, 0, 0};
+}
+
+void PhysicsWorld::SolveSeparation() {
+    const size_t bodyCount = _bodies.size();
 
     // The first pass also finds which pairs touch; those order the later passes (inner rings
     // first), and the second half of the passes hold the inner body of each pair, so that

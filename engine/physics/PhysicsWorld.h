@@ -125,15 +125,16 @@ class PhysicsWorld {
         bool box = false;
     };
 
-    // What pair filtering and the solver read per shape, kept apart from the definitions so
-    // that the random accesses of a crowd's pairs stay in cache.
+    // What the pair search and the solver read per shape, kept apart from the definitions
+    // so that a step streams small records; refreshed when a shape changes.
     struct ShapeHot {
         uint32_t body = kNone;
         uint8_t layer = 0;
-        uint8_t flags = 0;  // kHotTrigger | kHotDynamic | kHotBox
-        float yMin = 0, yMax = 0, radius = 0, offsetX = 0, offsetZ = 0;
+        uint8_t flags = 0;  // kHotLive | kHotTrigger | kHotBox
+        float offsetX = 0, offsetY = 0, offsetZ = 0;
+        float radius = 0, halfY = 0, extentX = 0, extentZ = 0;
     };
-    static constexpr uint8_t kHotTrigger = 1, kHotDynamic = 2, kHotBox = 4;
+    static constexpr uint8_t kHotLive = 1, kHotTrigger = 2, kHotBox = 4;
 
     struct Shape {
         PhysicsShapeDef def;
@@ -159,7 +160,7 @@ class PhysicsWorld {
         uint32_t touching : 1;
     };
     struct SolverBody {
-        float x, z, vx, vz, inverseMass;
+        float x, z, vx, vz, inverseMass, y;
         uint32_t level;
     };
 
@@ -179,12 +180,12 @@ class PhysicsWorld {
     void RefreshShape(uint32_t index);
     void RefreshShapeState(Shape& shape) const;
     void RefreshAllShapes();
-    void RefreshHot();
+    void RefreshHot(uint32_t index);
+    void PrepareSolverBodies();
     void BuildGrid();
     void EnsureGrid();
     void BuildPairTables();
     void CollectPairs();
-    bool PairAllowed(uint32_t a, uint32_t b, bool& trigger) const;
     void SolveSeparation();
     void OrderPairsByLevel();
     template <bool First, bool Shock, bool Last>
@@ -214,7 +215,7 @@ class PhysicsWorld {
     std::vector<Body> _bodies;
     std::vector<uint32_t> _freeBodies;
     std::vector<Shape> _shapes;
-    std::vector<ShapeHot> _hot;  // parallel to _shapes, refreshed with the states
+    std::vector<ShapeHot> _hot;  // parallel to _shapes
     std::vector<uint32_t> _freeShapes;
     // Touching pairs as sorted keys (a << 32 | b), trigger and solid apart.
     std::vector<uint64_t> _triggerContacts, _solidContacts, _touchTrigger, _touchSolid, _keyScratch, _exits;
