@@ -2,7 +2,7 @@
 // then the frame loop, headless (the default) or in a window.
 //
 //   globbit [--headless | --window] [--host none|sim] [--server local|china|foreign]
-//           [--data-dir DIR] [--assets DIR] [--seed N] [--seconds N] [--frame-dt S]
+//           [--data-dir DIR] [--assets DIR] [--seed N] [--seconds N] [--frame-dt S] [--chapter N]
 #include <CLI/CLI.hpp>
 
 #include <atomic>
@@ -29,6 +29,7 @@
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/SaveStore.h"
 #include "framework/backend/Constant.h"
+#include "game/core/SaveData.h"
 #include "game/data/DataFile.h"
 #include "game/data/GetData.h"
 #include "game/scene/GameScene.h"
@@ -51,6 +52,7 @@ struct Settings {
     std::optional<std::uint64_t> seed;
     double seconds = 0;  // 0: until stopped
     float frameDt = 1.0f / 60.0f;
+    std::optional<std::int32_t> chapter;  // as the player counts them, 1 the first
 };
 
 long long FramesFor(const Settings& settings) {
@@ -87,6 +89,9 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--frame-dt", settings.frameDt, "Frame time of the headless loop in seconds")
         ->check(CLI::Range(0.001f, 1.0f));
+    app.add_option("--chapter", settings.chapter,
+                   "Save this chapter (1 the first) before the scene is built, e.g. to look at its ground")
+        ->check(CLI::Range(1, 1000));
     DesktopOptions desktopOptions;
     DesktopMode::AddOptions(app, desktopOptions);
     CLI11_PARSE(app, argc, argv);
@@ -139,6 +144,8 @@ int main(int argc, char** argv) {
         engine::PhysicsSystem physics(runtime);
         engine::HostBridge host(engine::HostBridge::CreateHost(settings.host));
         runtime.AddSystem(&host);
+
+        if (settings.chapter) SaveData::SetChapter(*settings.chapter - 1);
 
         GameScene::Options options;
         options.server = ParseServerState(settings.server).value_or(ServerState::local);

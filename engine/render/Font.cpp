@@ -98,7 +98,8 @@ float Font::Measure(std::string_view utf8, float size) const {
     return width * size / kBakePixels;
 }
 
-void Font::Layout(std::string_view utf8, glm::vec2 origin, float size, std::vector<GlyphQuad>& out) const {
+void Font::Layout(std::string_view utf8, glm::vec2 origin, float size, std::vector<GlyphQuad>& out,
+                  bool blanks) const {
     if (!Loaded()) return;
     const float k = size / kBakePixels;
     float pen = 0;
@@ -112,6 +113,9 @@ void Font::Layout(std::string_view utf8, glm::vec2 origin, float size, std::vect
             q.uvMin = glm::vec2(g->x0, g->y1) / float(kAtlasSize);
             q.uvMax = glm::vec2(g->x1, g->y0) / float(kAtlasSize);
             out.push_back(q);
+        } else if (blanks) {
+            const glm::vec2 at = origin + glm::vec2(pen * k, 0.0f);
+            out.push_back({at, at, {0, 0}, {0, 0}});
         }
         pen += g->advance;
     }

@@ -33,8 +33,11 @@ class Font {
     float Measure(std::string_view utf8, float size) const;
     float LineHeight(float size) const { return (_ascent - _descent + _lineGap) * size / kBakePixels; }
     float Ascent(float size) const { return _ascent * size / kBakePixels; }
-    // Appends glyph quads for one line, the pen starting at `origin` on the baseline.
-    void Layout(std::string_view utf8, glm::vec2 origin, float size, std::vector<GlyphQuad>& out) const;
+    // Appends glyph quads for one line, the pen starting at `origin` on the baseline. With
+    // `blanks`, characters without ink (spaces) get an empty quad at the pen, so the list has
+    // one quad per character, as text effects count them.
+    void Layout(std::string_view utf8, glm::vec2 origin, float size, std::vector<GlyphQuad>& out,
+                bool blanks = false) const;
 
     Texture& AtlasTexture();  // needs GL
 

@@ -138,6 +138,13 @@ void UIBatch::RadialFill(glm::vec2 centre, glm::vec2 size, float fraction, glm::
 
 void UIBatch::Text(std::string_view utf8, glm::vec2 position, float size, glm::vec4 colour, TextAlign align,
                    Font* font) {
+    _glyphVertices.clear();
+    LayoutText(utf8, position, size, colour, _glyphVertices, align, font);
+    DrawGlyphs(_glyphVertices, font);
+}
+
+void UIBatch::LayoutText(std::string_view utf8, glm::vec2 position, float size, glm::vec4 colour,
+                         std::vector<GlyphVertex>& out, TextAlign align, Font* font) {
     Font& f = font ? *font : DefaultFont();
     if (!f.Loaded() || utf8.empty()) return;
     float width = f.Measure(utf8, size);
@@ -145,18 +152,30 @@ void UIBatch::Text(std::string_view utf8, glm::vec2 position, float size, glm::v
     if (align == TextAlign::Centre) origin.x -= width * 0.5f;
     if (align == TextAlign::Right) origin.x -= width;
     _glyphs.clear();
-    f.Layout(utf8, origin, size, _glyphs);
-    GLuint tex = _haveGl ? f.AtlasTexture().Id() : 0;
-    glm::u8vec4 col = Pack(colour);
+    f.Layout(utf8, origin, size, _glyphs, true);
     for (const GlyphQuad& g : _glyphs) {
-        Vertex q[6] = {{{g.min.x, g.min.y}, {g.uvMin.x, g.uvMin.y}, col},
-                       {{g.max.x, g.min.y}, {g.uvMax.x, g.uvMin.y}, col},
-                       {{g.max.x, g.max.y}, {g.uvMax.x, g.uvMax.y}, col},
-                       {{g.min.x, g.min.y}, {g.uvMin.x, g.uvMin.y}, col},
-                       {{g.max.x, g.max.y}, {g.uvMax.x, g.uvMax.y}, col},
-                       {{g.min.x, g.max.y}, {g.uvMin.x, g.uvMax.y}, col}};
-        Push(tex, q, 6);
+        const GlyphVertex lowerLeft{{g.min.x, g.min.y}, {g.uvMin.x, g.uvMin.y}, colour};
+        const GlyphVertex upperRight{{g.max.x, g.max.y}, {g.uvMax.x, g.uvMax.y}, colour};
+        out.push_back(lowerLeft);
+        out.push_back({{g.max.x, g.min.y}, {g.uvMax.x, g.uvMin.y}, colour});
+        out.push_back(upperRight);
+        out.push_back(lowerLeft);
+        out.push_back(upperRight);
+        out.push_back({{g.min.x, g.max.y}, {g.uvMin.x, g.uvMax.y}, colour});
     }
+}
+
+void UIBatch::DrawGlyphs(const std::vector<GlyphVertex>& glyphs, Font* font) {
+    // Whole characters only: a list cut short drops its last, partial quad.
+    const size_t count = glyphs.size() - glyphs.size() % kGlyphVertices;
+    if (count == 0) return;
+    Font& f = font ? *font : DefaultFont();
+    if (!f.Loaded()) return;
+    const GLuint tex = _haveGl ? f.AtlasTexture().Id() : 0;
+    if (_runs.empty() || _runs.back().texture != tex) _runs.push_back({tex, _vertices.size(), 0});
+    for (size_t i = 0; i < count; ++i)
+        _vertices.push_back({glyphs[i].position, glyphs[i].uv, Pack(glyphs[i].colour)});
+    _runs.back().count += count;
 }
 
 int UIBatch::Flush(bool haveGl) {

@@ -20,6 +20,14 @@ namespace engine {
 
 enum class TextAlign { Left, Centre, Right };
 
+// One corner of a laid-out character. A character is a quad of six corners (two triangles:
+// lower-left, lower-right, upper-right, lower-left, upper-right, upper-left), layout units, y up.
+struct GlyphVertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    glm::vec4 colour;
+};
+
 class UIBatch {
   public:
     UIBatch();
@@ -43,12 +51,22 @@ class UIBatch {
     // One line of text; `position` is the baseline point that `align` refers to.
     void Text(std::string_view utf8, glm::vec2 position, float size, glm::vec4 colour,
               TextAlign align = TextAlign::Left, Font* font = nullptr);
+    // Text in two steps, so a text effect can move characters between them: LayoutText appends
+    // the corners Text would draw (kGlyphVertices per character, nothing when the font did
+    // not load; a space is an empty quad at the pen, so every character has its quad),
+    // DrawGlyphs queues such a list with the font's atlas.
+    static constexpr std::size_t kGlyphVertices = 6;
+    void LayoutText(std::string_view utf8, glm::vec2 position, float size, glm::vec4 colour,
+                    std::vector<GlyphVertex>& out, TextAlign align = TextAlign::Left, Font* font = nullptr);
+    void DrawGlyphs(const std::vector<GlyphVertex>& glyphs, Font* font = nullptr);
 
     Font& DefaultFont();
     // Set by the renderer once a GL context exists (sprites load only then).
     void SetGpuAvailable(bool available) { _haveGl = available; }
     void SetLayoutSize(glm::vec2 size) { _layoutSize = size; }
     size_t QueuedVertices() const { return _vertices.size(); }
+    // Where the i-th queued vertex sits (layout units), for checks of what would be drawn.
+    glm::vec2 QueuedPosition(size_t i) const { return _vertices[i].position; }
 
     // Draws and empties the queue; returns the draw calls. Headless it only empties.
     int Flush(bool haveGl);
@@ -69,6 +87,7 @@ class UIBatch {
     std::vector<Vertex> _vertices;
     std::vector<Run> _runs;
     std::vector<GlyphQuad> _glyphs;
+    std::vector<GlyphVertex> _glyphVertices;  // Text's list, kept so drawing text allocates nothing
     glm::vec2 _layoutSize{750.f, 1334.f};
     std::unordered_map<std::string, std::unique_ptr<Texture>> _sprites;
     std::unique_ptr<Font> _font;

@@ -221,6 +221,7 @@ void ScreenView::DrawText(engine::UIBatch& ui, const engine::Text& text, const e
     const glm::vec2 half = p.size * 0.5f;
     // The block's top edge, measured up from the rectangle's centre along its y axis.
     float top = row == 0 ? half.y : (row == 1 ? block * 0.5f : -half.y + block);
+    _glyphs.clear();
     for (const Line& line : _lines) {
         const float baseline = top - font.Ascent(size);
         top -= lineHeight;
@@ -231,11 +232,24 @@ void ScreenView::DrawText(engine::UIBatch& ui, const engine::Text& text, const e
         for (std::size_t r = 0; r < line.runCount; ++r) {
             const Run& run = _runs[line.firstRun + r];
             // Rotated labels are rare (none in the game's layouts); they are drawn upright.
-            ui.Text(run.text, p.centre + p.xAxis * x + p.yAxis * baseline, size, run.colour,
-                    engine::TextAlign::Left, &font);
+            ui.LayoutText(run.text, p.centre + p.xAxis * x + p.yAxis * baseline, size, run.colour, _glyphs,
+                          engine::TextAlign::Left, &font);
             x += font.Measure(run.text, size);
         }
     }
+    if (TextSpacing* spacing = text.GetComponent<TextSpacing>()) ApplySpacing(*spacing);
+    ui.DrawGlyphs(_glyphs, &font);
+}
+
+void ScreenView::ApplySpacing(TextSpacing& spacing) {
+    _spacingMesh.resize(_glyphs.size());
+    for (std::size_t i = 0; i < _glyphs.size(); ++i)
+        _spacingMesh[i] = {glm::vec3(_glyphs[i].position, 0.0f), _glyphs[i].colour, _glyphs[i].uv};
+    spacing.ModifyMesh(_spacingMesh);
+    // The effect moves characters and keeps their count; anything else is not drawn moved.
+    if (_spacingMesh.size() != _glyphs.size()) return;
+    for (std::size_t i = 0; i < _glyphs.size(); ++i)
+        _glyphs[i].position = glm::vec2(_spacingMesh[i].position);
 }
 
 void ScreenView::DrawJoystick(engine::UIBatch& ui) {

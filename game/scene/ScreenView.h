@@ -8,6 +8,9 @@
 //
 // Sliders and toggles need nothing of their own: their fill, handle and check mark are child
 // images that the widget logic moves and switches.
+//
+// A label whose object carries TextSpacing is laid out whole (every line and colour run), the
+// effect moves its characters, then the moved characters are drawn.
 #include <string_view>
 #include <vector>
 
@@ -16,6 +19,7 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/render/UIBatch.h"
+#include "game/core/TextSpacing.h"
 
 namespace engine {
 class GameObject;
@@ -61,6 +65,7 @@ class ScreenView : public engine::EngineSystem {
     void DrawTree(engine::UIBatch& ui, const engine::GameObject* object);
     void DrawImage(engine::UIBatch& ui, const engine::Image& image, const engine::RectTransform& rect);
     void DrawText(engine::UIBatch& ui, const engine::Text& text, const engine::RectTransform& rect);
+    void ApplySpacing(TextSpacing& spacing);
     void DrawJoystick(engine::UIBatch& ui);
     void DrawAd(engine::UIBatch& ui);
 
@@ -70,4 +75,7 @@ class ScreenView : public engine::EngineSystem {
     std::vector<engine::UIPanel*> _panels;
     std::vector<Run> _runs;
     std::vector<Line> _lines;
+    // A label's characters, and the same in the effect's form; kept to avoid allocating.
+    std::vector<engine::GlyphVertex> _glyphs;
+    std::vector<TextSpacing::Vertex> _spacingMesh;
 };

@@ -11,6 +11,7 @@
 #include "engine/render/RenderDemo.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/UIBatch.h"
 
 namespace {
 
@@ -40,6 +41,37 @@ TEST(FontTest, MeasuresHeadlessAndCoversLatin1) {
     engine::Font missing;
     EXPECT_FALSE(missing.Load("no-such-font"));
     EXPECT_EQ(missing.Measure("x", 10.f), 0.f);
+}
+
+// Text in two steps: the laid-out corners are what Text queues, one quad per character
+// (a space too, empty), and an effect's moves reach the queue.
+TEST(UIBatchTest, LaidOutGlyphsAreWhatTextDrawsAndCarryAnEffectsMoves) {
+    engine::UIBatch ui;
+    ASSERT_TRUE(ui.DefaultFont().Loaded());
+    std::vector<engine::GlyphVertex> glyphs;
+    ui.LayoutText("Go on", {10, 20}, 32.f, {1, 0, 0, 1}, glyphs, engine::TextAlign::Centre);
+    ASSERT_EQ(glyphs.size(), 5 * engine::UIBatch::kGlyphVertices);
+    const std::size_t space = 2 * engine::UIBatch::kGlyphVertices;
+    EXPECT_EQ(glyphs[space].position, glyphs[space + 2].position);  // no area, nothing shows
+
+    ui.Text("Go on", {10, 20}, 32.f, {1, 0, 0, 1}, engine::TextAlign::Centre);
+    ASSERT_EQ(ui.QueuedVertices(), glyphs.size());
+    for (std::size_t i = 0; i < glyphs.size(); ++i) EXPECT_EQ(ui.QueuedPosition(i), glyphs[i].position);
+    ui.Flush(false);
+
+    for (std::size_t i = 3 * engine::UIBatch::kGlyphVertices; i < glyphs.size(); ++i)
+        glyphs[i].position.x += 7.f;
+    glyphs.resize(glyphs.size() - 2);  // a cut-off character is dropped, not drawn half
+    ui.DrawGlyphs(glyphs);
+    ASSERT_EQ(ui.QueuedVertices(), 4 * engine::UIBatch::kGlyphVertices);
+    for (std::size_t i = 0; i < ui.QueuedVertices(); ++i) EXPECT_EQ(ui.QueuedPosition(i), glyphs[i].position);
+    ui.Flush(false);
+
+    engine::Font missing;
+    missing.Load("no-such-font");
+    glyphs.clear();
+    ui.LayoutText("x", {0, 0}, 32.f, {1, 1, 1, 1}, glyphs, engine::TextAlign::Left, &missing);
+    EXPECT_TRUE(glyphs.empty());
 }
 
 TEST(RendererTest, HeadlessAcceptsSubmissionsWithoutOpening) {

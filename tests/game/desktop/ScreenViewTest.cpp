@@ -12,6 +12,7 @@
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIKit.h"
 #include "engine/ui/UIPanel.h"
+#include "game/core/TextSpacing.h"
 #include "game/scene/ScreenView.h"
 
 namespace {
@@ -30,6 +31,23 @@ class BarPanel : public engine::UIPanel {
         fill->SetFillMethod(engine::FillMethod::Horizontal);
         label = CreateNode("Label");
         label->AddComponent<engine::Text>()->SetText("Lv 3");
+    }
+};
+
+// A screen with one label and nothing else, so every queued vertex is one of its characters.
+class LabelPanel : public engine::UIPanel {
+  public:
+    engine::Text* text = nullptr;
+    TextSpacing* spacing = nullptr;
+
+  protected:
+    void OnBuild() override {
+        engine::GameObject* label = CreateNode("Label");
+        label->GetComponent<engine::RectTransform>()->SetSize({600, 300});
+        text = label->AddComponent<engine::Text>();
+        text->SetFontSize(40);
+        text->SetAlignment(engine::TextAnchor::UpperLeft);
+        spacing = label->AddComponent<TextSpacing>();
     }
 };
 
@@ -110,6 +128,65 @@ TEST(ScreenViewTest, QueuesOnlyWhatIsShowing) {
     toast->AddComponent<engine::RectTransform>();
     toast->AddComponent<engine::Image>();
     EXPECT_EQ(queued(), 12u);
+}
+
+// A label carrying TextSpacing is drawn with its characters moved: the n-th character of a line
+// right by (n - 1) x spacing_x, each later line down by spacing_y, across colour runs, and
+// spaces count as characters.
+TEST(ScreenViewTest, TextSpacingMovesTheLabelsCharacterQuads) {
+    engine::UICanvas::SetScreenSize(750, 1334);
+    engine::Runtime runtime;
+    engine::Renderer renderer;
+    ScreenView view(renderer, nullptr, nullptr);
+    engine::UIBatch& ui = renderer.UI();
+    auto* panel = engine::UIKit::OpenPanel<LabelPanel>(engine::UILevel::Common);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(ui.DefaultFont().Loaded());
+    auto drawn = [&] {
+        ui.Flush(false);
+        view.Draw(ui);
+        std::vector<glm::vec2> positions;
+        for (std::size_t i = 0; i < ui.QueuedVertices(); ++i) positions.push_back(ui.QueuedPosition(i));
+        ui.Flush(false);
+        return positions;
+    };
+
+    struct Case {
+        const char* text;
+        float spacingX, spacingY;
+        std::vector<glm::vec2> moves;  // per character: right, down
+    };
+    const Case cases[] = {
+        {"ABCD", 2, 0, {{0, 0}, {2, 0}, {4, 0}, {6, 0}}},
+        {"AB\nCD", 3, 5, {{0, 0}, {3, 0}, {0, 5}, {3, 5}}},
+        {"<color=#FF0000>A</color>BC", 2, 0, {{0, 0}, {2, 0}, {4, 0}}},
+        {"A B", 4, 0, {{0, 0}, {4, 0}, {8, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        panel->text->SetText(c.text);
+        panel->spacing->spacing_x = 0;
+        panel->spacing->spacing_y = 0;
+        const std::vector<glm::vec2> plain = drawn();
+        ASSERT_EQ(plain.size(), c.moves.size() * engine::UIBatch::kGlyphVertices);
+        panel->spacing->spacing_x = c.spacingX;
+        panel->spacing->spacing_y = c.spacingY;
+        const std::vector<glm::vec2> spaced = drawn();
+        ASSERT_EQ(spaced.size(), plain.size());
+        for (std::size_t v = 0; v < plain.size(); ++v) {
+            const glm::vec2 move = c.moves[v / engine::UIBatch::kGlyphVertices];
+            EXPECT_NEAR(spaced[v].x - plain[v].x, move.x, 1e-3f) << "vertex " << v;
+            EXPECT_NEAR(spaced[v].y - plain[v].y, -move.y, 1e-3f) << "vertex " << v;
+        }
+    }
+
+    // A switched-off effect leaves the label as laid out.
+    panel->text->SetText("ABCD");
+    panel->spacing->spacing_x = 0;
+    const std::vector<glm::vec2> plain = drawn();
+    panel->spacing->spacing_x = 2;
+    panel->spacing->SetEnabled(false);
+    EXPECT_EQ(drawn(), plain);
 }
 
 }  // namespace
