@@ -729,6 +729,15 @@ void PhysicsWorld::CollectPairs() {
 
     // Small shapes of one group: each cell against itself and its four forward neighbours,
     // so every pair of cells is visited once.
+    // Overlaps are written out unconditionally and counted (whether two neighbours overlap is
+    // a coin toss in a crowd, a branch on it mispredicts), then turned into pairs in order.
+    size_t found = 0;
+    auto collect = [&](const PairItem& p, const PairItem& q) {
+        const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
+                         (p.yMin < q.yMax) & (q.yMin < p.yMax) & (p.body != q.body);
+        _candidates[found] = uint64_t(p.shape) << 32 | q.shape;
+        found += hit;
+    };
     for (uint32_t groups = _tableGroups; groups != 0; groups &= groups - 1) {
         const int g = std::countr_zero(groups);
         if (!meets(g, g)) continue;
@@ -737,9 +746,6 @@ void PhysicsWorld::CollectPairs() {
             const uint32_t b = t.base + local;
             const uint32_t s = _cellStart[b], e = _cellStart[b + 1];
             if (s == e) continue;
-            for (uint32_t i = s; i < e; ++i) {
-                for (uint32_t j = i + 1; j < e; ++j) test(_items[i], _items[j]);
-            }
             const uint32_t bx = local & t.maskX, bz = local >> t.shiftZ;
             const uint32_t neighbours[4] = {
                 ((bx + 1) & t.maskX) + (bz << t.shiftZ),
@@ -747,15 +753,23 @@ void PhysicsWorld::CollectPairs() {
                 bx + (((bz + 1) & t.maskZ) << t.shiftZ),
                 ((bx + 1) & t.maskX) + (((bz + 1) & t.maskZ) << t.shiftZ),
             };
+            size_t bound = size_t(e - s) * (e - s);
+            for (const uint32_t n : neighbours)
+                bound += size_t(e - s) * (_cellStart[t.base + n + 1] - _cellStart[t.base + n]);
+            if (_candidates.size() < found + bound)
+                _candidates.resize(std::max(2 * _candidates.size(), found + bound));
+            for (uint32_t i = s; i < e; ++i) {
+                for (uint32_t j = i + 1; j < e; ++j) collect(_items[i], _items[j]);
+            }
             for (const uint32_t n : neighbours) {
                 const uint32_t ns = _cellStart[t.base + n], ne = _cellStart[t.base + n + 1];
-                if (ns == ne) continue;
                 for (uint32_t i = s; i < e; ++i) {
-                    for (uint32_t j = ns; j < ne; ++j) test(_items[i], _items[j]);
+                    for (uint32_t j = ns; j < ne; ++j) collect(_items[i], _items[j]);
                 }
             }
         }
     }
+    for (size_t k = 0; k < found; ++k) TryPair(uint32_t(_candidates[k] >> 32), uint32_t(_candidates[k]));
     // Small shapes of two groups that meet: the smaller group queries the larger one's table.
     for (uint32_t gs = _tableGroups; gs != 0; gs &= gs - 1) {
         const int g = std::countr_zero(gs);
@@ -809,90 +823,96 @@ void PhysicsWorld::OrderPairsByLevel() {
         SolverBody& b = _solverBodies[i];
         b.level = b.inverseMass > 0.0f ? kMaxLevel : 0;
     }
+    // Branch-free: whether a pair touches is a coin toss in a crowd. Immovable bodies stay
+    // at 0 through the min.
     for (const SolverPair& sp : _solver) {
-        if (!sp.touching) continue;
         SolverBody& a = _solverBodies[sp.bodyA];
         SolverBody& b = _solverBodies[sp.bodyB];
+        const uint32_t apart = sp.touching ? 1u : kMaxLevel;
         const uint32_t la = std::min(a.level, _bodyLevel[sp.bodyA]);
         const uint32_t lb = std::min(b.level, _bodyLevel[sp.bodyB]);
-        if (a.level != 0) a.level = std::min(a.level, std::min(lb + 1, kMaxLevel));
-        if (b.level != 0) b.level = std::min(b.level, std::min(la + 1, kMaxLevel));
+        a.level = std::min(a.level, std::min(lb + apart, kMaxLevel));
+        b.level = std::min(b.level, std::min(la + apart, kMaxLevel));
     }
     for (uint32_t i = 0; i < slots; ++i) _bodyLevel[i] = _solverBodies[i].level;
 
-    // Counting sort of the pairs by their inner level, into a copy the later passes walk in order. Within a
-    // level the pairs are taken 8 apart, so that consecutive updates rarely share a body and the processor
-    // overlaps them instead of waiting on each store (pairs come out of the grid grouped).
-    auto key = [&](const SolverPair& sp) {
-        return std::min(_solverBodies[sp.bodyA].level, _solverBodies[sp.bodyB].level);
-    };
-    _levelCount.assign(kMaxLevel + 2, 0);
-    for (const SolverPair& sp : _solver) ++_levelCount[key(sp) + 1];
-    for (size_t l = 1; l < _levelCount.size(); ++l) _levelCount[l] += _levelCount[l - 1];
+    // Counting sort of the pairs by their inner level, into a copy the later passes walk
+    // level by level.
     const uint32_t n = uint32_t(_solver.size());
-    _solverSorted.resize(n);
-    for (uint32_t phase = 0; phase < kVisitStride; ++phase) {
-        for (uint32_t k = phase; k < n; k += kVisitStride) {
-            const SolverPair& sp = _solver[k];
-            _solverSorted[_levelCount[key(sp)]++] = sp;
-        }
+    _pairLevel.resize(n);
+    _levelCount.assign(kMaxLevel + 2, 0);
+    for (uint32_t k = 0; k < n; ++k) {
+        const SolverPair& sp = _solver[k];
+        const uint32_t level = std::min(_solverBodies[sp.bodyA].level, _solverBodies[sp.bodyB].level);
+        _pairLevel[k] = uint16_t(level);
+        ++_levelCount[level + 1];
     }
+    for (size_t l = 1; l < _levelCount.size(); ++l) _levelCount[l] += _levelCount[l - 1];
+    _levelStart.assign(_levelCount.begin(), _levelCount.end());
+    _solverSorted.resize(n);
+    for (uint32_t k = 0; k < n; ++k) _solverSorted[_levelCount[_pairLevel[k]]++] = _solver[k];
 }
 
 template <bool First, bool Shock, bool Last>
-void PhysicsWorld::SolvePass(SolverPair* pairs, size_t count, size_t stride) {
-    for (size_t phase = 0; phase < stride; ++phase) {
-        for (size_t index = phase; index < count; index += stride) {
-            SolverPair& sp = pairs[index];
-            SolverBody& ba = _solverBodies[sp.bodyA];
-            SolverBody& bb = _solverBodies[sp.bodyB];
-            // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
-            const float ax = ba.x + sp.offsetAx, az = ba.z + sp.offsetAz;
-            const float bx = bb.x + sp.offsetBx, bz = bb.z + sp.offsetBz;
-            float wa = ba.inverseMass, wb = bb.inverseMass;
-            if constexpr (Shock) {
-                // Hold the inner body of a pair of movable bodies on different levels.
-                const bool both = (wa > 0.0f) & (wb > 0.0f);
-                wa = both && ba.level < bb.level ? 0.0f : wa;
-                wb = both && bb.level < ba.level ? 0.0f : wb;
-            }
-            const float sum = wa + wb;
-            float nx, nz, distance;
-            const float dx = bx - ax, dz = bz - az;
-            const float d2 = dx * dx + dz * dz;
-            if (sp.circles && d2 > 1e-12f) {
-                // Two circles, the bulk of a crowd: straight-line code.
-                const float d = std::sqrt(d2);
-                const float inv = 1.0f / d;
-                nx = dx * inv;
-                nz = dz * inv;
-                distance = d - sp.radiusSum;
-            } else {
-                ShapeState a = _shapes[_pairs[sp.pair].a].state, b = _shapes[_pairs[sp.pair].b].state;
-                a.cx = ax;
-                a.cz = az;
-                b.cx = bx;
-                b.cz = bz;
-                const Separation sep = Separate(a, b, _pairs[sp.pair].a, _pairs[sp.pair].b);
-                nx = sep.nx;
-                nz = sep.nz;
-                distance = sep.distance;
-            }
-            if constexpr (First) sp.touching = distance < _contactOffset;
-            if (sum <= 0.0f) continue;
-            const float push = std::max(0.0f, -distance) / sum;
-            ba.x -= nx * push * wa;
-            ba.z -= nz * push * wa;
-            bb.x += nx * push * wb;
-            bb.z += nz * push * wb;
-            if constexpr (Last) {
-                if (distance < _contactOffset) {
-                    const float closing = std::min(0.0f, (bb.vx - ba.vx) * nx + (bb.vz - ba.vz) * nz);
-                    const float j = -closing / sum;
-                    ba.vx -= nx * j * wa;
-                    ba.vz -= nz * j * wa;
-                    bb.vx += nx * j * wb;
-                    bb.vz += nz * j * wb;
+void PhysicsWorld::SolvePass(SolverPair* pairs, const uint32_t* ranges, size_t rangeCount) {
+    // Each range (a level) is cut into 8 blocks taken in turn, so that consecutive updates
+    // come from far apart in the crowd and rarely wait on each other's stores.
+    for (size_t r = 0; r < rangeCount; ++r) {
+        const uint32_t first = ranges[r], count = ranges[r + 1] - first;
+        const uint32_t block = (count + kVisitStride - 1) / kVisitStride;
+        for (uint32_t i = 0; i < block; ++i) {
+            for (uint32_t m = i; m < count; m += block) {
+                SolverPair& sp = pairs[first + m];
+                SolverBody& ba = _solverBodies[sp.bodyA];
+                SolverBody& bb = _solverBodies[sp.bodyB];
+                // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
+                const float ax = ba.x + sp.offsetAx, az = ba.z + sp.offsetAz;
+                const float bx = bb.x + sp.offsetBx, bz = bb.z + sp.offsetBz;
+                float wa = ba.inverseMass, wb = bb.inverseMass;
+                if constexpr (Shock) {
+                    // Hold the inner body of a pair of movable bodies on different levels.
+                    const bool both = (wa > 0.0f) & (wb > 0.0f);
+                    wa = both && ba.level < bb.level ? 0.0f : wa;
+                    wb = both && bb.level < ba.level ? 0.0f : wb;
+                }
+                const float sum = wa + wb;
+                float nx, nz, distance;
+                const float dx = bx - ax, dz = bz - az;
+                const float d2 = dx * dx + dz * dz;
+                if (sp.circles && d2 > 1e-12f) {
+                    // Two circles, the bulk of a crowd: straight-line code.
+                    const float d = std::sqrt(d2);
+                    const float inv = 1.0f / d;
+                    nx = dx * inv;
+                    nz = dz * inv;
+                    distance = d - sp.radiusSum;
+                } else {
+                    ShapeState a = _shapes[_pairs[sp.pair].a].state, b = _shapes[_pairs[sp.pair].b].state;
+                    a.cx = ax;
+                    a.cz = az;
+                    b.cx = bx;
+                    b.cz = bz;
+                    const Separation sep = Separate(a, b, _pairs[sp.pair].a, _pairs[sp.pair].b);
+                    nx = sep.nx;
+                    nz = sep.nz;
+                    distance = sep.distance;
+                }
+                if constexpr (First) sp.touching = distance < _contactOffset;
+                if (sum <= 0.0f) continue;
+                const float push = std::max(0.0f, -distance) / sum;
+                ba.x -= nx * push * wa;
+                ba.z -= nz * push * wa;
+                bb.x += nx * push * wb;
+                bb.z += nz * push * wb;
+                if constexpr (Last) {
+                    if (distance < _contactOffset) {
+                        const float closing = std::min(0.0f, (bb.vx - ba.vx) * nx + (bb.vz - ba.vz) * nz);
+                        const float j = -closing / sum;
+                        ba.vx -= nx * j * wa;
+                        ba.vz -= nz * j * wa;
+                        bb.vx += nx * j * wb;
+                        bb.vz += nz * j * wb;
+                    }
                 }
             }
         }
@@ -924,25 +944,27 @@ void PhysicsWorld::SolveSeparation() {
     // The first pass also finds which pairs touch; those order the later passes (inner rings
     // first), and the second half of the passes hold the inner body of each pair, so that
     // pushes run outwards through a crowd instead of back into the hero. The last pass also
-    // stops touching bodies closing in on each other (no bounce). The first pass takes the
-    // pairs 8 apart (see OrderPairsByLevel); the later ones walk the sorted copy in order.
+    // stops touching bodies closing in on each other (no bounce). The later passes walk the
+    // level-sorted copy level by level.
     const int passes = _solverIterations;
+    const uint32_t whole[2] = {0, uint32_t(_solver.size())};
     if (passes == 1) {
-        SolvePass<true, false, true>(_solver.data(), _solver.size(), kVisitStride);
+        SolvePass<true, false, true>(_solver.data(), whole, 1);
     } else {
-        SolvePass<true, false, false>(_solver.data(), _solver.size(), kVisitStride);
+        SolvePass<true, false, false>(_solver.data(), whole, 1);
         OrderPairsByLevel();
         for (int iteration = 1; iteration < passes; ++iteration) {
             const bool shock = iteration >= passes / 2;
             const bool last = iteration == passes - 1;
             SolverPair* pairs = _solverSorted.data();
-            const size_t n = _solverSorted.size();
+            const uint32_t* levels = _levelStart.data();
+            const size_t count = _levelStart.size() - 1;
             if (last)
-                SolvePass<false, true, true>(pairs, n, 1);
+                SolvePass<false, true, true>(pairs, levels, count);
             else if (shock)
-                SolvePass<false, true, false>(pairs, n, 1);
+                SolvePass<false, true, false>(pairs, levels, count);
             else
-                SolvePass<false, false, false>(pairs, n, 1);
+                SolvePass<false, false, false>(pairs, levels, count);
         }
     }
     for (size_t i = 0; i < bodyCount; ++i) {

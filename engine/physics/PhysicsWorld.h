@@ -189,7 +189,7 @@ class PhysicsWorld {
     void SolveSeparation();
     void OrderPairsByLevel();
     template <bool First, bool Shock, bool Last>
-    void SolvePass(SolverPair* pairs, size_t count, size_t stride);
+    void SolvePass(SolverPair* pairs, const uint32_t* ranges, size_t rangeCount);
     void UpdateContacts();
 
     static Separation Separate(const ShapeState& a, const ShapeState& b, uint32_t ia, uint32_t ib);
@@ -247,6 +247,7 @@ class PhysicsWorld {
     std::vector<PairItem> _items, _staging, _large;
     std::vector<uint32_t> _stagingBucket, _cellStart, _cellFill, _largeOrder;
     std::vector<uint8_t> _largeGroup;
+    std::vector<uint64_t> _candidates;
 
     // Kept for the queries, rebuilt when one needs it after the bodies moved.
     SpatialGrid _grid;
@@ -259,7 +260,8 @@ class PhysicsWorld {
     std::vector<SolverBody> _solverBodies;
     // The solver's contact depth of each body from the immovable ones, kept between steps.
     static constexpr uint32_t kMaxLevel = 1023, kVisitStride = 8;
-    std::vector<uint32_t> _bodyLevel, _levelCount;
+    std::vector<uint32_t> _bodyLevel, _levelCount, _levelStart;
+    std::vector<uint16_t> _pairLevel;
     std::vector<uint32_t> _visitStamp;  // per shape, for query de-duplication
     uint32_t _visit = 0;
 

@@ -535,3 +535,44 @@ TEST(PhysicsWorld, StaleHandlesAreHarmless) {
     EXPECT_EQ(world.BodyPosition(reused), glm::vec3(1, 0, 0));
     EXPECT_FALSE(world.CreateShape(body, Circle(1)).Valid());
 }
+
+TEST(PhysicsWorld, ContactsOfRemovedShapesDoNotCarryOverToTheirReusedSlots) {
+    // Two resting solid circles touch, plus a trigger zone over both. Each way of ending a
+    // shape's contacts (destroy and re-create in the same slot, disable and re-enable) must
+    // give a fresh begin the next step, while the untouched pairs begin nothing again.
+    for (const bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy ? "destroy and re-create" : "disable and re-enable");
+        PhysicsWorld world;
+        const PhysicsShapeId zone = world.CreateShape({}, Circle(3.0f, true, 1));
+        const PhysicsBodyId a = world.CreateBody(Dynamic({0, 0, 0}));
+        const PhysicsBodyId b = world.CreateBody(Dynamic({0.995f, 0, 0}));
+        world.CreateShape(a, Circle(0.5f));
+        PhysicsShapeId shapeB = world.CreateShape(b, Circle(0.5f));
+        world.Step(kDt);
+        EXPECT_EQ(CountEvents(world, PhysicsEventType::CollisionEnter), 1);
+        EXPECT_EQ(CountEvents(world, PhysicsEventType::TriggerEnter), 2);
+        EXPECT_EQ(world.ContactCount(), 3u);
+        world.ClearEvents();
+        world.Step(kDt);
+        EXPECT_TRUE(world.Events().empty());
+
+        if (destroy) {
+            world.DestroyShape(shapeB);
+            EXPECT_EQ(world.ContactCount(), 1u);  // only the zone and the other circle remain
+            shapeB = world.CreateShape(b, Circle(0.5f));
+        } else {
+            world.SetShapeEnabled(shapeB, false);
+            EXPECT_EQ(world.ContactCount(), 1u);
+            world.SetShapeEnabled(shapeB, true);
+        }
+        ASSERT_EQ(CountEvents(world, PhysicsEventType::TriggerExit), 1);
+        EXPECT_EQ(world.Events()[0].a, zone);
+        world.ClearEvents();
+        world.Step(kDt);
+        EXPECT_EQ(CountEvents(world, PhysicsEventType::CollisionEnter), 1);
+        EXPECT_EQ(CountEvents(world, PhysicsEventType::TriggerEnter), 1);
+        EXPECT_EQ(CountEvents(world, PhysicsEventType::TriggerExit), 0);
+        EXPECT_EQ(world.ContactCount(), 3u);
+        for (const PhysicsEvent& e : world.Events()) EXPECT_TRUE(e.a == shapeB || e.b == shapeB);
+    }
+}
