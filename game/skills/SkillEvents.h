@@ -1,0 +1,9 @@
+#pragma once
+// Records on the type-keyed event bus (engine::TypeEventSystem::Global()) about skills.
+#include <cstdint>
+
+// A skill came into effect for the first time in this run (a level gained on a skill already
+// owned sends nothing); the status bar puts its icon into the next free slot.
+struct NewSkillEvent {
+    std::int32_t type = 0;
+};

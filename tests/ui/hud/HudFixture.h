@@ -1,0 +1,114 @@
+#pragma once
+// A program start with the real HUD: a fresh runtime and data folder, the shipped tables, the
+// main camera on a 750 x 1334 screen (one pixel per layout unit), the HUD screens registered,
+// and the game manager and the player manager made; the first frame opens the permanent
+// screens as the game does. Screens of other parts are not registered (their openings only log).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/events/TypeEventSystem.h"
+#include "engine/log/Log.h"
+#include "engine/render/SceneCamera.h"
+#include "engine/store/DataPaths.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/SaveStore.h"
+#include "engine/ui/UIKit.h"
+#include "framework/SingletonRegistry.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameServices.h"
+#include "game/core/SaveData.h"
+#include "game/core/ScreenRegistry.h"
+#include "game/data/GetData.h"
+#include "game/player/PlayerManager.h"
+#include "ui/HudSkills.h"
+#include "ui/Screens.h"
+
+namespace hud_test {
+
+class HudTest : public ::testing::Test {
+  protected:
+    static constexpr float kFrame = 0.1f;
+    static constexpr int kScreenWidth = 750;
+    static constexpr int kScreenHeight = 1334;
+
+    HudTest() {
+        static std::atomic<int> counter{0};
+        _dataDir = std::filesystem::temp_directory_path() /
+                   ("globbit-hud-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(_dataDir);
+        std::filesystem::create_directories(_dataDir);
+        engine::SaveStore::CloseDefault();
+        engine::PreferenceStore::CloseDefault();
+        engine::DataPaths::SetDataDir(_dataDir);
+        SaveData::Unload();
+        GetData::Reload();
+        Quorva::SingletonRegistry::ClearDestroyAll();
+        ScreenRegistry::Clear();
+        GameServices::Reset();
+        HudSkills::Reset();
+        PlayerManager::SetVibrator([](std::int32_t) {});
+        engine::Time::SetTimeScale(1.0f);
+        engine::Log::ResetCounters();
+        runtime = std::make_unique<engine::Runtime>();
+
+        engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+        cameraObject->Transform()->SetPosition({0.0f, 15.0f, -11.43f});
+        cameraObject->Transform()->LookAt(glm::vec3(0.0f));
+        camera = cameraObject->AddComponent<engine::SceneCamera>();
+        camera->camera.SetScreenSize(kScreenWidth, kScreenHeight);
+        camera->Sync();
+
+        RegisterScreens();
+        game = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        hero = engine::GameObject::Create("Player");
+        player = engine::GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
+        player->player = hero->Transform();
+        player->ThePlayeroon = Playeroon::Create();
+        Step();
+    }
+    ~HudTest() override {
+        runtime.reset();
+        PlayerManager::SetVibrator(nullptr);
+        HudSkills::Reset();
+        ScreenRegistry::Clear();
+        GameServices::Reset();
+        Quorva::SingletonRegistry::ClearDestroyAll();
+        SaveData::Unload();
+        GetData::Reload();
+        engine::SaveStore::CloseDefault();
+        engine::PreferenceStore::CloseDefault();
+        engine::DataPaths::SetDataDir({});
+        engine::Time::SetTimeScale(1.0f);
+        std::error_code ec;
+        std::filesystem::remove_all(_dataDir, ec);
+    }
+
+    template <typename T>
+    T& Panel() {
+        T* panel = engine::UIKit::GetPanel<T>();
+        EXPECT_NE(panel, nullptr);
+        return *panel;
+    }
+    template <typename T>
+    T* Widget(engine::UIPanel& panel, std::string_view name) {
+        return panel.Find<T>(name);
+    }
+
+    void Step(int frames = 1) { runtime->Run(frames, kFrame); }
+    void Seconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
+    static engine::TypeEventSystem& Bus() { return engine::TypeEventSystem::Global(); }
+
+    std::unique_ptr<engine::Runtime> runtime;
+    std::filesystem::path _dataDir;
+    engine::SceneCamera* camera = nullptr;
+    GameManager* game = nullptr;
+    PlayerManager* player = nullptr;
+    engine::GameObject* hero = nullptr;
+};
+
+}  // namespace hud_test
