@@ -700,6 +700,7 @@ void PhysicsWorld::TryPair(uint32_t a, uint32_t b) {
         SolverPair sp;
         sp.pair = uint32_t(_pairs.size());
         sp.touching = 0;
+        sp.near = 0;
         sp.bodyA = ha.body != kNone ? ha.body : fixedSlot;
         sp.bodyB = hb.body != kNone ? hb.body : fixedSlot;
         sp.offsetAx = ha.offsetX;
@@ -837,20 +838,30 @@ void PhysicsWorld::OrderPairsByLevel() {
     for (uint32_t i = 0; i < slots; ++i) _bodyLevel[i] = _solverBodies[i].level;
 
     // Counting sort of the pairs by their inner level, into a copy the later passes walk
-    // level by level.
+    // level by level. Pairs left further apart than the pair margin by the first pass are
+    // left out: the later passes move bodies by less than that, and a pair they do close is
+    // found again next step.
     const uint32_t n = uint32_t(_solver.size());
     _pairLevel.resize(n);
     _levelCount.assign(kMaxLevel + 2, 0);
+    uint32_t kept = 0;
     for (uint32_t k = 0; k < n; ++k) {
         const SolverPair& sp = _solver[k];
         const uint32_t level = std::min(_solverBodies[sp.bodyA].level, _solverBodies[sp.bodyB].level);
         _pairLevel[k] = uint16_t(level);
-        ++_levelCount[level + 1];
+        _levelCount[level + 1] += sp.near;
+        kept += sp.near;
     }
     for (size_t l = 1; l < _levelCount.size(); ++l) _levelCount[l] += _levelCount[l - 1];
     _levelStart.assign(_levelCount.begin(), _levelCount.end());
-    _solverSorted.resize(n);
-    for (uint32_t k = 0; k < n; ++k) _solverSorted[_levelCount[_pairLevel[k]]++] = _solver[k];
+    _solverSorted.resize(kept + 1);  // one spare slot takes the writes of the pairs left out
+    for (uint32_t k = 0; k < n; ++k) {
+        const SolverPair& sp = _solver[k];
+        uint32_t& slot = _levelCount[_pairLevel[k]];
+        _solverSorted[sp.near ? slot : kept] = sp;
+        slot += sp.near;
+    }
+    _solverSorted.resize(kept);
 }
 
 template <bool First, bool Shock, bool Last>
@@ -897,7 +908,10 @@ void PhysicsWorld::SolvePass(SolverPair* pairs, const uint32_t* ranges, size_t r
                     nz = sep.nz;
                     distance = sep.distance;
                 }
-                if constexpr (First) sp.touching = distance < _contactOffset;
+                if constexpr (First) {
+                    sp.touching = distance < _contactOffset;
+                    sp.near = distance < _pairMargin;
+                }
                 if (sum <= 0.0f) continue;
                 const float push = std::max(0.0f, -distance) / sum;
                 ba.x -= nx * push * wa;
@@ -1016,8 +1030,10 @@ void PhysicsWorld::SortKeys(std::vector<uint64_t>& keys) {
 void PhysicsWorld::UpdateContacts() {
     // Touching pairs of this step, as sorted keys (a << 32 | b), merged with the last step's
     // to find what began and what ended.
-    _touchSolid.clear();
+    // Written out and counted without a branch: about a third of a crowd's pairs are apart.
     _touchTrigger.clear();
+    _touchSolid.resize(_solver.size());
+    size_t touching = 0;
     for (const SolverPair& sp : _solver) {
         const Pair& pair = _pairs[sp.pair];
         float distance;
@@ -1031,8 +1047,10 @@ void PhysicsWorld::UpdateContacts() {
         } else {
             distance = Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance;
         }
-        if (distance < _contactOffset) _touchSolid.push_back(uint64_t(pair.a) << 32 | pair.b);
+        _touchSolid[touching] = uint64_t(pair.a) << 32 | pair.b;
+        touching += distance < _contactOffset;
     }
+    _touchSolid.resize(touching);
     for (const Pair& pair : _pairs) {
         if (!pair.trigger) continue;
         if (Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance <= 0.0f)

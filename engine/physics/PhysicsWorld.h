@@ -155,9 +155,10 @@ class PhysicsWorld {
         uint32_t bodyA, bodyB;
         float offsetAx, offsetAz, offsetBx, offsetBz;
         float radiusSum;
-        uint32_t pair : 30;
+        uint32_t pair : 29;
         uint32_t circles : 1;
         uint32_t touching : 1;
+        uint32_t near : 1;  // after the first pass, within the pair margin: solved further
     };
     struct SolverBody {
         float x, z, vx, vz, inverseMass, y;
