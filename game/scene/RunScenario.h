@@ -18,7 +18,7 @@ struct RunScenarioOptions {
     std::uint64_t seed = 1;
     float maxSeconds = 300.0f;  // game seconds of the run
     float frameSeconds = 1.0f / 60.0f;
-    float circleSeconds = 24.0f;  // one loop of the joystick
+    float circleSeconds = 16.0f;  // one loop of the joystick
 };
 
 struct RunScenarioReport {

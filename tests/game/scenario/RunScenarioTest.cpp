@@ -1,0 +1,62 @@
+// The scripted headless run end to end: the whole scene plays a run, with the same report for
+// the same seed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "game/scene/RunScenario.h"
+
+namespace {
+
+// A tight circle: the crowd catches the hero, who dies, is offered the revive once, declines
+// and loses.
+TEST(RunScenario, ATightCircleEndsInDefeatAndReplaysExactly) {
+    RunScenarioOptions options;
+    options.seed = 11;
+    options.circleSeconds = 12.0f;
+    const RunScenarioReport first = RunScenario(options);
+    std::printf("%s", first.Text().c_str());
+    ASSERT_NE(first.ending, "not assembled");
+    EXPECT_GT(first.hitsTaken, 0);
+    EXPECT_GE(first.diedAt, 0.0f);
+    EXPECT_EQ(first.deaths, 1);
+    EXPECT_EQ(first.reviveOffers, 1);
+    EXPECT_TRUE(first.defeat);
+    EXPECT_EQ(first.ending, "defeat");
+    EXPECT_LT(first.seconds, options.maxSeconds);
+
+    const RunScenarioReport second = RunScenario(options);
+    EXPECT_EQ(second.Text(), first.Text());
+}
+
+// The slow circle for the whole 300 s: streams, bursts, the pick-up schedule, drops.
+TEST(RunScenario, ASlowCircleShowsTheStreamsPickUpsAndDrops) {
+    RunScenarioOptions options;
+    options.seed = 11;
+    const RunScenarioReport report = RunScenario(options);
+    std::printf("%s", report.Text().c_str());
+    ASSERT_NE(report.ending, "not assembled");
+    EXPECT_LE(report.mainStreamPeak, 200);
+    // The first three bursts (levels 0 to 2) came in full.
+    EXPECT_GE(report.created[0], 200);
+    EXPECT_GE(report.created[1], 230);
+    EXPECT_GE(report.created[2], 260);
+    EXPECT_EQ(report.created[3] + report.created[4] + report.created[5], 0);
+    EXPECT_EQ(report.bosses, 0);
+    // One gem per dead enemy.
+    const int dropped = report.gemsDropped[0] + report.gemsDropped[1] + report.gemsDropped[2] + report.gemsDropped[3];
+    EXPECT_EQ(dropped, report.kills);
+    EXPECT_LE(report.gemsCollected, dropped);
+    // The pick-up slots fire at their percents of the run, as far as the run went.
+    std::map<int, std::vector<int>> percents;
+    for (const auto& p : report.pickUps) percents[p.slot].push_back(p.percent);
+    const std::map<int, std::vector<int>> expected = {
+        {0, {11, 20, 29, 38, 47}}, {1, {40}}, {2, {20, 37}}, {3, {30, 48}}, {4, {30, 49}}};
+    if (report.seconds >= 299.0f) {
+        EXPECT_EQ(percents, expected);
+    }
+}
+
+}  // namespace
