@@ -4,7 +4,8 @@
 //
 // One Step(dt):
 //   1. integrate bodies (forces, gravity on the height, damping, MovePosition targets);
-//   2. rebuild the spatial grid and collect candidate pairs (layer matrix applied);
+//   2. sort the shapes into per-layer cell tables and collect candidate pairs (layer matrix
+//      applied; the query grid is rebuilt only when a query needs it);
 //   3. push overlapping solid shapes apart (dynamic bodies share the push by inverse mass,
 //      kinematic bodies and shapes without a body never move) and stop approach velocities;
 //   4. compare the touching pairs with the previous step: trigger enter/exit and

@@ -82,8 +82,8 @@ class SpatialGrid {
 
   private:
   public:
-    // The bucket of cell (x, z) in a group's range; used by the world to visit each item
-    // once at its home bucket (the one of its lower corner) while sweeping the grid in order.
+    // The bucket of cell (x, z) in a group's range, and each group's bucket range, for walks
+    // over the grid in memory order.
     uint32_t BucketOf(int32_t x, int32_t z, int group) const {
         const Slot& s = _slots[group];
         return s.base + (uint32_t(x) & s.maskX) + ((uint32_t(z) & s.maskZ) << s.shiftZ);
