@@ -42,6 +42,8 @@ const ScreenRegistry::Entry* ScreenRegistry::Find(std::string_view name) {
 }
 
 engine::UIPanel* ScreenRegistry::Open(std::string_view name, engine::UILevel level) {
+    // One line per request: the log shows the order in which the game moved between screens.
+    engine::Log::Debug("{0}--->{1}--->{2}", "ScreenRegistry.Open", name, static_cast<int>(level));
     const Entry* entry = Find(name);
     return entry ? entry->open(level) : nullptr;
 }

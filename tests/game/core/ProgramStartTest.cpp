@@ -68,15 +68,22 @@ TEST_F(ProgramStartTest, FirstStartRecordsTheInstallAndTheSecondDoesNotRepeatIt)
     ASSERT_EQ(first.exitCode, 0) << first.output;
 
     // The program start in its order: the data tables, the permanent screens, then the user record.
-    for (const char* table :
-         {"EnemiesData", "DropsData", "LevelUpExpData", "JellyData", "SkillsData", "Translation"})
-        EXPECT_NE(first.output.find(std::string("GetData--->") + table + "--->"), std::string::npos) << table;
-    const std::size_t screens = first.output.find("\"ShadowPanel\"");
-    const std::size_t hall = first.output.find("\"StartPanel\"");
+    for (const char* rows : {"EnemiesData--->60", "DropsData--->6", "LevelUpExpData--->80", "JellyData--->88",
+                             "SkillsData--->240", "Translation--->"})
+        EXPECT_NE(first.output.find(std::string("GetData--->") + rows), std::string::npos) << rows;
+    std::size_t at = 0;
+    for (const char* screen :
+         {"ShadowPanel--->-2", "DamageTextPanel--->0", "HealthPanel--->0", "JoystickPanel--->0",
+          "CoinPanel--->2", "StatusBarPanel--->0", "StartPanel--->0"}) {
+        const std::size_t opened = first.output.find(std::string("ScreenRegistry.Open--->") + screen, at);
+        ASSERT_NE(opened, std::string::npos) << screen << " after the previous screen\n" << first.output;
+        at = opened;
+    }
     const std::size_t user = first.output.find("ReportEvent--->UserInfo");
     ASSERT_NE(user, std::string::npos) << first.output;
-    EXPECT_LT(screens, hall);
-    EXPECT_LT(hall, user);
+    EXPECT_LT(first.output.find("GetData--->Translation--->"), at)
+        << "the tables load before the first frame";
+    EXPECT_LT(at, user) << "the user is recorded after the hall opens";
 
     std::string quorvaId;
     {
