@@ -13,6 +13,7 @@
 #include "game/core/GameServices.h"
 #include "game/player/PlayerManager.h"
 #include "game/world/ItemsCreator.h"
+#include "ui/HallScreens.h"
 
 GameScene::~GameScene() {
     if (!_built) return;
@@ -43,6 +44,8 @@ void GameScene::BuildCore(const Options& options) {
 
     // Screen layouts may name the press feedback; it must be known before the first screen opens.
     Quorva::GOScale::RegisterLayoutComponent();
+    // The hall's and the run end's screens, opened by name by the core.
+    RegisterHallScreens();
     // Effects follow the hall's sound toggle (no game manager: nothing to play for).
     Quorva::AudioManager::SetCanPlaySound([] {
         GameManager* game = GameManager::Instance();

@@ -1,0 +1,233 @@
+// The hall: the three upgrade cards and their states, paying with coins, a ticket or a video,
+// the allowance refill after a won run, the start button, the ticket screen and the settings.
+#include <glm/geometric.hpp>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
+#include "game/core/GameSkillModel.h"
+#include "tests/ui/hall/HallFixture.h"
+#include "ui/StartPanel.h"
+
+namespace hall_test {
+namespace {
+
+class StartPanelTest : public HallTest {
+  protected:
+    StartPanel* Hall() { return engine::UIKit::GetPanel<StartPanel>(); }
+    GameSkillModel& Upgrades() { return *Globbit::Interface().GetModel<GameSkillModel>(); }
+    // Leaves `left` ticket-or-video purchases of upgrade i.
+    static void LeaveAllowance(int i, int left) {
+        while (SaveData::GameSkillTimes()[static_cast<std::size_t>(i)] > left)
+            SaveData::GameSkillAdsLevelUp(i, false);
+    }
+    // Closes and opens the hall again, as the return from a run does.
+    StartPanel* Reopen() {
+        engine::UIKit::ClosePanel<StartPanel>();
+        Step();
+        StartPanel* hall = engine::UIKit::OpenPanel<StartPanel>(engine::UILevel::Common);
+        Step();
+        return hall;
+    }
+};
+
+struct CardCase {
+    const char* name;
+    std::int32_t coins;
+    std::int32_t allowance;  // of the damage card
+    StartPanel::CardState state;
+    bool costShown, costUsable, maskShown, adShown, bobbing;
+};
+
+TEST_F(StartPanelTest, EachCardShowsTheStateOfItsUpgrade) {
+    const CardCase cases[] = {
+        {"enough coins", 30, 3, StartPanel::CardState::Buyable, true, true, false, false, true},
+        {"short, allowance left", 25, 3, StartPanel::CardState::ByVideo, false, false, true, true, true},
+        {"short, no allowance", 25, 0, StartPanel::CardState::Unavailable, true, false, true, false, false},
+    };
+    StartProgram(0);
+    Upgrades().level[1].SetValue(1);  // damage at level 1 costs 30
+    for (const CardCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveData::GameSkillAdsLevelUp(0, true);
+        LeaveAllowance(1, c.allowance);
+        SetCoins(c.coins);
+        StartPanel* hall = Reopen();
+        ASSERT_NE(hall, nullptr);
+        EXPECT_EQ(hall->StateOf(1), c.state);
+        EXPECT_EQ(Active(hall, "CostButtonM"), c.costShown);
+        EXPECT_EQ(hall->Find<engine::Button>("CostButtonM")->Interactable(), c.costUsable);
+        EXPECT_EQ(Active(hall, "CostMaskM"), c.maskShown);
+        EXPECT_EQ(Active(hall, "AdsButtonM"), c.adShown);
+        EXPECT_EQ(hall->IsAniming(1), c.bobbing);
+        // The arrow bobs above its rest position, or rests there.
+        Seconds(0.5f);
+        const float lift = hall->FindObject("ArrowM")->Transform()->LocalPosition().y - hall->ConstPos().y;
+        if (c.bobbing)
+            EXPECT_GT(lift, 0.1f);
+        else
+            EXPECT_FLOAT_EQ(lift, 0.0f);
+        // The health card (cost 10) is untouched by the damage card's state.
+        EXPECT_EQ(hall->StateOf(0),
+                  c.coins >= 10 ? StartPanel::CardState::Buyable : StartPanel::CardState::ByVideo);
+    }
+}
+
+TEST_F(StartPanelTest, BuyingWithCoinsPaysRaisesTheLevelAndReports) {
+    StartProgram(0);
+    Upgrades().level[1].SetValue(1);
+    SetCoins(40);
+    StartPanel* hall = Reopen();
+    ASSERT_NE(hall, nullptr);
+    ASSERT_EQ(TextOf(hall, "CostTextM"), "30");
+    ASSERT_TRUE(Tap(hall, "CostButtonM"));
+    EXPECT_EQ(SaveData::Coin(), 10);
+    EXPECT_EQ(Upgrades().level[1].Value(), 2);
+    EXPECT_EQ(TextOf(hall, "CostTextM"), "45");
+    EXPECT_EQ(TextOf(hall, "EffectTextM"), "+20%");
+    EXPECT_TRUE(Reported("UpgradeDamageLevel_2"));
+    // 10 coins left: damage is now short of coins and offered by video.
+    EXPECT_EQ(hall->StateOf(1), StartPanel::CardState::ByVideo);
+
+    // A price the wallet cannot pay buys nothing (the button is unusable then; called directly).
+    hall->OnCostButtonDown(2);
+    EXPECT_EQ(SaveData::Coin(), 10);
+    EXPECT_EQ(Upgrades().level[2].Value(), 0);
+}
+
+TEST_F(StartPanelTest, AVideoGrantsOneLevelAndTakesOneUse) {
+    StartProgram(0);
+    Upgrades().level[1].SetValue(1);
+    LeaveAllowance(1, 3);
+    SetCoins(25);
+    StartPanel* hall = Reopen();
+    ASSERT_EQ(hall->StateOf(1), StartPanel::CardState::ByVideo);
+
+    ASSERT_TRUE(Tap(hall, "AdsButtonM"));
+    ASSERT_TRUE(Tap(hall, "AdsButtonM"));  // pressed again while it plays: still one video
+    WatchVideo();
+    EXPECT_EQ(Host().CallsTo("sdkShowAd").size(), 1u);
+    EXPECT_EQ(Upgrades().level[1].Value(), 2);
+    EXPECT_EQ(Upgrades().cost[1], 45);
+    EXPECT_EQ(SaveData::GameSkillTimes()[1], 2);
+    EXPECT_EQ(SaveData::Coin(), 25);
+    EXPECT_EQ(hall->StateOf(1), StartPanel::CardState::ByVideo);
+    EXPECT_TRUE(Active(hall, "AdsButtonM"));
+    EXPECT_TRUE(Reported("UpgradeDamageLevel_2"));
+    EXPECT_TRUE(Reported("video_show"));
+
+    // A video that is not watched grants nothing and takes no use.
+    Host().ScriptRewardedOutcome(engine::RewardedOutcome::CloseWithoutReward);
+    ASSERT_TRUE(Tap(hall, "AdsButtonM"));
+    WatchVideo();
+    EXPECT_EQ(Upgrades().level[1].Value(), 2);
+    EXPECT_EQ(SaveData::GameSkillTimes()[1], 2);
+    EXPECT_EQ(LastToast(), "AD is Not Ready");
+
+    // The last use: the card goes to rest, masked with an unusable cost button.
+    LeaveAllowance(1, 1);
+    ASSERT_TRUE(Tap(hall, "AdsButtonM"));
+    WatchVideo();
+    EXPECT_EQ(Upgrades().level[1].Value(), 3);
+    EXPECT_EQ(hall->StateOf(1), StartPanel::CardState::Unavailable);
+    EXPECT_TRUE(Active(hall, "CostButtonM"));
+    EXPECT_FALSE(hall->Find<engine::Button>("CostButtonM")->Interactable());
+    EXPECT_FALSE(hall->IsAniming(1));
+}
+
+TEST_F(StartPanelTest, WithATicketTheAdButtonSpendsItInsteadOfAVideo) {
+    StartProgram(0, 1);
+    EXPECT_EQ(opened["TicketPanel"], 1);  // the hall opened with a ticket
+    StartPanel* hall = Hall();
+    ASSERT_EQ(hall->StateOf(0), StartPanel::CardState::ByVideo);
+    ASSERT_TRUE(Tap(hall, "AdsButtonL"));
+    EXPECT_EQ(SaveData::Ticket(), 0);
+    EXPECT_EQ(Upgrades().level[0].Value(), 1);
+    EXPECT_EQ(SaveData::GameSkillTimes()[0], 9);
+    EXPECT_TRUE(Host().CallsTo("sdkShowAd").empty());
+    EXPECT_TRUE(Reported("UpgradeHpLevel_1"));
+}
+
+TEST_F(StartPanelTest, OnlyAnOpeningAfterAWinRefillsTheAllowance) {
+    StartProgram(0);
+    EXPECT_EQ(SaveData::GameSkillTimes()[2], 10);  // program start reads the initial Victory
+    const std::pair<EndingMode, std::int32_t> cases[] = {
+        {EndingMode::Defeat, 4}, {EndingMode::Null, 4}, {EndingMode::Victory, 10}};
+    for (const auto& [ending, expected] : cases) {
+        LeaveAllowance(2, 4);
+        game->endingMode = ending;
+        Reopen();
+        EXPECT_EQ(SaveData::GameSkillTimes()[2], expected) << static_cast<int>(ending);
+    }
+}
+
+TEST_F(StartPanelTest, TheTicketScreenOpensOverTheHallUnlessItShowsAlready) {
+    StartProgram(0, 2);
+    EXPECT_EQ(opened["TicketPanel"], 1);
+    Reopen();
+    EXPECT_EQ(opened["TicketPanel"], 1);  // still showing
+    showing["TicketPanel"] = false;
+    Reopen();
+    EXPECT_EQ(opened["TicketPanel"], 2);
+    SaveData::SetTicket(0);
+    showing["TicketPanel"] = false;
+    Reopen();
+    EXPECT_EQ(opened["TicketPanel"], 2);
+}
+
+TEST_F(StartPanelTest, TheStartButtonStartsTheRunAndClosesTheHall) {
+    StartProgram(0);
+    ASSERT_TRUE(engine::UIKit::IsShowing<StartPanel>());
+    ASSERT_TRUE(game->IsLazyTime);
+    ASSERT_TRUE(Tap(Hall(), "StartButton"));
+    EXPECT_TRUE(Reported("StartLevel_1_Start"));
+    EXPECT_FALSE(game->IsLazyTime);
+    EXPECT_EQ(opened["FirstSkillPanel"], 1);
+    Step();
+    EXPECT_FALSE(engine::UIKit::IsOpen<StartPanel>());
+    // The closed hall no longer hears coin changes.
+    EXPECT_EQ(game->CallToCoinUp.Count(), 0u);
+}
+
+TEST_F(StartPanelTest, SettingsFlipTheGameFlagsAndTheHallShowsThemAgainNextTime) {
+    StartProgram(0);
+    StartPanel* hall = Hall();
+    ASSERT_FALSE(Active(hall, "Setting"));
+    ASSERT_TRUE(Tap(hall, "SettingButton"));
+    ASSERT_TRUE(Active(hall, "Setting"));
+    EXPECT_TRUE(Reported("Setting"));
+
+    ASSERT_TRUE(Tap(hall, "VibrationToggle"));
+    EXPECT_FALSE(game->CanVibrate);
+    EXPECT_TRUE(Reported("Vibration0"));
+    ASSERT_EQ(Host().CallsTo("sdkVibrate").size(), 1u);  // a sample of what is switched off
+    ASSERT_TRUE(Tap(hall, "VedioToggle"));
+    EXPECT_FALSE(game->CanPlaySound);
+    EXPECT_TRUE(Reported("Sound0"));
+    ASSERT_TRUE(Tap(hall, "FeedbackButton"));
+    EXPECT_EQ(Host().CallsTo("sdkShowSdkFeedback").size(), 1u);
+
+    // A new hall shows the switches as the player left them, and switching on reports "1".
+    hall = Reopen();
+    EXPECT_FALSE(hall->Find<engine::Toggle>("VibrationToggle")->IsOn());
+    EXPECT_FALSE(hall->Find<engine::Toggle>("VedioToggle")->IsOn());
+    ASSERT_TRUE(Tap(hall, "SettingButton"));
+    ASSERT_TRUE(Tap(hall, "VibrationToggle"));
+    EXPECT_TRUE(game->CanVibrate);
+    EXPECT_TRUE(Reported("Vibration1"));
+    EXPECT_EQ(Host().CallsTo("sdkVibrate").size(), 1u);
+}
+
+TEST_F(StartPanelTest, TheHeroAndShopButtonsOpenTheirScreensByName) {
+    StartProgram(0);
+    StandIn("JellyPanel");
+    ASSERT_TRUE(Tap(Hall(), "JellyButton"));
+    EXPECT_EQ(opened["JellyPanel"], 1);
+    EXPECT_TRUE(Reported("SkinShop"));
+    // The shop is not built: the press is logged and nothing else happens.
+    ASSERT_TRUE(Tap(Hall(), "ShopButton"));
+    EXPECT_NE(engine::Log::LastLine(engine::LogLevel::Warning).find("ShopPanel"), std::string::npos);
+    EXPECT_TRUE(engine::UIKit::IsShowing<StartPanel>());
+}
+
+}  // namespace
+}  // namespace hall_test
