@@ -617,7 +617,7 @@ void PhysicsWorld::BuildPairTables() {
         ++counts[group];
         reach[group] = std::max(reach[group], extent);
     }
-    // Lay out one wrapped table per group in use, about two cells per item, at least 4 x 4 so
+    // Lay out one wrapped table per group in use, one to two cells per item, at least 4 x 4 so
     // that the forward neighbours of a cell are distinct buckets.
     uint32_t total = 0;
     _tableGroups = 0;
@@ -627,7 +627,7 @@ void PhysicsWorld::BuildPairTables() {
         if (counts[g] == 0) continue;
         _tableGroups |= 1u << g;
         uint32_t shiftX = 2, shiftZ = 2;
-        while ((1u << (shiftX + shiftZ)) < counts[g] * 2) {
+        while ((1u << (shiftX + shiftZ)) < counts[g]) {
             if (shiftX <= shiftZ)
                 ++shiftX;
             else
@@ -1015,14 +1015,19 @@ void PhysicsWorld::SortKeys(std::vector<uint64_t>& keys) {
     }
     const uint32_t bits = uint32_t(std::bit_width(uint32_t(_shapes.size())));
     auto compact = [bits](uint64_t k) { return ((k >> 32) << bits) | (k & 0xffffffffu); };
-    constexpr uint32_t kDigit = 11, kBuckets = 1u << kDigit;
+    // As few passes of at most 12 bits as cover both halves (two up to 4,096 shapes).
+    const uint32_t passes = (2 * bits + 11) / 12;
+    const uint32_t digit = (2 * bits + passes - 1) / passes;
+    const uint64_t mask = (uint64_t(1) << digit) - 1;
     _keyScratch.resize(keys.size());
-    for (uint32_t shift = 0; shift < 2 * bits; shift += kDigit) {
-        uint32_t count[kBuckets + 1] = {};
-        for (const uint64_t k : keys) ++count[((compact(k) >> shift) & (kBuckets - 1)) + 1];
-        if (count[((compact(keys[0]) >> shift) & (kBuckets - 1)) + 1] == keys.size()) continue;
-        for (uint32_t d = 1; d <= kBuckets; ++d) count[d] += count[d - 1];
-        for (const uint64_t k : keys) _keyScratch[count[(compact(k) >> shift) & (kBuckets - 1)]++] = k;
+    _radixCount.resize((size_t(1) << digit) + 1);
+    for (uint32_t shift = 0; shift < 2 * bits; shift += digit) {
+        std::fill(_radixCount.begin(), _radixCount.end(), 0u);
+        uint32_t* count = _radixCount.data();
+        for (const uint64_t k : keys) ++count[((compact(k) >> shift) & mask) + 1];
+        if (count[((compact(keys[0]) >> shift) & mask) + 1] == keys.size()) continue;
+        for (size_t d = 1; d < _radixCount.size(); ++d) count[d] += count[d - 1];
+        for (const uint64_t k : keys) _keyScratch[count[(compact(k) >> shift) & mask]++] = k;
         keys.swap(_keyScratch);
     }
 }

@@ -222,7 +222,7 @@ class PhysicsWorld {
     // Touching pairs as sorted keys (a << 32 | b), trigger and solid apart.
     std::vector<uint64_t> _triggerContacts, _solidContacts, _touchTrigger, _touchSolid, _keyScratch, _exits;
     // Shapes whose contacts were dropped since the last step.
-    std::vector<uint32_t> _dropped;
+    std::vector<uint32_t> _dropped, _radixCount;
     std::vector<uint8_t> _droppedMark;
 
     // The step's own broad phase. Each layer in use gets a table of cells sized to its
