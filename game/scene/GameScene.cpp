@@ -14,6 +14,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/world/ItemsCreator.h"
 #include "ui/HallScreens.h"
+#include "ui/Screens.h"
 
 GameScene::~GameScene() {
     if (!_built) return;
@@ -46,6 +47,8 @@ void GameScene::BuildCore(const Options& options) {
     Quorva::GOScale::RegisterLayoutComponent();
     // The hall's and the run end's screens, opened by name by the core.
     RegisterHallScreens();
+    // The HUD over the playing field and the occasional flash and warning.
+    RegisterScreens();
     // Effects follow the hall's sound toggle (no game manager: nothing to play for).
     Quorva::AudioManager::SetCanPlaySound([] {
         GameManager* game = GameManager::Instance();
