@@ -3,6 +3,7 @@
 #include "engine/ui/UIKit.h"
 #include "game/core/ScreenRegistry.h"
 #include "ui/DefeatPanel.h"
+#include "ui/PausePanel.h"
 #include "ui/ResurrectPanel.h"
 #include "ui/StartPanel.h"
 #include "ui/VictoryPanel.h"
@@ -18,6 +19,7 @@ void RegisterUnlessPresent() {
 
 void RegisterHallScreens() {
     RegisterUnlessPresent<StartPanel>();
+    RegisterUnlessPresent<PausePanel>();
     RegisterUnlessPresent<ResurrectPanel>();
     RegisterUnlessPresent<VictoryPanel>();
     RegisterUnlessPresent<DefeatPanel>();
