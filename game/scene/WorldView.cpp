@@ -60,7 +60,8 @@ void WorldView::UseStyle(int style) {
          {0.42f, 0.38f, 0.34f},
          {0.30f, 0.24f, 0.18f}},  // desert
         {{0.80f, 0.88f, 0.96f}, {0.78f, 0.82f, 0.88f}, {0.40f, 0.45f, 0.54f}, {0.28f, 0.30f, 0.34f}},  // snow
-        {{0.30f, 0.13f, 0.10f}, {0.95f, 0.62f, 0.42f}, {0.36f, 0.26f, 0.26f}, {0.36f, 0.16f, 0.08f}},  // lava
+        // Lava: a warm but not orange sun, so the blue hero keeps its colour on the dark ground.
+        {{0.30f, 0.13f, 0.10f}, {0.95f, 0.80f, 0.66f}, {0.40f, 0.34f, 0.36f}, {0.36f, 0.16f, 0.08f}},
         {{0.36f, 0.32f, 0.48f},
          {0.80f, 0.76f, 0.90f},
          {0.38f, 0.36f, 0.48f},

@@ -10,8 +10,7 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Cells per tile edge: 50-unit tiles get 2-unit cells.
-constexpr int kCells = 25;
+constexpr int kCells = WorldViewMeshes::kGroundCells;
 
 // A small integer hash, so every tile of a design looks the same and the look never depends
 // on the gameplay random source.
@@ -97,10 +96,11 @@ void Meadow(engine::MeshBuilder& b, float w) {
 
 void Desert(engine::MeshBuilder& b, float w) {
     const glm::vec4 sand = Rgb(0xe8c88a), ripple = Rgb(0xd9b473);
-    // Diagonal ripples with a period of five cells, which divides the 25 cells of a tile.
+    // Diagonal ripples repeating every six cells along x and three along z, both dividing the
+    // cells of a tile.
     Cells(b, w, 0.f, 0.f, [&](int ix, int iz) {
         float noise = (Unit(std::uint32_t(ix * 977 + iz * 13)) - 0.5f) * 0.05f;
-        return Shade(((iz * 2 + ix) % 5 == 0) ? ripple : sand, noise);
+        return Shade(((iz * 2 + ix) % 6 == 0) ? ripple : sand, noise);
     });
     Scatter s{w, 23u};
     for (int i = 0; i < 26; ++i) {  // rocks
@@ -141,9 +141,9 @@ void Snow(engine::MeshBuilder& b, float w) {
         return Shade(((ix + iz) & 1) ? a : c, noise);
     });
     Scatter s{w, 37u};
-    for (int i = 0; i < 12; ++i) {  // frozen ponds
+    for (int i = 0; i < 10; ++i) {  // frozen ponds, small enough that few of them merge
         glm::vec3 p = s.Spot(i, 4.f);
-        float r = 1.5f + 2.f * s.Random(i);
+        float r = 1.2f + 1.3f * s.Random(i);
         b.SetTransform(p + glm::vec3(0, 0.015f, 0)).SetColour(Rgb(0xa9dcf2)).Cylinder(r, r, 0.02f, 16);
         b.SetTransform(p + glm::vec3(r * 0.3f, 0.03f, 0))
             .SetColour(Rgb(0xd4f1ff))

@@ -10,6 +10,9 @@ class WorldViewMeshes {
   public:
     static constexpr int kTileDesigns = 5;
     static constexpr int kItemKinds = 9;
+    // Ground cells along a tile's edge. Even, so a chequer carries on into the next tile, and
+    // every ground pattern's period divides it.
+    static constexpr int kGroundCells = 24;
 
     // A width x width tile of design `style` (0 meadow, 1 desert, 2 snow, 3 lava field,
     // 4 ruins). Its edges match any tile's edges: the cell grid divides the width exactly and
