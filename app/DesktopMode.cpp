@@ -20,6 +20,8 @@
 #include "game/player/FloatingJoystick.h"
 #include "game/scene/ScreenView.h"
 #include "game/scene/WorldView.h"
+#include "engine/ui/UIKit.h"
+#include "ui/StartPanel.h"
 
 namespace {
 
@@ -30,6 +32,16 @@ const Clock::time_point kLaunch = Clock::now();
 FloatingJoystick* SceneJoystick() {
     engine::GameObject* object = engine::GameObject::Find(FloatingJoystick::kObjectName);
     return object ? object->GetComponent<FloatingJoystick>() : nullptr;
+}
+
+// --start-run presses the hall's start button, so the run starts exactly as a player's tap
+// would start it (report, hall closed); without a hall the game manager starts the run.
+void PressStart() {
+    if (StartPanel* hall = engine::UIKit::GetPanel<StartPanel>()) {
+        hall->OnStartButtonDown();
+    } else if (GameManager* game = GameManager::Instance()) {
+        game->OnStartButtonDown();
+    }
 }
 
 }  // namespace
@@ -125,8 +137,7 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
     // Fast-forward: the game plays on, nothing is drawn.
     while (_options.skipTo > 0.0f && _clock + 1e-6 < _options.skipTo && !stop && !_input->QuitRequested()) {
         Step(runtime, frameDt);
-        if (_options.startRun && _clock <= frameDt + 1e-6)
-            if (GameManager* game = GameManager::Instance()) game->OnStartButtonDown();
+        if (_options.startRun && _clock <= frameDt + 1e-6) PressStart();
     }
     runtime.AddSystem(_screens.get());
     runtime.AddSystem(_renderer.get());
@@ -152,8 +163,7 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
                 std::printf("globbit: first frame drawn %.1f ms after launch\n", ms);
                 break;
             }
-            if (_options.startRun)
-                if (GameManager* game = GameManager::Instance()) game->OnStartButtonDown();
+            if (_options.startRun) PressStart();
         }
         if (seconds > 0 && _clock + 1e-6 >= seconds) break;
     }
