@@ -2,7 +2,7 @@
 // with N live enemies chasing a hero that runs in a circle, stepped at 1/60 s. Reports the
 // median milliseconds of one frame and the heap allocations per frame in the steady state
 // (operator new is counted, this executable only). Then a 600 s chapter played through headless
-// (no boss, the hero cannot be hurt) and its wall time.
+// (no boss, the hero cannot be hurt) and its wall time, at 60 and at 50 frames a second.
 //
 //   run_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -104,10 +104,10 @@ class RunWorld {
     }
 
     // One frame with the joystick on a slow circle.
-    void Frame() {
+    void Frame(float seconds = kFrame) {
         const float angle = 6.2831853f * engine::Time::TimeSinceStart() / 24.0f;
         stick->Stick().SetDirect(std::cos(angle), std::sin(angle));
-        runtime->Step(kFrame);
+        runtime->Step(seconds);
     }
 
     std::unique_ptr<engine::Runtime> runtime;
@@ -170,8 +170,9 @@ void BM_Chapter600(benchmark::State& state) {
     double wall = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const int frames = static_cast<int>(600.0f / kFrame);
-        for (int i = 0; i < frames; ++i) world.Frame();
+        const float frame = 1.0f / static_cast<float>(state.range(0));
+        const int frames = static_cast<int>(600.0f / frame + 0.5f);
+        for (int i = 0; i < frames; ++i) world.Frame(frame);
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["wall_s"] = wall;
@@ -179,7 +180,8 @@ void BM_Chapter600(benchmark::State& state) {
     state.counters["kills"] = world.game->Kills;
     state.counters["level"] = world.game->GameLevel();
 }
-BENCHMARK(BM_Chapter600)->Iterations(1)->Unit(benchmark::kSecond);
+// Argument: frames per second (60, or 50 for one physics step per frame).
+BENCHMARK(BM_Chapter600)->Arg(60)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
