@@ -67,10 +67,10 @@ void EnemyCreator::OnDestroy() {
 }
 
 engine::CrowdRenderer* EnemyCreator::CrowdForEnemies(const std::string& bakeFile) {
-    // Never destroyed: crowd instances of any runtime may still point at it at exit.
+    // Never destroyed: crowd instances of any runtime may still point at it at exit. It is not
+    // made the main renderer, so a desktop renderer made later still becomes the main one.
     static engine::CrowdRenderer* headless = new engine::CrowdRenderer();
-    if (!engine::CrowdRenderer::Main()) engine::CrowdRenderer::SetMain(headless);
-    engine::CrowdRenderer* crowd = engine::CrowdRenderer::Main();
+    engine::CrowdRenderer* crowd = engine::CrowdRenderer::Main() ? engine::CrowdRenderer::Main() : headless;
     if (!crowd->Loaded() && !bakeFile.empty()) {
         const std::string path = engine::Assets::Resolve(bakeFile);
         if (path.empty() || !crowd->Load(path)) {
@@ -83,13 +83,21 @@ engine::CrowdRenderer* EnemyCreator::CrowdForEnemies(const std::string& bakeFile
 }
 
 void EnemyCreator::LoadAB() {
-    engine::CrowdRenderer* crowd = CrowdForEnemies(CrowdFilePath);
-    if (!crowd) return;
-    // Every crowd-drawn part of the templates plays from the shared bake.
-    std::vector<engine::CrowdAnimation*> parts;
     for (const auto& templ : Enemy)
-        if (const engine::GameObject* t = templ.get()) t->GetComponentsInChildren(parts, true);
-    for (engine::CrowdAnimation* part : parts) part->prototype = crowd->Prototype();
+        if (engine::GameObject* t = templ.get()) PlayOnCrowd(*t, CrowdFilePath);
+}
+
+bool EnemyCreator::PlayOnCrowd(engine::GameObject& templ, const std::string& bakeFile) {
+    engine::CrowdRenderer* crowd = CrowdForEnemies(bakeFile);
+    if (!crowd) return false;
+    // Every crowd-drawn part plays on that renderer from its shared bake; copies inherit both.
+    std::vector<engine::CrowdAnimation*> parts;
+    templ.GetComponentsInChildren(parts, true);
+    for (engine::CrowdAnimation* part : parts) {
+        part->renderer = crowd;
+        part->prototype = crowd->Prototype();
+    }
+    return true;
 }
 
 void EnemyCreator::OnStartGame() {

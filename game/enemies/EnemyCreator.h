@@ -66,6 +66,8 @@ class EnemyCreator : public engine::Component {
     // `bakeFile` (a packaged asset path) into it when nothing is loaded yet; null when that
     // fails.
     static engine::CrowdRenderer* CrowdForEnemies(const std::string& bakeFile);
+    // Points every crowd part of `templ` at that renderer and its bake; false without one.
+    static bool PlayOnCrowd(engine::GameObject& templ, const std::string& bakeFile);
     void OnStartGame();
     void OnFinshGame();
     void OnGameLevelUp(std::int32_t level);

@@ -162,7 +162,9 @@ void EnemyScene::BuildTemplates(const Values& values) {
     if (library.Has("Enemies/Normal")) return;
     engine::GameObject* blood = library.Create(kBloodTemplate);
     blood->AddComponent<PooledEffect>();
-    for (int kind = 0; kind < kEnemyKinds; ++kind) MakeEnemy(values, kind, blood);
+    for (int kind = 0; kind < kEnemyKinds; ++kind)
+        if (engine::GameObject* templ = MakeEnemy(values, kind, blood))
+            EnemyCreator::PlayOnCrowd(*templ, values.CrowdFile);
     for (const BossValues& b : values.Bosses) MakeBoss(values, b, blood);
 }
 

@@ -145,7 +145,7 @@ TEST_F(EnemyControllerTest, AnEnemyThatReachesTheHeroHitsItUntilItGetsAway) {
 
 TEST_F(EnemyControllerTest, EnemyInitWalksAndArmsTheHands) {
     EnemyController* shielder = MakeEnemy(EnemyType::Shielder, {0, 0, -20});
-    engine::CrowdRenderer* crowd = engine::CrowdRenderer::Main();
+    engine::CrowdRenderer* crowd = EnemyCreator::CrowdForEnemies(values->CrowdFile);
     auto* weapon = shielder->Weapon->GetComponent<engine::CrowdAnimation>();
     auto* shield = shielder->Shield->GetComponent<engine::CrowdAnimation>();
     Step();
