@@ -1,5 +1,7 @@
 #include "game/scene/EnemyScene.h"
 
+#include "game/scene/SceneSection.h"
+
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -95,17 +97,7 @@ engine::GameObject* MakeBoss(const EnemyScene::Values& values, const EnemyScene:
 }  // namespace
 
 std::optional<EnemyScene::Values> EnemyScene::LoadValues(std::vector<std::string>& problems) {
-    const std::size_t before = problems.size();
-    std::optional<nlohmann::json> file = DataFile::Load(kFileName, problems);
-    if (!file) return std::nullopt;
-    if (!file->is_object() || !file->contains(kSection) || !(*file)[kSection].is_object()) {
-        problems.push_back(std::string(kFileName) + ": no \"" + kSection + "\" section");
-        return std::nullopt;
-    }
-    Values values = engine::JsonRecord::Read<Values>((*file)[kSection]);
-    Check(values, problems);
-    if (problems.size() != before) return std::nullopt;
-    return values;
+    return LoadSceneSection<Values>(kFileName, kSection, problems, &EnemyScene::Check);
 }
 
 void EnemyScene::Check(const Values& values, std::vector<std::string>& problems) {

@@ -1,5 +1,7 @@
 #include "game/scene/PlayerScene.h"
 
+#include "game/scene/SceneSection.h"
+
 #include <array>
 
 #include "engine/core/Engine.h"
@@ -53,17 +55,7 @@ std::vector<JellyProperty> PropertyLines(std::int32_t type) {
 }  // namespace
 
 std::optional<PlayerScene::Values> PlayerScene::LoadValues(std::vector<std::string>& problems) {
-    const std::size_t before = problems.size();
-    std::optional<nlohmann::json> file = DataFile::Load(kFileName, problems);
-    if (!file) return std::nullopt;
-    if (!file->is_object() || !file->contains(kSection) || !(*file)[kSection].is_object()) {
-        problems.push_back(std::string(kFileName) + ": no \"" + kSection + "\" section");
-        return std::nullopt;
-    }
-    Values values = engine::JsonRecord::Read<Values>((*file)[kSection]);
-    Check(values, problems);
-    if (problems.size() != before) return std::nullopt;
-    return values;
+    return LoadSceneSection<Values>(kFileName, kSection, problems, &PlayerScene::Check);
 }
 
 void PlayerScene::Check(const Values& values, std::vector<std::string>& problems) {

@@ -1,5 +1,7 @@
 #include "game/scene/WorldScene.h"
 
+#include "game/scene/SceneSection.h"
+
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -64,17 +66,7 @@ engine::GameObject* MakeItemTemplate(const WorldScene::Values& values, const Wor
 }  // namespace
 
 std::optional<WorldScene::Values> WorldScene::LoadValues(std::vector<std::string>& problems) {
-    const std::size_t before = problems.size();
-    std::optional<nlohmann::json> file = DataFile::Load(kFileName, problems);
-    if (!file) return std::nullopt;
-    if (!file->is_object() || !file->contains(kSection) || !(*file)[kSection].is_object()) {
-        problems.push_back(std::string(kFileName) + ": no \"" + kSection + "\" section");
-        return std::nullopt;
-    }
-    Values values = engine::JsonRecord::Read<Values>((*file)[kSection]);
-    Check(values, problems);
-    if (problems.size() != before) return std::nullopt;
-    return values;
+    return LoadSceneSection<Values>(kFileName, kSection, problems, &WorldScene::Check);
 }
 
 void WorldScene::Check(const Values& values, std::vector<std::string>& problems) {
