@@ -15,6 +15,7 @@
 #include "game/world/ItemsCreator.h"
 #include "ui/HallScreens.h"
 #include "ui/Screens.h"
+#include "ui/SkillScreens.h"
 
 GameScene::~GameScene() {
     if (!_built) return;
@@ -29,7 +30,8 @@ bool GameScene::LoadValues(std::vector<std::string>& problems) {
     _player = PlayerScene::LoadValues(problems);
     _world = WorldScene::LoadValues(problems);
     _enemies = EnemyScene::LoadValues(problems);
-    return problems.size() == before && _player && _world && _enemies;
+    _skills = SkillScene::LoadValues(problems);
+    return problems.size() == before && _player && _world && _enemies && _skills;
 }
 
 void GameScene::Build(const Options& options) {
@@ -38,6 +40,8 @@ void GameScene::Build(const Options& options) {
     if (_player) PlayerScene::Build(*_player);
     if (_world) WorldScene::Build(*_world, MainCamera() ? MainCamera()->GameObject() : nullptr);
     if (_enemies) EnemyScene::Build(*_enemies);
+    // The skills aim at the enemies' screen volume and meet only the enemies' layer.
+    if (_skills && _enemies) SkillScene::Build(*_skills, _enemies->EnemyLayer);
 }
 
 void GameScene::BuildCore(const Options& options) {
@@ -49,6 +53,8 @@ void GameScene::BuildCore(const Options& options) {
     RegisterHallScreens();
     // The HUD over the playing field and the occasional flash and warning.
     RegisterScreens();
+    // The skill offers, their banners and the chest reward.
+    RegisterSkillScreens();
     // Effects follow the hall's sound toggle (no game manager: nothing to play for).
     Quorva::AudioManager::SetCanPlaySound([] {
         GameManager* game = GameManager::Instance();

@@ -24,6 +24,7 @@
 #include "framework/backend/ServerState.h"
 #include "game/scene/EnemyScene.h"
 #include "game/scene/PlayerScene.h"
+#include "game/scene/SkillScene.h"
 #include "game/scene/WorldScene.h"
 
 class GameScene {
@@ -69,5 +70,6 @@ class GameScene {
     std::optional<PlayerScene::Values> _player;
     std::optional<WorldScene::Values> _world;
     std::optional<EnemyScene::Values> _enemies;
+    std::optional<SkillScene::Values> _skills;
     bool _built = false;
 };

@@ -7,3 +7,9 @@
 struct NewSkillEvent {
     std::int32_t type = 0;
 };
+
+// The copy passive raised the hero's SkillCpoies: the orbiting blades add the new blades.
+struct SkillCopyEvent {};
+
+// The range passive raised the hero's AttackRange: the orbiting blades and the aura widen.
+struct SkillRangeEvent {};

@@ -1,0 +1,49 @@
+#pragma once
+// The skills' part of the scene: one template per skill type (Skills/<type>, types 0..14 active,
+// 15..23 passive; types whose behaviour the game does not have yet are placeholders of type -1,
+// never offered), the projectile and blast templates, and the skill manager (object
+// "SkillManager", which the player manager finds by name). Numbers come from the "skills" section
+// of assets/Scene.json.
+//
+//     auto values = SkillScene::LoadValues(problems);
+//     SkillScene::Build(*values, enemyLayer);   // after the enemies: it takes their screen volume
+//
+// Projectiles live on their own physics layer, which meets only the enemies' layer.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/json/JsonRecord.h"
+
+class Skill;
+class SkillManager;
+
+class SkillScene {
+  public:
+    static constexpr const char* kFileName = "Scene.json";
+    static constexpr const char* kSection = "skills";
+    static constexpr const char* kManagerName = "SkillManager";
+
+    struct Values {
+        std::int32_t SkillLayer = 13;
+        float BulletSpeed = 12.0f;
+        float BulletRadius = 0.3f;
+        float GuideRadius = 8.0f;
+        float BladeRadius = 0.5f;
+        float ConstRotateSpeed = 133.0f;
+        float AuraDamageFrequency = 0.5f;
+        std::int32_t SETSKILL = -1;
+    };
+
+    static std::optional<Values> LoadValues(std::vector<std::string>& problems);
+    static void Check(const Values& values, std::vector<std::string>& problems);
+
+    // The templates and the skill manager; points the HUD's skill doors at it.
+    static SkillManager* Build(const Values& values, int enemyLayer);
+    // The templates only (named "Skills/<type>"); returns them in type order.
+    static std::vector<Skill*> BuildTemplates(const Values& values);
+};
+
+GLOBBIT_JSON_RECORD(SkillScene::Values, SkillLayer, BulletSpeed, BulletRadius, GuideRadius, BladeRadius,
+                    ConstRotateSpeed, AuraDamageFrequency, SETSKILL)

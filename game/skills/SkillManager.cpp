@@ -1,0 +1,220 @@
+#include "game/skills/SkillManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/random/Random.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveData.h"
+#include "game/core/ScreenRegistry.h"
+#include "game/data/GetData.h"
+#include "game/enemies/EnemyController.h"
+
+namespace {
+void SetShown(engine::Transform* t, bool shown) {
+    if (t && t->GameObject()->ActiveSelf() != shown) t->GameObject()->SetActive(shown);
+}
+std::vector<engine::Ref<Skill>>& LibraryOf(SkillManager& m, const Skill& s) {
+    return s.IsActiveSkill ? m.ActiveSkillLibary : m.PassiveSkillLibary;
+}
+}  // namespace
+
+void SkillManager::Awake() {
+    if (_instance && _instance.get() != this)
+        engine::Log::Warning("{0}--->{1}", "SkillManager.Awake", "a second skill manager replaces the first");
+    _instance = this;
+    skillDatas = GetData::Data().SkillsData;
+    EnemyServices::BindEnemysInScreen(&EnemysInScreen);
+}
+
+void SkillManager::Start() {
+    if (GameManager* game = GameManager::Instance()) {
+        game->StartGame.Add(this, &SkillManager::OnStartGame);
+        game->FinshGame.Add(this, &SkillManager::OnFinshGame);
+        game->ResetGame.Add(this, &SkillManager::OnResetGame);
+        _subscribed = true;
+    }
+    OnResetGame();
+    SetShown(Screen.get(), false);
+}
+
+void SkillManager::OnDestroy() {
+    if (_subscribed) {
+        if (GameManager* game = GameManager::Instance()) {
+            game->StartGame.Remove(this, &SkillManager::OnStartGame);
+            game->FinshGame.Remove(this, &SkillManager::OnFinshGame);
+            game->ResetGame.Remove(this, &SkillManager::OnResetGame);
+        }
+        _subscribed = false;
+    }
+    if (_instance.get() == this) {
+        EnemyServices::BindEnemysInScreen(nullptr);
+        _instance = nullptr;
+    }
+}
+
+void SkillManager::Update() {
+    if (engine::Transform* point = FirePoint.get())
+        if (engine::Transform* screen = Screen.get()) screen->SetPosition(point->Position());
+}
+
+void SkillManager::OnStartGame() {
+    SkillsInEffect.clear();
+    EnemysInScreen.clear();
+}
+
+void SkillManager::OnFinshGame() {
+    SetShown(Screen.get(), false);
+}
+
+void SkillManager::OnResetGame() {
+    SkillsInEffect.clear();
+    EnemysInScreen.clear();
+    ActiveSkillLibary.clear();
+    PassiveSkillLibary.clear();
+    ActiveSkill.clear();
+    PassiveSkill.clear();
+}
+
+bool SkillManager::Accepts(const Skill& s, bool firstOffer, const std::vector<Skill*>& targetList) {
+    const std::int32_t type = s.SkillType();
+    const std::int32_t chapter = SaveData::Chapter();
+    // The first chapters unlock these two.
+    if ((type == 10 && chapter < 2) || (type == 11 && chapter < 1)) return false;
+    if (firstOffer && (type == 1 || type == 9)) return false;
+    if (type < 0) return false;
+    for (const Skill* taken : targetList)
+        if (taken && taken->SkillType() == type) return false;
+    return true;
+}
+
+Skill* SkillManager::GetSKillFormLibary(int mode, const std::vector<Skill*>& targetList, int& Add, int& Pdd) {
+    std::vector<engine::Ref<Skill>>& library = mode == kPassiveMode ? PassiveSkillLibary : ActiveSkillLibary;
+    if (library.empty()) return nullptr;
+    for (int draw = 0; draw < kMaxDraws; ++draw) {
+        const int pick = engine::Random::Range(0, static_cast<std::int32_t>(library.size()));
+        Skill* s = library[static_cast<std::size_t>(pick)].get();
+        if (!s || !Accepts(*s, OnFirstSkill, targetList)) continue;
+        if (s->IsActiveSkill)
+            ++Add;
+        else
+            ++Pdd;
+        return s;
+    }
+    return nullptr;
+}
+
+std::vector<Skill*> SkillManager::GetRandomSkill() {
+    if (SkillsInEffect.empty()) {
+        OnFirstSkill = true;
+        // A fresh run: both libraries start again from the templates.
+        ActiveSkillLibary.clear();
+        PassiveSkillLibary.clear();
+        for (const engine::Ref<Skill>& t : TotalSkill) {
+            Skill* s = t.get();
+            if (!s) continue;
+            (s->IsActiveSkill ? ActiveSkillLibary : PassiveSkillLibary).push_back(t);
+        }
+    }
+    // Every slot of a kind taken: from now on only the owned ones below their maximum.
+    auto narrow = [](std::vector<engine::Ref<Skill>>& library, const std::vector<engine::Ref<Skill>>& owned) {
+        if (static_cast<std::int32_t>(owned.size()) != CSKN ||
+            static_cast<std::int32_t>(library.size()) <= CSKN)
+            return;
+        library.clear();
+        for (const engine::Ref<Skill>& s : owned)
+            if (s && !s->IsMaxLevel()) library.push_back(s);
+    };
+    narrow(ActiveSkillLibary, ActiveSkill);
+    narrow(PassiveSkillLibary, PassiveSkill);
+
+    std::vector<Skill*> offer;
+    offer.reserve(3);
+    int a = 0;
+    int p = 0;
+    int mode = kActiveMode;
+    for (int slot = 0; slot < 3; ++slot) {
+        const int ar = static_cast<int>(ActiveSkillLibary.size()) - a;
+        const int pr = static_cast<int>(PassiveSkillLibary.size()) - p;
+        if (!OnFirstSkill) {
+            const int r = engine::Random::Range(-ar, pr);
+            mode = r >= 0 ? kPassiveMode : kActiveMode;
+        }
+        offer.push_back(ar + pr > 0 ? GetSKillFormLibary(mode, offer, a, p) : nullptr);
+    }
+    OnFirstSkill = false;
+    if (SETSKILL >= 0 && static_cast<std::size_t>(SETSKILL) < TotalSkill.size())
+        offer[0] = TotalSkill[static_cast<std::size_t>(SETSKILL)].get();
+    return offer;
+}
+
+void SkillManager::MakeSkillEffective(int index) {
+    if (!SkillsInEffect.empty()) {
+        ScreenRegistry::Close("LevelUpPanel");
+        for (const engine::Ref<engine::GameObject>& object : SkillsInEffect) {
+            Skill* s = object ? object->GetComponent<Skill>() : nullptr;
+            if (!s || s->SkillType() != index) continue;
+            s->LevelUp();
+            if (s->Level() == s->MaxLevel()) {
+                std::vector<engine::Ref<Skill>>& library = LibraryOf(*this, *s);
+                auto it = std::find_if(library.begin(), library.end(),
+                                       [s](const engine::Ref<Skill>& e) { return e.get() == s; });
+                if (it != library.end()) library.erase(it);
+            }
+            return;
+        }
+    } else {
+        ScreenRegistry::Close("FirstSkillPanel");
+    }
+
+    if (index < 0 || static_cast<std::size_t>(index) >= TotalSkill.size() || !TotalSkill[index]) {
+        engine::Log::Error("{0}--->{1}", "SkillManager.MakeSkillEffective",
+                           "no skill template " + std::to_string(index));
+        return;
+    }
+    const Skill& original = *TotalSkill[static_cast<std::size_t>(index)];
+    Skill* copy = engine::Instantiate(original, Transform()->Position(), glm::quat(1, 0, 0, 0), Transform());
+    if (!copy) return;
+    SkillsInEffect.emplace_back(copy->GameObject());
+    (copy->IsActiveSkill ? ActiveSkill : PassiveSkill).emplace_back(copy);
+    std::vector<engine::Ref<Skill>>& library = LibraryOf(*this, *copy);
+    for (engine::Ref<Skill>& entry : library) {
+        if (entry && entry->SkillType() == index) {
+            entry = copy;
+            break;
+        }
+    }
+}
+
+EnemyServices::EnemyList& SkillManager::GetScreenEnemysList() {
+    SetShown(Screen.get(), true);
+    if (!EnemysInScreen.empty()) {
+        engine::GameObject* first = EnemysInScreen.front().get();
+        EnemyController* enemy = first ? first->GetComponent<EnemyController>() : nullptr;
+        if (!first || !enemy || enemy->isDestroy) EnemysInScreen.erase(EnemysInScreen.begin());
+    }
+    return EnemysInScreen;
+}
+
+void SkillManager::FillHud(const std::vector<engine::Ref<Skill>>& skills, std::vector<HudSkill>& out) {
+    out.resize(0);
+    for (const engine::Ref<Skill>& ref : skills) {
+        Skill* s = ref.get();
+        if (!s) continue;
+        HudSkill& h = out.emplace_back();
+        h.type = s->SkillType();
+        h.level = s->Level();
+        h.sprite = s->SkillSprite.empty() ? "SI" + std::to_string(h.type) : s->SkillSprite;
+    }
+}
+
+const std::vector<HudSkill>& SkillManager::HudActive() {
+    FillHud(ActiveSkill, _hudActive);
+    return _hudActive;
+}
+
+const std::vector<HudSkill>& SkillManager::HudPassive() {
+    FillHud(PassiveSkill, _hudPassive);
+    return _hudPassive;
+}

@@ -1,0 +1,69 @@
+#include "game/skills/Spins.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/player/PlayerManager.h"
+#include "game/skills/SkillEvents.h"
+
+void Spins::Start() {
+    abstractSkill::Start();
+    SpinBullets.clear();
+    if (PlayerManager* manager = PlayerManager::Instance()) player = manager->player;
+    currentRange = 1.0f;
+    currentNumber = 0;
+    auto& bus = engine::TypeEventSystem::Global();
+    _copy = bus.Register<SkillCopyEvent>([this](const SkillCopyEvent&) { CreateBullet(SpinsNumber()); });
+    _copy.UnRegisterWhenGameObjectDestroyed(GameObject());
+    _range = bus.Register<SkillRangeEvent>([this](const SkillRangeEvent&) { UpdataSpins(); });
+    _range.UnRegisterWhenGameObjectDestroyed(GameObject());
+    CreateBullet(SpinsNumber());
+}
+
+void Spins::LevelUp() {
+    abstractSkill::LevelUp();
+    CreateBullet(SpinsNumber());
+}
+
+void Spins::CreateBullet(std::int32_t nums) {
+    engine::GameObject* original = SpinBullet.get();
+    while (original && static_cast<std::int32_t>(SpinBullets.size()) < nums) {
+        engine::GameObject* blade =
+            engine::Instantiate(*original, Transform()->Position(), glm::quat(1, 0, 0, 0), Transform());
+        if (!blade) break;
+        SpinBullets.emplace_back(blade);
+    }
+    UpdataSpins();
+}
+
+void Spins::UpdataSpins() {
+    const std::int32_t n = SpinsNumber();
+    const float r = SpinsRange();
+    for (std::int32_t i = 0; i < n && static_cast<std::size_t>(i) < SpinBullets.size(); ++i) {
+        engine::GameObject* blade = SpinBullets[static_cast<std::size_t>(i)].get();
+        if (!blade) continue;
+        if (BulletData* d = blade->GetComponent<BulletData>()) d->data = skillData;
+        if (currentNumber < n) {
+            const float degrees = static_cast<float>((i * 360) / n);
+            blade->Transform()->SetLocalRotation(
+                glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
+        }
+        if (blade->Transform()->ChildCount() > 0)
+            blade->Transform()->GetChild(0)->SetLocalPosition({kBladeSide, kBladeHeight, r});
+        if (auto* sphere = blade->GetComponent<engine::SphereCollider>())
+            sphere->SetCenter({0.0f, kBladeHeight, r});
+    }
+    currentNumber = n;
+    currentRange = r;
+    BulletRotateSpeed = r * kTurnPerUnit + ConstRotateSpeed;
+}
+
+void Spins::RotationAroundPlayer() {
+    if (engine::Transform* hero = player.get()) Transform()->SetPosition(hero->Position());
+    Transform()->Rotate({0.0f, -BulletRotateSpeed * engine::Time::DeltaTime(), 0.0f}, engine::Space::Self);
+}
+
+void Spins::Update() {
+    RotationAroundPlayer();
+}
