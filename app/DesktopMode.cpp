@@ -21,6 +21,7 @@
 #include "game/scene/ScreenView.h"
 #include "game/scene/WorldView.h"
 #include "engine/ui/UIKit.h"
+#include "ui/SkillChoiceAutopilot.h"
 #include "ui/StartPanel.h"
 
 namespace {
@@ -103,6 +104,9 @@ void DesktopMode::Step(engine::Runtime& runtime, float dt) {
             _input->GetJoystick().SetDirect(std::cos(angle), std::sin(angle));
         else
             _input->GetJoystick().SetDirect(0.0f, 0.0f);
+        // A skill choice waits a second for the player, then the autopilot takes it.
+        _choiceWait = SkillChoiceAutopilot::ChoiceOpen() ? _choiceWait + dt : 0.0f;
+        if (_choiceWait >= kAutopilotChoiceSeconds && SkillChoiceAutopilot::Answer()) _choiceWait = 0.0f;
     }
     runtime.Step(dt);
     _clock += dt;

@@ -38,7 +38,7 @@ struct DesktopOptions {
     float skipTo = 0.0f;
     // Steers along a slow circle with pauses, so a run plays with nobody at the keys and the
     // crowd (slower than the hero) still catches up: the stick is held for autopilotMove of
-    // every 2.5 s.
+    // every 2.5 s. A skill choice left open for a second is taken for the player.
     bool autopilot = false;
     float autopilotLoopSeconds = 24.0f;
     float autopilotMove = 0.4f;
@@ -74,4 +74,7 @@ class DesktopMode {
     std::unique_ptr<WorldView> _world;
     std::unique_ptr<ScreenView> _screens;
     double _clock = 0.0;  // game-loop seconds since the first frame
+    // Autopilot: real seconds a skill choice has waited for an answer.
+    static constexpr float kAutopilotChoiceSeconds = 1.0f;
+    float _choiceWait = 0.0f;
 };

@@ -36,6 +36,8 @@
 #include "game/world/ItemsController.h"
 #include "game/world/ItemsCreator.h"
 #include "game/world/WorldEvents.h"
+#include "ui/AnotherSkillPanel.h"
+#include "ui/SkillChoiceAutopilot.h"
 
 namespace {
 
@@ -118,13 +120,13 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
     ThrowAwayData data;
     Quorva::SingletonRegistry::ClearDestroyAll();
     engine::Random::Seed(options.seed);
+    // A fresh program: no bonus upgrade offered yet.
+    AnotherSkillPanel::LastAnotherSkillTime = 0.0f;
     engine::Time::SetTimeScale(1.0f);
     const std::int64_t hitsBefore = EnemyController::HitsOnPlayer;
 
-    // The later screens' answers.
-    bool choicePending = false;
+    // The revive offer's answer (the skill choices are answered through their own screens).
     float reviveAnswerAt = -1.0f;
-    StandIn("LevelUpPanel", [&] { choicePending = true; });
     StandIn("ResurrectPanel", [&] {
         ++report.reviveOffers;
         reviveAnswerAt = engine::Time::TimeSinceStart() + 1.0f;
@@ -194,10 +196,8 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
                 report.live.push_back({nextSample, static_cast<std::int32_t>(game->AllEnenmyList.size())});
                 nextSample += 10;
             }
-            if (choicePending && player->IsLeveling) {
-                choicePending = false;
-                player->IsLeveling = false;
-            }
+            // Every skill choice at once: the offer's first card, the chest's free reward.
+            SkillChoiceAutopilot::Answer();
             if (reviveAnswerAt >= 0.0f && engine::Time::TimeSinceStart() >= reviveAnswerAt) {
                 reviveAnswerAt = -1.0f;
                 engine::TypeEventSystem::Global().Send(ResurrectEvent{false});

@@ -5,9 +5,9 @@
 // balance and behaviour can be read at a glance and compared between builds; the same seed
 // gives the same report.
 //
-// Screens that belong to later parts of the game stand in where the run needs an answer: the
-// level-up choice is taken at once (no skills exist yet), the revive offer is declined after a
-// second. The framework clock follows game time, so the pool's clean-up is as deterministic as
+// Choices are made where the run needs an answer: every skill offer takes its first card at
+// once (through the real screen; the chest takes its free reward), and the revive offer (a
+// stand-in) is declined after a second. The framework clock follows game time, so the pool's clean-up is as deterministic as
 // everything else.
 #include <array>
 #include <cstdint>

@@ -11,11 +11,12 @@
 namespace {
 
 // A tight circle: the crowd catches the hero, who dies, is offered the revive once, declines
-// and loses.
+// and loses. (The skills taken at each level-up hold a wider circle's crowd off for the whole
+// run, so the hero all but turns on the spot.)
 TEST(RunScenario, ATightCircleEndsInDefeatAndReplaysExactly) {
     RunScenarioOptions options;
     options.seed = 11;
-    options.circleSeconds = 12.0f;
+    options.circleSeconds = 1.0f;
     const RunScenarioReport first = RunScenario(options);
     std::printf("%s", first.Text().c_str());
     ASSERT_NE(first.ending, "not assembled");

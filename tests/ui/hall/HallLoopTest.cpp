@@ -2,11 +2,13 @@
 // starts a run, the hero falls, the revive offer runs out, the defeat screen's continue returns
 // to the hall, and a second run starts from there.
 #include "engine/physics/PhysicsSystem.h"
+#include "game/player/FloatingJoystick.h"
 #include "game/scene/GameScene.h"
 #include "tests/ui/hall/HallFixture.h"
 #include "ui/DefeatPanel.h"
 #include "ui/PausePanel.h"
 #include "ui/ResurrectPanel.h"
+#include "ui/SkillPanel.h"
 #include "ui/StartPanel.h"
 
 namespace hall_test {
@@ -26,6 +28,9 @@ TEST_F(HallLoopTest, HallRunDefeatAndBackToTheHall) {
     PlayerManager* hero = PlayerManager::Instance();
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(hero, nullptr);
+    engine::GameObject* stickObject = engine::GameObject::Find(FloatingJoystick::kObjectName);
+    FloatingJoystick* stick = stickObject ? stickObject->GetComponent<FloatingJoystick>() : nullptr;
+    ASSERT_NE(stick, nullptr);
     auto* hall = engine::UIKit::GetPanel<StartPanel>();
     ASSERT_TRUE(engine::UIKit::IsShowing<StartPanel>());
     EXPECT_EQ(TextOf(hall, "StartText"), GetData::GetText("pt1700"));
@@ -33,6 +38,15 @@ TEST_F(HallLoopTest, HallRunDefeatAndBackToTheHall) {
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         ASSERT_TRUE(Tap(engine::UIKit::GetPanel<StartPanel>(), "StartButton"));
+        // The first skill stops the game: a card is taken, then a touch of the stick goes on.
+        auto* offer = engine::UIKit::GetPanel<SkillPanel>();
+        ASSERT_NE(offer, nullptr);
+        ASSERT_TRUE(Tap(offer, offer->SkillCard[0] ? "SkillCard_L" : "CoinCard"));
+        Seconds(0.2f);
+        ASSERT_FALSE(engine::UIKit::IsOpen<SkillPanel>());
+        stick->Stick().SetDirect(1.0f, 0.0f);
+        Step();
+        stick->Stick().SetDirect(0.0f, 0.0f);
         Seconds(1.0f);
         ASSERT_FALSE(engine::UIKit::IsOpen<StartPanel>());
         ASSERT_FALSE(manager->IsLazyTime);

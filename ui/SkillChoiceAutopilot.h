@@ -1,0 +1,13 @@
+#pragma once
+// Answers the skill choice screens as a player would, for runs nobody plays (the window's
+// autopilot, the headless run scenario): the offer's first card that holds a skill (the coin
+// card when none does), the chest's free reward once its button shows, and the bonus offer's
+// cancel once it is enabled. The answer goes through the screens' own press, release and
+// click handlers, so the offer still closes when its release tween ends.
+class SkillChoiceAutopilot {
+  public:
+    // A skill choice screen waits for an answer.
+    static bool ChoiceOpen();
+    // Answers the waiting screens that can be answered now; true when something was chosen.
+    static bool Answer();
+};
