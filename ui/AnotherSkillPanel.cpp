@@ -17,6 +17,7 @@
 #include "game/skills/SkillManager.h"
 #include "game/skills/SkillTable.h"
 #include "ui/ScreenActions.h"
+#include "ui/SkillPanel.h"
 
 namespace {
 constexpr float kCardStartScale = 0.3f;
@@ -61,7 +62,7 @@ void AnotherSkillPanel::OnOpen(engine::UIPanelData*) {
     }
     const std::int32_t level = skill->Level();
     if (TitleText) TitleText->SetText(GetData::GetText("Grant"));
-    if (SkillImage) SkillImage->SetSprite(skill->SkillSprite);
+    if (SkillImage) SkillImage->SetSprite(SkillPanel::SpriteOf(*skill));
     if (SkillLevelText) SkillLevelText->SetText(fmt::format("LV{0}          LV{1}", level + 1, level + 2));
     if (SkillNameText) SkillNameText->SetText(GetData::GetText(skill->SkillName));
     if (SkillEffectText)

@@ -15,6 +15,7 @@
 #include "game/skills/Skill.h"
 #include "game/skills/SkillManager.h"
 #include "ui/ScreenActions.h"
+#include "ui/SkillPanel.h"
 
 namespace {
 constexpr float kCardStartScale = 0.3f;
@@ -65,7 +66,7 @@ void ChestSkillPanel::RandomSkill() {
             Skill* skill = object ? object->GetComponent<Skill>() : nullptr;
             if (!skill || skill->IsMaxLevel()) continue;
             RandomSkillsList.emplace_back(skill);
-            RandomIconList.push_back(skill->SkillSprite);
+            RandomIconList.push_back(SkillPanel::SpriteOf(*skill));
         }
     }
     std::vector<engine::Ref<Skill>> candidates = RandomSkillsList;

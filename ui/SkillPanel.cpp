@@ -74,6 +74,10 @@ engine::Button* SkillPanel::CardButton(int i) const {
     }
 }
 
+std::string SkillPanel::SpriteOf(const Skill& skill) {
+    return skill.SkillSprite.empty() ? "SI" + std::to_string(skill.SkillType()) : skill.SkillSprite;
+}
+
 void SkillPanel::SkillCardShow(int i) {
     if (i < 0 || i >= kCards) return;
     engine::Button* card = CardButton(i);
@@ -94,7 +98,7 @@ void SkillPanel::SkillCardShow(int i) {
     std::int32_t described = row + ((offset >> i) & 1);
     if (entry->Level() + 1 >= GetData::kSkillRowsPerType) described = row;
     if (engine::Text* name = names[i]) name->SetText(GetData::GetText(SkillTable::Row(row).SkillName));
-    if (engine::Image* image = images[i]) image->SetSprite(entry->SkillSprite);
+    if (engine::Image* image = images[i]) image->SetSprite(SpriteOf(*entry));
     if (engine::Text* effect = effects[i])
         effect->SetText(GetData::GetText(SkillTable::Row(described).SkillDescription));
     if (card) {

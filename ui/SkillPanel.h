@@ -13,6 +13,7 @@
 // the last bonus offer, 19 chances in 99) opens the bonus upgrade offer.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -59,6 +60,10 @@ class SkillPanel : public engine::UIPanel {
     bool isClose = false;
     // Bit i set: entry i is empty or already in effect (its card describes the next level).
     std::int32_t offset = 0;
+
+    // A skill's icon: its own, or "SI" + its type for a template not yet taken (a template
+    // carries no icon of its own until it comes into effect).
+    static std::string SpriteOf(const Skill& skill);
 
     void SkillCardShow(int i);
     void OnButtonClick(int i);
