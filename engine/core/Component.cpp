@@ -34,10 +34,6 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-engine::Transform* Component::Transform() const {
-    return _gameObject ? _gameObject->Transform() : nullptr;
-}
-
 const std::string& Component::Name() const {
     static const std::string none;
     return _gameObject ? _gameObject->Name() : none;

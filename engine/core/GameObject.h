@@ -157,6 +157,10 @@ template <typename T>
 T* Component::GetComponentInParent() const {
     return _gameObject ? _gameObject->GetComponentInParent<T>() : nullptr;
 }
+// Inline: every behaviour reads it every frame.
+inline engine::Transform* Component::Transform() const {
+    return _gameObject ? _gameObject->Transform() : nullptr;
+}
 
 }  // namespace engine
 

@@ -30,39 +30,50 @@ glm::vec3 ToEulerDegrees(glm::quat q) {
 }
 }  // namespace
 
-void Transform::SetLocalRotation(glm::quat rotation) {
-    _localRotation = glm::normalize(rotation);
+void Transform::MarkWorldDirty() {
+    _worldDirty = true;
+    if (engine::GameObject* object = GameObject())
+        for (const auto& child : object->_children)
+            if (Transform* t = child->_transform) t->WorldChanged();
 }
 
-glm::vec3 Transform::Position() const {
+// The same arithmetic as walking the chain on every read, so cached values are bit for bit
+// what the walk gives.
+void Transform::UpdateWorld() const {
     const Transform* parent = Parent();
-    return parent ? parent->TransformPoint(_localPosition) : _localPosition;
+    if (parent) {
+        _worldPosition = parent->TransformPoint(_localPosition);
+        _worldRotation = parent->Rotation() * _localRotation;
+        _worldScale = parent->LossyScale() * _localScale;
+    } else {
+        _worldPosition = _localPosition;
+        _worldRotation = _localRotation;
+        _worldScale = _localScale;
+    }
+    _worldDirty = false;
+}
+
+void Transform::SetLocalRotation(glm::quat rotation) {
+    _localRotation = glm::normalize(rotation);
+    WorldChanged();
 }
 
 void Transform::SetPosition(glm::vec3 position) {
     const Transform* parent = Parent();
     _localPosition = parent ? parent->InverseTransformPoint(position) : position;
-}
-
-glm::quat Transform::Rotation() const {
-    const Transform* parent = Parent();
-    return parent ? parent->Rotation() * _localRotation : _localRotation;
+    WorldChanged();
 }
 
 void Transform::SetRotation(glm::quat rotation) {
     const Transform* parent = Parent();
     rotation = glm::normalize(rotation);
     _localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * rotation) : rotation;
+    WorldChanged();
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
     SetPosition(position);
     SetRotation(rotation);
-}
-
-glm::vec3 Transform::LossyScale() const {
-    const Transform* parent = Parent();
-    return parent ? parent->LossyScale() * _localScale : _localScale;
 }
 
 glm::vec3 Transform::EulerAngles() const {
@@ -76,6 +87,7 @@ glm::vec3 Transform::LocalEulerAngles() const {
 }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
     _localRotation = FromEulerDegrees(degrees);
+    WorldChanged();
 }
 
 glm::vec3 Transform::Forward() const {
@@ -122,9 +134,10 @@ void Transform::Translate(glm::vec3 delta, Space relativeTo) {
 
 void Transform::Rotate(glm::vec3 eulerDegrees, Space relativeTo) {
     const glm::quat turn = FromEulerDegrees(eulerDegrees);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         _localRotation = glm::normalize(_localRotation * turn);
-    else
+        WorldChanged();
+    } else
         SetRotation(turn * Rotation());
 }
 
@@ -210,6 +223,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         const glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1);
         for (int i = 0; i < 3; ++i)
             _localScale[i] = parentScale[i] != 0 ? scale[i] / parentScale[i] : scale[i];
+        WorldChanged();
     }
     self->RefreshActiveInHierarchy();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Position, rotation and scale of a GameObject, with parent links. Always present
 // (component 0 of every object). +z is forward, +y up, +x right; the ground is x, z.
-// World values are computed from the parent chain on demand (roots cost nothing extra).
+// World position, rotation and scale are cached: computed from the parent chain when first
+// read after a change, then reused until this transform or one above it changes (a change
+// marks the transform and everything under it). Reads in a crowded frame touch one object.
 #include <cstddef>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -16,22 +18,42 @@ enum class Space { World, Self };
 class Transform final : public Component {
   public:
     Transform() = default;
-    Transform(const Transform& other) = default;
+    // The copy recomputes its world values under its own parent.
+    Transform(const Transform& other)
+        : Component(other),
+          _localPosition(other._localPosition),
+          _localRotation(other._localRotation),
+          _localScale(other._localScale) {}
 
     glm::vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(glm::vec3 position) { _localPosition = position; }
+    void SetLocalPosition(glm::vec3 position) {
+        _localPosition = position;
+        WorldChanged();
+    }
     glm::quat LocalRotation() const { return _localRotation; }
     void SetLocalRotation(glm::quat rotation);
     glm::vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(glm::vec3 scale) { _localScale = scale; }
+    void SetLocalScale(glm::vec3 scale) {
+        _localScale = scale;
+        WorldChanged();
+    }
 
-    glm::vec3 Position() const;
+    glm::vec3 Position() const {
+        if (_worldDirty) UpdateWorld();
+        return _worldPosition;
+    }
     void SetPosition(glm::vec3 position);
-    glm::quat Rotation() const;
+    glm::quat Rotation() const {
+        if (_worldDirty) UpdateWorld();
+        return _worldRotation;
+    }
     void SetRotation(glm::quat rotation);
     void SetPositionAndRotation(glm::vec3 position, glm::quat rotation);
     // The world scale (exact without rotated non-uniform parents).
-    glm::vec3 LossyScale() const;
+    glm::vec3 LossyScale() const {
+        if (_worldDirty) UpdateWorld();
+        return _worldScale;
+    }
 
     // Euler angles in degrees, applied z, then x, then y (yaw last).
     glm::vec3 EulerAngles() const;
@@ -80,9 +102,24 @@ class Transform final : public Component {
     void DetachChildren();
 
   private:
+    friend class Scene;
+    friend class Cloner;
+
+    // Marks this transform and everything under it for recomputation. A marked transform has
+    // every descendant marked too, so marking stops at the first one already marked.
+    void WorldChanged() {
+        if (!_worldDirty) MarkWorldDirty();
+    }
+    void MarkWorldDirty();
+    void UpdateWorld() const;
+
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
+    mutable glm::vec3 _worldPosition{0.0f};
+    mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 _worldScale{1.0f};
+    mutable bool _worldDirty = true;
 };
 
 }  // namespace engine
