@@ -3,6 +3,7 @@
 //
 //   globbit [--headless | --window] [--host none|sim] [--server local|china|foreign]
 //           [--data-dir DIR] [--assets DIR] [--seed N] [--seconds N] [--frame-dt S] [--chapter N]
+//   globbit --scenario [--seed N] [--seconds N] [--frame-dt S]   (the scripted run's report)
 #include <CLI/CLI.hpp>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "app/DesktopMode.h"
+#include "app/Scenario.h"
 #include "engine/core/Runtime.h"
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
@@ -33,6 +35,7 @@
 #include "game/data/DataFile.h"
 #include "game/data/GetData.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/RunScenario.h"
 #include "game/scene/ServicesScene.h"
 
 namespace {
@@ -92,9 +95,16 @@ int main(int argc, char** argv) {
     app.add_option("--chapter", settings.chapter,
                    "Save this chapter (1 the first) before the scene is built, e.g. to look at its ground")
         ->check(CLI::Range(1, 1000));
+    bool scenario = false;
+    app.add_flag("--scenario", scenario,
+                 "Play the scripted run headless and print its report (--seed, --seconds, --frame-dt)");
     DesktopOptions desktopOptions;
     DesktopMode::AddOptions(app, desktopOptions);
     CLI11_PARSE(app, argc, argv);
+
+    if (scenario)
+        return RunScenarioCommand(settings.seed.value_or(RunScenarioOptions{}.seed),
+                                  static_cast<float>(settings.seconds), settings.frameDt);
 
     // The data folder must be chosen before anything opens a store.
     if (!settings.dataDir.empty()) {
