@@ -33,6 +33,7 @@
 #include "game/player/FloatingJoystick.h"
 #include "game/player/PlayerManager.h"
 #include "game/scene/GameScene.h"
+#include "ui/SkillChoiceAutopilot.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -107,6 +108,8 @@ class RunWorld {
     void Frame(float seconds = kFrame) {
         const float angle = 6.2831853f * engine::Time::TimeSinceStart() / 24.0f;
         stick->Stick().SetDirect(std::cos(angle), std::sin(angle));
+        // Skill choices stop the clock until answered: take the first card, as the scenario does.
+        SkillChoiceAutopilot::Answer();
         runtime->Step(seconds);
     }
 
