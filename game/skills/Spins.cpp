@@ -44,15 +44,18 @@ void Spins::UpdataSpins() {
         engine::GameObject* blade = SpinBullets[static_cast<std::size_t>(i)].get();
         if (!blade) continue;
         if (BulletData* d = blade->GetComponent<BulletData>()) d->data = skillData;
+        engine::Transform* t = blade->Transform();
         if (currentNumber < n) {
             const float degrees = static_cast<float>((i * 360) / n);
-            blade->Transform()->SetLocalRotation(
-                glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
+            t->SetLocalRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
         }
-        if (blade->Transform()->ChildCount() > 0)
-            blade->Transform()->GetChild(0)->SetLocalPosition({kBladeSide, kBladeHeight, r});
+        // The blade itself stands out on the orbit (its shape centred on it) rather than
+        // carrying an offset shape: physics bodies follow their own positions, so a blade
+        // whose body sat at the hero would keep its contacts where it was made.
+        t->SetLocalPosition(t->LocalRotation() * glm::vec3(0.0f, 0.0f, r));
+        if (t->ChildCount() > 0) t->GetChild(0)->SetLocalPosition({kBladeSide, kBladeHeight, 0.0f});
         if (auto* sphere = blade->GetComponent<engine::SphereCollider>())
-            sphere->SetCenter({0.0f, kBladeHeight, r});
+            sphere->SetCenter({0.0f, kBladeHeight, 0.0f});
     }
     currentNumber = n;
     currentRange = r;
