@@ -18,6 +18,7 @@
 #include "game/skills/SkillTable.h"
 #include "ui/ScreenActions.h"
 #include "ui/SkillPanel.h"
+#include "ui/TextWrap.h"
 
 namespace {
 constexpr float kCardStartScale = 0.3f;
@@ -66,7 +67,8 @@ void AnotherSkillPanel::OnOpen(engine::UIPanelData*) {
     if (SkillLevelText) SkillLevelText->SetText(fmt::format("LV{0}          LV{1}", level + 1, level + 2));
     if (SkillNameText) SkillNameText->SetText(GetData::GetText(skill->SkillName));
     if (SkillEffectText)
-        SkillEffectText->SetText(GetData::GetText(SkillTable::Row(skill->Index() + 1).SkillDescription));
+        TextWrap::Set(*SkillEffectText,
+                      GetData::GetText(SkillTable::Row(skill->Index() + 1).SkillDescription));
     if (CancelText) CancelText->SetText(GetData::GetText("No,Thanks"));
     if (AnotherSkillCard) {
         engine::Transform* card = AnotherSkillCard->Transform();

@@ -17,6 +17,7 @@
 #include "game/skills/SkillManager.h"
 #include "game/skills/SkillTable.h"
 #include "ui/AnotherSkillPanel.h"
+#include "ui/TextWrap.h"
 
 void SkillPanel::OnInit(engine::UIPanelData*) {
     DataAs<SkillPanelData>();
@@ -100,7 +101,7 @@ void SkillPanel::SkillCardShow(int i) {
     if (engine::Text* name = names[i]) name->SetText(GetData::GetText(SkillTable::Row(row).SkillName));
     if (engine::Image* image = images[i]) image->SetSprite(SpriteOf(*entry));
     if (engine::Text* effect = effects[i])
-        effect->SetText(GetData::GetText(SkillTable::Row(described).SkillDescription));
+        TextWrap::Set(*effect, GetData::GetText(SkillTable::Row(described).SkillDescription));
     if (card) {
         card->OnClick.RemoveAllListeners();
         card->OnClick.AddListener([this, i] { OnButtonClick(i); });

@@ -41,7 +41,7 @@ TEST_F(AnotherSkillPanelTest, ShowsTheNextLevelAndHoldsTheCancelBackForTwoRealSe
     EXPECT_EQ(TextOf(bonus, "TitleText"), GetData::GetText("Grant"));
     EXPECT_EQ(TextOf(bonus, "SkillLevelText"), "LV3          LV4");
     EXPECT_EQ(TextOf(bonus, "SkillNameText"), TextOfRow(type * 10, false));
-    EXPECT_EQ(TextOf(bonus, "SkillEffectText"), TextOfRow(type * 10 + 3, true));
+    EXPECT_EQ(Unbroken(TextOf(bonus, "SkillEffectText")), TextOfRow(type * 10 + 3, true));
     EXPECT_EQ(TextOf(bonus, "CancelText"), GetData::GetText("No,Thanks"));
     EXPECT_EQ(bonus->Find<engine::Image>("SkillImage")->Sprite(), "SI" + std::to_string(type));
 

@@ -80,7 +80,7 @@ TEST_F(SkillPanelTest, AnOwnedSkillDescribesItsNextLevelAndANewOneItsOwnRow) {
         SCOPED_TRACE(type);
         const std::int32_t row = type * 10 + (type == owned ? 3 : 0);
         EXPECT_EQ(TextOf(offer, names[i]), TextOfRow(row, false));
-        EXPECT_EQ(TextOf(offer, effects[i]), TextOfRow(type == owned ? row + 1 : row, true));
+        EXPECT_EQ(Unbroken(TextOf(offer, effects[i])), TextOfRow(type == owned ? row + 1 : row, true));
         EXPECT_EQ(offer->Find<engine::Image>(images[i])->Sprite(), "SI" + std::to_string(type));
     }
     EXPECT_EQ(offer->offset, 0) << "the bits only serve the filling of the cards";

@@ -77,6 +77,12 @@ class SkillScreensTest : public hall_test::HallTest {
         Skill* s = InEffect(type);
         return s ? s->Level() : -1;
     }
+    // A label's text as one line (descriptions are broken to their label's width).
+    static std::string Unbroken(std::string text) {
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        return text;
+    }
     static std::string TextOfRow(std::int32_t row, bool description) {
         const SkillData& data = GetData::Data().SkillsData[static_cast<std::size_t>(row)];
         return GetData::GetText(description ? data.SkillDescription : data.SkillName);
