@@ -12,7 +12,11 @@
 #include "game/scene/EffectView.h"
 #include "game/scene/HeroView.h"
 #include "game/scene/ItemView.h"
+#include "game/scene/ProjectileView.h"
 #include "game/scene/TileView.h"
+#include "game/skills/LighteningBullet.h"
+#include "game/skills/SpinBullet.h"
+#include "game/skills/abstractBullet.h"
 #include "game/world/ItemsController.h"
 #include "game/world/TileLook.h"
 
@@ -127,6 +131,18 @@ int WorldView::AttachTo(engine::GameObject* root) {
         if (object->GetComponent<ItemsController>() && !object->GetComponent<ItemView>()) {
             object->AddComponent<ItemView>();
             ++added;
+        }
+        if (!object->GetComponent<ProjectileView>()) {
+            if (object->GetComponent<abstractBullet>()) {
+                object->AddComponent<ProjectileView>(ProjectileView::Kind::Ball);
+                ++added;
+            } else if (object->GetComponent<SpinBullet>()) {
+                object->AddComponent<ProjectileView>(ProjectileView::Kind::Blade);
+                ++added;
+            } else if (object->GetComponent<LighteningBullet>()) {
+                object->AddComponent<ProjectileView>(ProjectileView::Kind::Bolt);
+                ++added;
+            }
         }
         if (object->GetComponent<Jelly>() && !object->GetComponent<HeroView>()) {
             object->AddComponent<HeroView>();
