@@ -148,6 +148,7 @@ void BM_RunFrame(benchmark::State& state) {
 
     std::vector<double> ms;
     const long before = gAllocations.load();
+    const std::size_t eventsBefore = world.physics->EventsDelivered();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         world.Frame();
@@ -158,6 +159,11 @@ void BM_RunFrame(benchmark::State& state) {
     state.counters["median_ms"] = Median(ms);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(ms.size());
     state.counters["live"] = static_cast<double>(world.game->AllEnenmyList.size());
+    state.counters["events_per_frame"] =
+        static_cast<double>(world.physics->EventsDelivered() - eventsBefore) / static_cast<double>(ms.size());
+    state.counters["contacts"] = static_cast<double>(world.physics->World().ContactCount());
+    state.counters["pairs"] = static_cast<double>(world.physics->World().CandidatePairCount());
+    state.counters["solid_pairs"] = static_cast<double>(world.physics->World().SolidPairCount());
 }
 BENCHMARK(BM_RunFrame)->Arg(500)->Arg(2000)->Arg(10000)->Iterations(600)->Unit(benchmark::kMillisecond);
 

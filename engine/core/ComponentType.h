@@ -10,6 +10,8 @@
 namespace engine {
 
 class Component;
+class Collider;
+class Collision;
 
 enum ComponentPhase : std::uint8_t {
     kPhaseFixedUpdate = 0,
@@ -18,11 +20,19 @@ enum ComponentPhase : std::uint8_t {
     kPhaseCount = 3,
 };
 
+// Physics messages a class overrides: the physics system skips objects where nobody listens.
+enum ComponentMessage : std::uint8_t {
+    kMessageTriggerEnter = 1u << 0,
+    kMessageTriggerExit = 1u << 1,
+    kMessageCollisionEnter = 1u << 2,
+};
+
 struct ComponentTypeInfo {
     const char* name = "";
     // Null when the class cannot be copied; Instantiate then logs and skips it.
     std::unique_ptr<Component> (*clone)(const Component& source) = nullptr;
-    std::uint8_t phaseMask = 0;  // bit i set: overrides phase i
+    std::uint8_t phaseMask = 0;    // bit i set: overrides phase i
+    std::uint8_t messageMask = 0;  // ComponentMessage bits it overrides
 };
 
 namespace detail {
@@ -49,6 +59,27 @@ constexpr bool OverridesLateUpdate() {
     else
         return true;
 }
+template <typename T>
+constexpr bool OverridesTriggerEnter() {
+    if constexpr (requires { &T::OnTriggerEnter; })
+        return !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider*)>;
+    else
+        return true;
+}
+template <typename T>
+constexpr bool OverridesTriggerExit() {
+    if constexpr (requires { &T::OnTriggerExit; })
+        return !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider*)>;
+    else
+        return true;
+}
+template <typename T>
+constexpr bool OverridesCollisionEnter() {
+    if constexpr (requires { &T::OnCollisionEnter; })
+        return !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>;
+    else
+        return true;
+}
 }  // namespace detail
 
 template <typename T>
@@ -66,6 +97,10 @@ const ComponentTypeInfo& ComponentTypeOf() {
             static_cast<std::uint8_t>((detail::OverridesFixedUpdate<T>() ? 1u << kPhaseFixedUpdate : 0u) |
                                       (detail::OverridesUpdate<T>() ? 1u << kPhaseUpdate : 0u) |
                                       (detail::OverridesLateUpdate<T>() ? 1u << kPhaseLateUpdate : 0u));
+        i.messageMask = static_cast<std::uint8_t>(
+            (detail::OverridesTriggerEnter<T>() ? unsigned(kMessageTriggerEnter) : 0u) |
+            (detail::OverridesTriggerExit<T>() ? unsigned(kMessageTriggerExit) : 0u) |
+            (detail::OverridesCollisionEnter<T>() ? unsigned(kMessageCollisionEnter) : 0u));
         return i;
     }();
     return info;

@@ -75,6 +75,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, const ComponentTyp
     Component* raw = component.get();
     raw->_gameObject = this;
     raw->_type = &type;
+    _messageMask |= type.messageMask;
     _components.push_back(std::move(component));
     if (_scene) _scene->ComponentAdded(raw);
 }

@@ -106,6 +106,9 @@ class GameObject final : public Object {
     }
 
     std::size_t ComponentCount() const { return _components.size(); }
+    // ComponentMessage bits of the components this object has had (a removed listener may
+    // leave its bit: the test only saves work, it never drops a message).
+    std::uint8_t MessageMask() const { return _messageMask; }
     Component* ComponentAt(std::size_t index) const { return _components[index].get(); }
     std::size_t ChildCount() const { return _children.size(); }
     GameObject* ChildAt(std::size_t index) const { return _children[index].get(); }
@@ -133,6 +136,7 @@ class GameObject final : public Object {
     std::string _name;
     std::string _tag = "Untagged";
     int _layer = 0;
+    std::uint8_t _messageMask = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _destroyQueued = false;

@@ -36,6 +36,7 @@ class Cloner {
             std::unique_ptr<Component> component = type->clone(*original);
             component->_gameObject = copy.get();
             component->_type = type;
+            copy->_messageMask |= type->messageMask;
             map.Add(original, component.get());
             copied.push_back(component.get());
             copy->_components.push_back(std::move(component));

@@ -30,27 +30,25 @@ glm::vec3 ToEulerDegrees(glm::quat q) {
 }
 }  // namespace
 
-void Transform::MarkWorldDirty() {
-    _worldDirty = true;
-    if (engine::GameObject* object = GameObject())
-        for (const auto& child : object->_children)
-            if (Transform* t = child->_transform) t->WorldChanged();
-}
-
 // The same arithmetic as walking the chain on every read, so cached values are bit for bit
 // what the walk gives.
-void Transform::UpdateWorld() const {
+void Transform::RefreshWorld() const {
     const Transform* parent = Parent();
     if (parent) {
+        parent->EnsureWorld();
+        if (!_localChanged && _parentStamp == parent->_worldStamp) return;
         _worldPosition = parent->TransformPoint(_localPosition);
-        _worldRotation = parent->Rotation() * _localRotation;
-        _worldScale = parent->LossyScale() * _localScale;
+        _worldRotation = parent->_worldRotation * _localRotation;
+        _worldScale = parent->_worldScale * _localScale;
+        _parentStamp = parent->_worldStamp;
     } else {
         _worldPosition = _localPosition;
         _worldRotation = _localRotation;
         _worldScale = _localScale;
+        _parentStamp = 0;
     }
-    _worldDirty = false;
+    _localChanged = false;
+    _worldStamp = ++sWorldStamps;
 }
 
 void Transform::SetLocalRotation(glm::quat rotation) {

@@ -1,10 +1,13 @@
 #pragma once
 // Position, rotation and scale of a GameObject, with parent links. Always present
 // (component 0 of every object). +z is forward, +y up, +x right; the ground is x, z.
-// World position, rotation and scale are cached: computed from the parent chain when first
-// read after a change, then reused until this transform or one above it changes (a change
-// marks the transform and everything under it). Reads in a crowded frame touch one object.
+// World position, rotation and scale are cached and checked when read: each computation takes
+// a fresh stamp, and a child's cache holds the stamp of the parent values it was made from, so a
+// read walks up the chain comparing stamps and recomputes only what is out of date. A change
+// touches this transform alone (nothing is pushed to the children): moving ten thousand bodies
+// a step costs ten thousand writes, whatever hangs under them.
 #include <cstddef>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -39,19 +42,19 @@ class Transform final : public Component {
     }
 
     glm::vec3 Position() const {
-        if (_worldDirty) UpdateWorld();
+        EnsureWorld();
         return _worldPosition;
     }
     void SetPosition(glm::vec3 position);
     glm::quat Rotation() const {
-        if (_worldDirty) UpdateWorld();
+        EnsureWorld();
         return _worldRotation;
     }
     void SetRotation(glm::quat rotation);
     void SetPositionAndRotation(glm::vec3 position, glm::quat rotation);
     // The world scale (exact without rotated non-uniform parents).
     glm::vec3 LossyScale() const {
-        if (_worldDirty) UpdateWorld();
+        EnsureWorld();
         return _worldScale;
     }
 
@@ -105,13 +108,13 @@ class Transform final : public Component {
     friend class Scene;
     friend class Cloner;
 
-    // Marks this transform and everything under it for recomputation. A marked transform has
-    // every descendant marked too, so marking stops at the first one already marked.
-    void WorldChanged() {
-        if (!_worldDirty) MarkWorldDirty();
+    // The local pose or the parent changed: the cached world values are recomputed when next read.
+    void WorldChanged() { _localChanged = true; }
+    // Brings the cached world values up to date with the local pose and the parent chain.
+    void EnsureWorld() const {
+        if (_localChanged || Parent()) RefreshWorld();
     }
-    void MarkWorldDirty();
-    void UpdateWorld() const;
+    void RefreshWorld() const;
 
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -119,7 +122,11 @@ class Transform final : public Component {
     mutable glm::vec3 _worldPosition{0.0f};
     mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 _worldScale{1.0f};
-    mutable bool _worldDirty = true;
+    // Stamps come from one counter, so two computations never share one.
+    static inline std::uint64_t sWorldStamps = 0;
+    mutable std::uint64_t _worldStamp = 0;   // the stamp of the cached world values
+    mutable std::uint64_t _parentStamp = 0;  // the parent's stamp they were computed from
+    mutable bool _localChanged = true;
 };
 
 }  // namespace engine

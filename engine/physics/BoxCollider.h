@@ -12,7 +12,10 @@ class BoxCollider final : public Collider {
     ColliderKind Kind() const override { return ColliderKind::Box; }
     // Full edge lengths before scaling.
     glm::vec3 Size() const { return _size; }
-    void SetSize(glm::vec3 size) { _size = size; }
+    void SetSize(glm::vec3 size) {
+        _size = size;
+        SettingsChanged();
+    }
 
   protected:
     void FillGeometry(PhysicsShapeDef& def, glm::vec3 scale) const override;

@@ -11,9 +11,15 @@ class CapsuleCollider final : public Collider {
 
     ColliderKind Kind() const override { return ColliderKind::Capsule; }
     float Radius() const { return _radius; }
-    void SetRadius(float radius) { _radius = radius; }
+    void SetRadius(float radius) {
+        _radius = radius;
+        SettingsChanged();
+    }
     float Height() const { return _height; }
-    void SetHeight(float height) { _height = height; }
+    void SetHeight(float height) {
+        _height = height;
+        SettingsChanged();
+    }
 
   protected:
     void FillGeometry(PhysicsShapeDef& def, glm::vec3 scale) const override;

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -51,8 +52,13 @@ void Collider::BuildShape(PhysicsShapeDef& def, bool attached, glm::vec3 bodyPos
     const engine::Transform* t = Transform();
     const glm::quat rotation = t->Rotation();
     const glm::vec3 scale = t->LossyScale();
-    const glm::vec3 center = t->Position() + rotation * (_center * scale);
-    def.offset = attached ? center - bodyPosition : center;
+    const glm::vec3 fromObject = rotation * (_center * scale);
+    // On the body's own object the offset is exact; (position + offset) - position would wobble
+    // in the last bits as the body moves and make the shape look changed every step.
+    if (attached && (!_attached || _attached->GameObject() == GameObject()))
+        def.offset = fromObject + (t->Position() - bodyPosition);
+    else
+        def.offset = attached ? t->Position() + fromObject - bodyPosition : t->Position() + fromObject;
     def.isTrigger = _isTrigger;
     def.layer = GameObject()->Layer();
     def.userData = const_cast<Collider*>(this);

@@ -6,6 +6,7 @@
 // exits of every contact it had.
 //
 // Sizes scale with the transform: radii by the larger of the x and z scale, heights by y.
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
@@ -24,9 +25,15 @@ class Collider : public Component {
     virtual ColliderKind Kind() const = 0;
 
     bool IsTrigger() const { return _isTrigger; }
-    void SetIsTrigger(bool isTrigger) { _isTrigger = isTrigger; }
+    void SetIsTrigger(bool isTrigger) {
+        _isTrigger = isTrigger;
+        SettingsChanged();
+    }
     glm::vec3 Center() const { return _center; }
-    void SetCenter(glm::vec3 center) { _center = center; }
+    void SetCenter(glm::vec3 center) {
+        _center = center;
+        SettingsChanged();
+    }
 
     // The body this collider moves with (null: static), while it is in the world.
     engine::Rigidbody* AttachedRigidbody() const;
@@ -48,6 +55,8 @@ class Collider : public Component {
     Collider(const Collider& other)
         : Component(other), _isTrigger(other._isTrigger), _center(other._center) {}
 
+    // A setting the shape depends on changed: the next step rebuilds it.
+    void SettingsChanged() { _builtKeyValid = false; }
     // Kind-specific geometry in world units for the given world scale.
     virtual void FillGeometry(PhysicsShapeDef& def, glm::vec3 scale) const = 0;
 
@@ -62,6 +71,12 @@ class Collider : public Component {
     PhysicsShapeId _shape;
     engine::Rigidbody* _attached = nullptr;
     int _registryIndex = -1;
+    // What the shape in the world was last built from, for a collider on its body's own object:
+    // while these and the settings stay, the step skips rebuilding it (most of a crowd).
+    glm::quat _builtRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _builtScale{1.0f};
+    int _builtLayer = 0;
+    bool _builtKeyValid = false;
 };
 
 }  // namespace engine

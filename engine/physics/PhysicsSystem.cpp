@@ -19,10 +19,12 @@ bool SameShape(const PhysicsShapeDef& a, const PhysicsShapeDef& b) {
            a.userData == b.userData;
 }
 
-// Every component of the object hears it, the way the engine's other messages work.
+// Every component of the object hears it, the way the engine's other messages work. Objects
+// where no component overrides the message are passed over without a call: in a jostling
+// crowd most collision begins are between two enemies that do not listen.
 template <typename Call>
-void SendToAll(GameObject* object, Call&& call) {
-    if (!object) return;
+void SendToAll(GameObject* object, ComponentMessage message, Call&& call) {
+    if (!object || !(object->MessageMask() & message)) return;
     for (size_t i = 0; i < object->ComponentCount(); ++i) call(object->ComponentAt(i));
 }
 
@@ -78,7 +80,9 @@ void PhysicsSystem::Add(Collider* collider) {
 void PhysicsSystem::Attach(Collider* collider) {
     Rigidbody* body = collider->GetComponentInParent<Rigidbody>();
     if (body && body->_system != this) body = nullptr;
+    if (collider->_attached) --collider->_attached->_attachedColliders;
     collider->_attached = body;
+    if (body) ++body->_attachedColliders;
     const glm::vec3 bodyPosition = body ? _world->BodyPosition(body->_body) : glm::vec3(0.0f);
     _scratch = PhysicsShapeDef{};
     collider->BuildShape(_scratch, body != nullptr, bodyPosition);
@@ -88,6 +92,7 @@ void PhysicsSystem::Attach(Collider* collider) {
     } else {
         collider->_shape = _world->CreateShape(body ? body->_body : PhysicsBodyId{}, _scratch);
     }
+    RememberBuild(collider, body && body->GameObject() == collider->GameObject());
 }
 
 void PhysicsSystem::Remove(Collider* collider) {
@@ -103,6 +108,7 @@ void PhysicsSystem::Remove(Collider* collider) {
     DeliverEvents();
     collider->_system = nullptr;
     collider->_shape = {};
+    if (collider->_attached) --collider->_attached->_attachedColliders;
     collider->_attached = nullptr;
 }
 
@@ -121,18 +127,32 @@ void PhysicsSystem::Add(Rigidbody* body) {
     body->_system = this;
     body->_registryIndex = int(_bodies.size());
     _bodies.push_back(body);
-    // Colliders already in the world on this object or below now move with it.
-    for (Collider* c : _colliders) {
-        if (c->GetComponentInParent<Rigidbody>() == body) Attach(c);
+    // Colliders already in the world on this object or below now move with it. Only this
+    // hierarchy is searched: a pooled enemy coming back must not cost a walk over every collider.
+    _found.clear();
+    body->GameObject()->GetComponentsInChildren<Collider>(_found, true);
+    for (Collider* c : _found) {
+        if (c->_system == this && c->GetComponentInParent<Rigidbody>() == body) Attach(c);
     }
 }
 
 void PhysicsSystem::Remove(Rigidbody* body) {
     if (body->_system != this) return;
     body->_velocity = _world->BodyVelocity(body->_body);
-    for (Collider* c : _colliders) {
-        if (c->_attached == body) c->_attached = nullptr;  // static where they stand
+    // The attached colliders stay where they stand, as static shapes. They are normally in the
+    // body's own hierarchy; one moved out of it since is found by the full walk.
+    _found.clear();
+    body->GameObject()->GetComponentsInChildren<Collider>(_found, true);
+    for (Collider* c : _found) {
+        if (c->_attached != body) continue;
+        c->_attached = nullptr;
+        --body->_attachedColliders;
     }
+    if (body->_attachedColliders > 0) {
+        for (Collider* c : _colliders)
+            if (c->_attached == body) c->_attached = nullptr;
+    }
+    body->_attachedColliders = 0;
     _world->DestroyBody(body->_body);
     const int index = body->_registryIndex;
     _bodies[index] = _bodies.back();
@@ -145,11 +165,28 @@ void PhysicsSystem::Remove(Rigidbody* body) {
 
 void PhysicsSystem::UpdateShape(Collider* collider) {
     Rigidbody* body = collider->_attached;
+    const engine::Transform* t = collider->Transform();
+    // A collider on its body's own object moves with the body: its shape changes only with
+    // the object's rotation, scale, layer or the collider's settings.
+    const bool onBody = body && body->GameObject() == collider->GameObject();
+    if (onBody && collider->_builtKeyValid && collider->_builtRotation == t->Rotation() &&
+        collider->_builtScale == t->LossyScale() && collider->_builtLayer == collider->GameObject()->Layer())
+        return;
     const glm::vec3 bodyPosition = body ? _world->BodyPosition(body->_body) : glm::vec3(0.0f);
     _scratch = _world->ShapeDef(collider->_shape);
     const PhysicsShapeDef before = _scratch;
     collider->BuildShape(_scratch, body != nullptr, bodyPosition);
     if (!SameShape(before, _scratch)) _world->UpdateShape(collider->_shape, _scratch);
+    RememberBuild(collider, onBody);
+}
+
+void PhysicsSystem::RememberBuild(Collider* collider, bool onBody) {
+    collider->_builtKeyValid = onBody;
+    if (!onBody) return;
+    const engine::Transform* t = collider->Transform();
+    collider->_builtRotation = t->Rotation();
+    collider->_builtScale = t->LossyScale();
+    collider->_builtLayer = collider->GameObject()->Layer();
 }
 
 void PhysicsSystem::SyncToWorld() {
@@ -195,14 +232,17 @@ void PhysicsSystem::DeliverEvents() {
         if (!a || !b) continue;  // shapes made directly on the world have nobody to tell
         switch (e.type) {
             case PhysicsEventType::TriggerEnter:
-                SendToAll(a->GameObject(), [&](Component* c) { c->OnTriggerEnter(b); });
-                SendToAll(b->GameObject(), [&](Component* c) { c->OnTriggerEnter(a); });
+                SendToAll(a->GameObject(), kMessageTriggerEnter, [&](Component* c) { c->OnTriggerEnter(b); });
+                SendToAll(b->GameObject(), kMessageTriggerEnter, [&](Component* c) { c->OnTriggerEnter(a); });
                 break;
             case PhysicsEventType::TriggerExit:
-                SendToAll(a->GameObject(), [&](Component* c) { c->OnTriggerExit(b); });
-                SendToAll(b->GameObject(), [&](Component* c) { c->OnTriggerExit(a); });
+                SendToAll(a->GameObject(), kMessageTriggerExit, [&](Component* c) { c->OnTriggerExit(b); });
+                SendToAll(b->GameObject(), kMessageTriggerExit, [&](Component* c) { c->OnTriggerExit(a); });
                 break;
             case PhysicsEventType::CollisionEnter: {
+                const bool toAHears = a->GameObject()->MessageMask() & kMessageCollisionEnter;
+                const bool toBHears = b->GameObject()->MessageMask() & kMessageCollisionEnter;
+                if (!toAHears && !toBHears) break;
                 Collision toA;
                 toA.collider = b;
                 toA.rigidbody = b->AttachedRigidbody();
@@ -218,12 +258,15 @@ void PhysicsSystem::DeliverEvents() {
                 toB.transform = a->Transform();
                 toB.normal = e.normal;
                 toB.relativeVelocity = e.relativeVelocity;
-                SendToAll(a->GameObject(), [&](Component* c) { c->OnCollisionEnter(toA); });
-                SendToAll(b->GameObject(), [&](Component* c) { c->OnCollisionEnter(toB); });
+                SendToAll(a->GameObject(), kMessageCollisionEnter,
+                          [&](Component* c) { c->OnCollisionEnter(toA); });
+                SendToAll(b->GameObject(), kMessageCollisionEnter,
+                          [&](Component* c) { c->OnCollisionEnter(toB); });
                 break;
             }
         }
     }
+    _eventsDelivered += _world->Events().size();
     _world->ClearEvents();
     _delivering = false;
 }

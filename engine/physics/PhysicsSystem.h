@@ -43,6 +43,8 @@ class PhysicsSystem final : public EngineSystem {
     void Remove(Rigidbody* body);
     // Delivers the world's pending events (no-op while a delivery is already running).
     void DeliverEvents();
+    // Trigger and collision events delivered since the system started (benchmarks, tests).
+    std::size_t EventsDelivered() const { return _eventsDelivered; }
     static Collider* ColliderOf(void* userData) { return static_cast<Collider*>(userData); }
 
   private:
@@ -50,6 +52,7 @@ class PhysicsSystem final : public EngineSystem {
     void SyncFromWorld();
     void Attach(Collider* collider);
     void UpdateShape(Collider* collider);
+    void RememberBuild(Collider* collider, bool onBody);
 
     Runtime* _runtime;
     PhysicsWorld _ownWorld;
@@ -57,7 +60,9 @@ class PhysicsSystem final : public EngineSystem {
     PhysicsSystem* _previous = nullptr;
     std::vector<Collider*> _colliders;
     std::vector<Rigidbody*> _bodies;
+    std::vector<Collider*> _found;  // scratch for Add(Rigidbody*), kept to avoid allocations
     bool _delivering = false;
+    std::size_t _eventsDelivered = 0;
     bool _queriesHitTriggers = true;
     PhysicsShapeDef _scratch;
 };

@@ -11,7 +11,10 @@ class SphereCollider final : public Collider {
 
     ColliderKind Kind() const override { return ColliderKind::Sphere; }
     float Radius() const { return _radius; }
-    void SetRadius(float radius) { _radius = radius; }
+    void SetRadius(float radius) {
+        _radius = radius;
+        SettingsChanged();
+    }
 
   protected:
     void FillGeometry(PhysicsShapeDef& def, glm::vec3 scale) const override;

@@ -20,6 +20,7 @@ void CrowdAnimation::EnsureInstance() {
     if (!prototype) prototype = r->Prototype();
     _instance = r->Create(mesh);
     _owner = _instance ? r : nullptr;
+    if (_owner) _owner->Follow(_instance, Transform());
     if (!_instance) Log::Warning("{0}--->{1}--->{2}", "CrowdAnimation", mesh, "no such crowd mesh");
 }
 
@@ -40,14 +41,6 @@ void CrowdAnimation::OnDestroy() {
     if (_owner) _owner->Destroy(_instance);
     _instance = {};
     _owner = nullptr;
-}
-
-void CrowdAnimation::LateUpdate() {
-    if (!_owner || _attached) return;
-    const engine::Transform* t = Transform();
-    glm::vec3 forward = t->Forward();
-    float yaw = glm::degrees(std::atan2(forward.x, forward.z));
-    _owner->SetPose(_instance, t->Position(), yaw, t->LossyScale().y);
 }
 
 void CrowdAnimation::Play(int clip) {

@@ -1,7 +1,8 @@
 #pragma once
 // The crowd animation instance on a scene object: a body (or a held item) played by the crowd
-// renderer. It follows its object's transform (position, yaw, uniform scale) every LateUpdate,
-// hides while its object is inactive (a pooled enemy) and goes away with the object.
+// renderer. The renderer reads its object's transform (position, yaw, uniform scale) when it
+// prepares a frame, so no per-frame call runs here; it hides while its object is inactive (a
+// pooled enemy) and goes away with the object.
 // Copies made by Instantiate get their own instance; `prototype` (the shared baked source) is
 // copied with them, as the spawner copies it from its template.
 #include <memory>
@@ -27,7 +28,6 @@ class CrowdAnimation : public Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void LateUpdate() override;
 
     void Play(int clip);
     void CrossFade(int clip, float seconds);

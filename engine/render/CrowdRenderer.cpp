@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Lighting.h"
@@ -115,6 +116,8 @@ struct CrowdRenderer::Slot {
     float speed = 1;
     uint32_t parent = 0;  // handle value of the instance carrying this one
     int bone = -1;
+    uint32_t riders = 0;                // instances attached to this one
+    const Transform* follow = nullptr;  // the pose comes from here each frame (may be none)
 };
 
 struct CrowdRenderer::Anim {
@@ -214,10 +217,13 @@ CrowdInstanceId CrowdRenderer::Create(int mesh) {
 void CrowdRenderer::Destroy(CrowdInstanceId id) {
     Slot* s = Get(id);
     if (!s) return;
-    // Whatever rides on it comes off.
-    for (Slot& other : _slots)
-        if (other.alive && other.parent == id.value) other.parent = 0, other.bone = -1;
+    // Whatever rides on it comes off (a walk over all slots only when something does).
+    if (s->riders > 0)
+        for (Slot& other : _slots)
+            if (other.alive && other.parent == id.value) other.parent = 0, other.bone = -1;
+    if (Slot* carrier = Get(CrowdInstanceId{s->parent})) --carrier->riders;
     s->alive = false;
+    s->follow = nullptr;
     s->generation = (s->generation + 1) & ((1u << (32 - kIndexBits)) - 1);
     if (s->generation == 0) s->generation = 1;
     _free.push_back(id.value & kIndexMask);
@@ -312,15 +318,32 @@ bool CrowdRenderer::Attach(CrowdInstanceId attachment, CrowdInstanceId parent, c
     // No loops: the parent must not ride on the attachment.
     for (const Slot* p = Get(parent); p && p->parent; p = Get(CrowdInstanceId{p->parent}))
         if (p->parent == attachment.value) return false;
+    if (Slot* before = Get(CrowdInstanceId{a->parent})) --before->riders;
     a->parent = parent.value;
     a->bone = b;
+    ++Get(parent)->riders;
     return true;
 }
 
 void CrowdRenderer::Detach(CrowdInstanceId attachment) {
     if (Slot* a = Get(attachment)) {
+        if (Slot* carrier = Get(CrowdInstanceId{a->parent})) --carrier->riders;
         a->parent = 0;
         a->bone = -1;
+    }
+}
+
+void CrowdRenderer::Follow(CrowdInstanceId id, const Transform* transform) {
+    if (Slot* s = Get(id)) s->follow = transform;
+}
+
+void CrowdRenderer::FollowTransforms() {
+    for (Slot& s : _slots) {
+        if (!s.alive || !s.active || !s.follow || s.parent) continue;
+        const glm::vec3 forward = s.follow->Forward();
+        s.position = s.follow->Position();
+        s.yaw = std::atan2(forward.x, forward.z);
+        s.scale = s.follow->LossyScale().y;
     }
 }
 
@@ -381,6 +404,7 @@ void CrowdRenderer::Rows(const Slot& s, Anim& out) const {
 size_t CrowdRenderer::Prepare(const Camera& camera) {
     if (!_bake) return 0;
     _rendered = true;
+    FollowTransforms();
     glm::vec4 planes[6];
     Camera::FrustumPlanes(camera.ViewProjection(), planes);
     if (_anim.size() < _slots.size()) _anim.resize(_slots.size());

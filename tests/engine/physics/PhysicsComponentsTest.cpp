@@ -249,3 +249,29 @@ TEST_F(PhysicsScene, GravityAndForcesThroughTheComponent) {
     Steps(1);
     EXPECT_LT(body->Velocity().x, 0.2f);
 }
+
+// A collider on its body's own object is rebuilt only when something it depends on changed:
+// each of those changes must still reach the world at the next step.
+TEST_F(PhysicsScene, BodyShapesFollowSettingRotationAndLayerChanges) {
+    GameObject* enemy = GameObject::Create("enemy");
+    enemy->AddComponent<Rigidbody>()->SetUseGravity(false);
+    BoxCollider* box = enemy->AddComponent<BoxCollider>();
+    box->SetSize({4, 1, 0.5f});  // long along x
+    Steps(2);
+    EXPECT_EQ(Physics::OverlapSphere({1.8f, 0.0f, 0.0f}, 0.1f).size(), 1u);
+    EXPECT_TRUE(Physics::OverlapSphere({0.0f, 0.0f, 1.8f}, 0.1f).empty());
+
+    enemy->Transform()->SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    Steps(1);  // now long along z
+    EXPECT_TRUE(Physics::OverlapSphere({1.8f, 0.0f, 0.0f}, 0.1f).empty());
+    EXPECT_EQ(Physics::OverlapSphere({0.0f, 0.0f, 1.8f}, 0.1f).size(), 1u);
+
+    box->SetSize({1, 1, 1});
+    Steps(1);
+    EXPECT_TRUE(Physics::OverlapSphere({0.0f, 0.0f, 1.8f}, 0.1f).empty());
+
+    enemy->SetLayer(6);
+    Steps(1);
+    EXPECT_TRUE(Physics::OverlapSphere({0.0f, 0.0f, 0.0f}, 0.1f, 1 << 5).empty());
+    EXPECT_EQ(Physics::OverlapSphere({0.0f, 0.0f, 0.0f}, 0.1f, 1 << 6).size(), 1u);
+}

@@ -42,7 +42,8 @@ TEST_F(CrowdAnimationTest, CopiesFollowTheirObjectsAndEndWithThem) {
     EXPECT_EQ(crowd.InstanceCount(), 4u);
 
     copy->Transform()->LookAt(glm::vec3(10, 0, 0));  // face +x: yaw 90
-    runtime.Step(0.02f);                             // LateUpdate hands the transform to the renderer
+    runtime.Step(0.02f);
+    crowd.FollowTransforms();  // what preparing a drawn frame does first
     EXPECT_EQ(crowd.Position(copyBody->Instance()), glm::vec3(5, 0, 0));
     EXPECT_NEAR(crowd.YawDegrees(copyBody->Instance()), 90.f, 1e-3f);
     EXPECT_FLOAT_EQ(copyBody->Speed(), 1.f);  // a copy starts its own clock
