@@ -7,6 +7,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -837,10 +841,9 @@ void PhysicsWorld::OrderPairsByLevel() {
     }
     for (uint32_t i = 0; i < slots; ++i) _bodyLevel[i] = _solverBodies[i].level;
 
-    // Counting sort of the pairs by their inner level, into a copy the later passes walk
-    // level by level. Pairs left further apart than the pair margin by the first pass are
-    // left out: the later passes move bodies by less than that, and a pair they do close is
-    // found again next step.
+    // Counting sort of the pairs by their inner level. Pairs left further apart than the pair
+    // margin by the first pass are left out: the later passes move bodies by less than that,
+    // and a pair they do close is found again next step.
     const uint32_t n = uint32_t(_solver.size());
     _pairLevel.resize(n);
     _levelCount.assign(kMaxLevel + 2, 0);
@@ -854,14 +857,112 @@ void PhysicsWorld::OrderPairsByLevel() {
     }
     for (size_t l = 1; l < _levelCount.size(); ++l) _levelCount[l] += _levelCount[l - 1];
     _levelStart.assign(_levelCount.begin(), _levelCount.end());
-    _solverSorted.resize(kept + 1);  // one spare slot takes the writes of the pairs left out
-    for (uint32_t k = 0; k < n; ++k) {
-        const SolverPair& sp = _solver[k];
-        uint32_t& slot = _levelCount[_pairLevel[k]];
-        _solverSorted[sp.near ? slot : kept] = sp;
-        slot += sp.near;
+    BuildBatches(kept);
+}
+
+void PhysicsWorld::BuildBatches(uint32_t kept) {
+    // The order of the later passes: level by level, inner first, each level cut into 8 blocks
+    // taken in turn (pair m of a level of c pairs in blocks of b: the (m mod b)-th block, its
+    // (m / b)-th pair), so that consecutive pairs come from far apart in the crowd. Runs of
+    // four consecutive pairs are stored side by side and written in one sweep over the pairs;
+    // a run of circle pairs in which no movable body appears twice is solved four at a time
+    // (the same result as one after the other).
+    const uint32_t fixedSlot = uint32_t(_solverBodies.size()) - 1;
+    const uint32_t batches = (kept + 3) / 4;
+    _batches.resize(batches);
+    _batchWide.resize(batches);
+    _levelCuts.resize(_levelStart.size() - 1);
+    for (size_t l = 0; l + 1 < _levelStart.size(); ++l) {
+        const uint32_t count = _levelStart[l + 1] - _levelStart[l];
+        if (count == 0) continue;
+        const uint32_t block = (count + kVisitStride - 1) / kVisitStride;
+        _levelCuts[l] = {block, count / block, count % block, (uint64_t(1) << 40) / block + 1};
     }
-    _solverSorted.resize(kept);
+    for (uint32_t k = 0, n = uint32_t(_solver.size()); k < n; ++k) {
+        const SolverPair& sp = _solver[k];
+        if (!sp.near) continue;
+        const uint32_t level = _pairLevel[k];
+        const uint32_t first = _levelStart[level];
+        const uint32_t m = _levelCount[level]++ - first;
+        const LevelCut& cut = _levelCuts[level];
+        // Exact while m * block < 2^40, far beyond any crowd.
+        const uint32_t row = uint32_t((uint64_t(m) * cut.inverse) >> 40);
+        const uint32_t column = m - row * cut.block;
+        const uint32_t flat = first + column * cut.quotient + std::min(column, cut.remainder) + row;
+        PairBatch& pb = _batches[flat >> 2];
+        const uint32_t lane = flat & 3;
+        const SolverBody& ba = _solverBodies[sp.bodyA];
+        const SolverBody& bb = _solverBodies[sp.bodyB];
+        pb.bodyA[lane] = sp.bodyA;
+        pb.bodyB[lane] = sp.bodyB;
+        pb.pair[lane] = sp.pair | (sp.circles ? 0u : kBatchBoxes);
+        pb.offsetAx[lane] = sp.offsetAx;
+        pb.offsetAz[lane] = sp.offsetAz;
+        pb.offsetBx[lane] = sp.offsetBx;
+        pb.offsetBz[lane] = sp.offsetBz;
+        pb.radiusSum[lane] = sp.radiusSum;
+        // The weights here, turned into shares below. Shock passes hold the inner body of a
+        // pair of movable bodies on different levels.
+        const float wa = ba.inverseMass, wb = bb.inverseMass;
+        const bool both = (wa > 0.0f) & (wb > 0.0f);
+        pb.shareA[lane] = wa;
+        pb.shareB[lane] = wb;
+        pb.shockA[lane] = both && ba.level < bb.level ? 0.0f : wa;
+        pb.shockB[lane] = both && bb.level < ba.level ? 0.0f : wb;
+    }
+    // Padding: pairs of the fixed slot with itself, one unit apart, that move nothing.
+    for (uint32_t flat = kept; flat < batches * 4; ++flat) {
+        PairBatch& pb = _batches[flat >> 2];
+        const uint32_t lane = flat & 3;
+        pb.bodyA[lane] = pb.bodyB[lane] = fixedSlot;
+        pb.pair[lane] = 0;
+        pb.offsetAx[lane] = pb.offsetAz[lane] = pb.offsetBz[lane] = 0.0f;
+        pb.offsetBx[lane] = 1.0f;
+        pb.radiusSum[lane] = 0.0f;
+        pb.shareA[lane] = pb.shareB[lane] = pb.shockA[lane] = pb.shockB[lane] = 0.0f;
+    }
+    if (_batchStamp.size() < _solverBodies.size()) _batchStamp.resize(_solverBodies.size(), 0);
+    for (uint32_t g = 0; g < batches; ++g) {
+        PairBatch& pb = _batches[g];
+        if (++_batchVisit == 0) {  // wrapped: start the stamps afresh
+            std::fill(_batchStamp.begin(), _batchStamp.end(), 0u);
+            _batchVisit = 1;
+        }
+        // Movable bodies may appear once per run; the immovable ones are never written.
+        bool wide = true;
+        for (int lane = 0; lane < 4; ++lane) {
+            wide &= !(pb.pair[lane] & kBatchBoxes);
+            if (pb.shareA[lane] > 0.0f) {
+                wide &= _batchStamp[pb.bodyA[lane]] != _batchVisit;
+                _batchStamp[pb.bodyA[lane]] = _batchVisit;
+            }
+            if (pb.shareB[lane] > 0.0f) {
+                wide &= _batchStamp[pb.bodyB[lane]] != _batchVisit;
+                _batchStamp[pb.bodyB[lane]] = _batchVisit;
+            }
+        }
+        _batchWide[g] = wide;
+        // Shares of a push: each weight over the pair's sum, nothing when neither body moves.
+#if defined(__SSE2__)
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+        for (float* w : {pb.shareA, pb.shockA}) {
+            const __m128 a = _mm_load_ps(w), b = _mm_load_ps(w + 4);
+            const __m128 sum = _mm_add_ps(a, b);
+            const __m128 inv = _mm_and_ps(_mm_cmpgt_ps(sum, zero), _mm_div_ps(one, sum));
+            _mm_store_ps(w, _mm_mul_ps(a, inv));
+            _mm_store_ps(w + 4, _mm_mul_ps(b, inv));
+        }
+#else
+        for (float* w : {pb.shareA, pb.shockA}) {
+            for (int l = 0; l < 4; ++l) {
+                const float sum = w[l] + w[l + 4];
+                const float inv = sum > 0.0f ? 1.0f / sum : 0.0f;
+                w[l] *= inv;
+                w[l + 4] *= inv;
+            }
+        }
+#endif
+    }
 }
 
 template <bool First, bool Shock, bool Last>
@@ -933,6 +1034,122 @@ void PhysicsWorld::SolvePass(SolverPair* pairs, const uint32_t* ranges, size_t r
     }
 }
 
+template <bool Last>
+void PhysicsWorld::SolveOne(SolverBody& ba, SolverBody& bb, float offsetAx, float offsetAz, float offsetBx,
+                            float offsetBz, float radiusSum, float shareA, float shareB, uint32_t pair) {
+    // One pair of a run, by the same arithmetic as the four-wide path.
+    const float ax = ba.x + offsetAx, az = ba.z + offsetAz;
+    const float bx = bb.x + offsetBx, bz = bb.z + offsetBz;
+    const float dx = bx - ax, dz = bz - az;
+    const float d2 = dx * dx + dz * dz;
+    float nx, nz, distance;
+    if (!(pair & kBatchBoxes) && d2 > 1e-12f) {
+        const float d = std::sqrt(d2);
+        const float inv = 1.0f / d;
+        nx = dx * inv;
+        nz = dz * inv;
+        distance = d - radiusSum;
+    } else {
+        const Pair& p = _pairs[pair & ~kBatchBoxes];
+        ShapeState a = _shapes[p.a].state, b = _shapes[p.b].state;
+        a.cx = ax;
+        a.cz = az;
+        b.cx = bx;
+        b.cz = bz;
+        const Separation sep = Separate(a, b, p.a, p.b);
+        nx = sep.nx;
+        nz = sep.nz;
+        distance = sep.distance;
+    }
+    const float push = std::max(0.0f, -distance);
+    const float px = nx * push, pz = nz * push;
+    ba.x -= px * shareA;
+    ba.z -= pz * shareA;
+    bb.x += px * shareB;
+    bb.z += pz * shareB;
+    if constexpr (Last) {
+        if (distance < _contactOffset) {
+            const float closing = std::min(0.0f, (bb.vx - ba.vx) * nx + (bb.vz - ba.vz) * nz);
+            const float jx = nx * -closing, jz = nz * -closing;
+            ba.vx -= jx * shareA;
+            ba.vz -= jz * shareA;
+            bb.vx += jx * shareB;
+            bb.vz += jz * shareB;
+        }
+    }
+}
+
+template <bool Shock, bool Last>
+void PhysicsWorld::SolveBatches() {
+    SolverBody* bodies = _solverBodies.data();
+    for (size_t g = 0; g < _batches.size(); ++g) {
+        const PairBatch& pb = _batches[g];
+        const float* shareA = Shock ? pb.shockA : pb.shareA;
+        const float* shareB = Shock ? pb.shockB : pb.shareB;
+#if defined(__SSE2__)
+        if (_batchWide[g]) {
+            SolverBody* A[4] = {bodies + pb.bodyA[0], bodies + pb.bodyA[1], bodies + pb.bodyA[2],
+                                bodies + pb.bodyA[3]};
+            SolverBody* B[4] = {bodies + pb.bodyB[0], bodies + pb.bodyB[1], bodies + pb.bodyB[2],
+                                bodies + pb.bodyB[3]};
+            // x, z, vx, vz of four bodies, turned into one register per field.
+            __m128 ax = _mm_loadu_ps(&A[0]->x), az = _mm_loadu_ps(&A[1]->x);
+            __m128 avx = _mm_loadu_ps(&A[2]->x), avz = _mm_loadu_ps(&A[3]->x);
+            _MM_TRANSPOSE4_PS(ax, az, avx, avz);
+            __m128 bx = _mm_loadu_ps(&B[0]->x), bz = _mm_loadu_ps(&B[1]->x);
+            __m128 bvx = _mm_loadu_ps(&B[2]->x), bvz = _mm_loadu_ps(&B[3]->x);
+            _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
+            const __m128 dx = _mm_sub_ps(_mm_add_ps(bx, _mm_load_ps(pb.offsetBx)),
+                                         _mm_add_ps(ax, _mm_load_ps(pb.offsetAx)));
+            const __m128 dz = _mm_sub_ps(_mm_add_ps(bz, _mm_load_ps(pb.offsetBz)),
+                                         _mm_add_ps(az, _mm_load_ps(pb.offsetAz)));
+            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+            if (_mm_movemask_ps(_mm_cmpgt_ps(d2, _mm_set1_ps(1e-12f))) == 0xf) {
+                const __m128 zero = _mm_setzero_ps();
+                const __m128 d = _mm_sqrt_ps(d2);
+                const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), d);
+                const __m128 nx = _mm_mul_ps(dx, inv), nz = _mm_mul_ps(dz, inv);
+                const __m128 distance = _mm_sub_ps(d, _mm_load_ps(pb.radiusSum));
+                const __m128 push = _mm_max_ps(_mm_sub_ps(zero, distance), zero);
+                const __m128 px = _mm_mul_ps(nx, push), pz = _mm_mul_ps(nz, push);
+                const __m128 sa = _mm_load_ps(shareA), sb = _mm_load_ps(shareB);
+                ax = _mm_sub_ps(ax, _mm_mul_ps(px, sa));
+                az = _mm_sub_ps(az, _mm_mul_ps(pz, sa));
+                bx = _mm_add_ps(bx, _mm_mul_ps(px, sb));
+                bz = _mm_add_ps(bz, _mm_mul_ps(pz, sb));
+                if constexpr (Last) {
+                    const __m128 touching = _mm_cmplt_ps(distance, _mm_set1_ps(_contactOffset));
+                    const __m128 along = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(bvx, avx), nx),
+                                                    _mm_mul_ps(_mm_sub_ps(bvz, avz), nz));
+                    const __m128 j = _mm_and_ps(touching, _mm_sub_ps(zero, _mm_min_ps(along, zero)));
+                    const __m128 jx = _mm_mul_ps(nx, j), jz = _mm_mul_ps(nz, j);
+                    avx = _mm_sub_ps(avx, _mm_mul_ps(jx, sa));
+                    avz = _mm_sub_ps(avz, _mm_mul_ps(jz, sa));
+                    bvx = _mm_add_ps(bvx, _mm_mul_ps(jx, sb));
+                    bvz = _mm_add_ps(bvz, _mm_mul_ps(jz, sb));
+                }
+                _MM_TRANSPOSE4_PS(ax, az, avx, avz);
+                _mm_storeu_ps(&A[0]->x, ax);
+                _mm_storeu_ps(&A[1]->x, az);
+                _mm_storeu_ps(&A[2]->x, avx);
+                _mm_storeu_ps(&A[3]->x, avz);
+                _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
+                _mm_storeu_ps(&B[0]->x, bx);
+                _mm_storeu_ps(&B[1]->x, bz);
+                _mm_storeu_ps(&B[2]->x, bvx);
+                _mm_storeu_ps(&B[3]->x, bvz);
+                continue;
+            }
+        }
+#endif
+        for (int lane = 0; lane < 4; ++lane) {
+            SolveOne<Last>(bodies[pb.bodyA[lane]], bodies[pb.bodyB[lane]], pb.offsetAx[lane],
+                           pb.offsetAz[lane], pb.offsetBx[lane], pb.offsetBz[lane], pb.radiusSum[lane],
+                           shareA[lane], shareB[lane], pb.pair[lane]);
+        }
+    }
+}
+
 void PhysicsWorld::PrepareSolverBodies() {
     // Flat copies of the bodies (one extra fixed slot for "no body") so that the pair search
     // and the passes run over small records without branches on missing bodies.
@@ -970,15 +1187,12 @@ void PhysicsWorld::SolveSeparation() {
         for (int iteration = 1; iteration < passes; ++iteration) {
             const bool shock = iteration >= passes / 2;
             const bool last = iteration == passes - 1;
-            SolverPair* pairs = _solverSorted.data();
-            const uint32_t* levels = _levelStart.data();
-            const size_t count = _levelStart.size() - 1;
             if (last)
-                SolvePass<false, true, true>(pairs, levels, count);
+                SolveBatches<true, true>();
             else if (shock)
-                SolvePass<false, true, false>(pairs, levels, count);
+                SolveBatches<true, false>();
             else
-                SolvePass<false, false, false>(pairs, levels, count);
+                SolveBatches<false, false>();
         }
     }
     for (size_t i = 0; i < bodyCount; ++i) {
@@ -1061,7 +1275,6 @@ void PhysicsWorld::UpdateContacts() {
         if (Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance <= 0.0f)
             _touchTrigger.push_back(uint64_t(pair.a) << 32 | pair.b);
     }
-    SortKeys(_touchSolid);
     SortKeys(_touchTrigger);
 
     auto enter = [&](uint64_t key, bool trigger) {
@@ -1108,7 +1321,18 @@ void PhysicsWorld::UpdateContacts() {
         }
     };
     merge(_touchTrigger, _triggerContacts, true);
-    merge(_touchSolid, _solidContacts, false);
+    // Solid pairs: a pair began if the set of the last step's touching pairs lacks it. Only the
+    // few that began are sorted.
+    _solidEnters.clear();
+    const uint64_t* table = _solidSet.data();
+    const uint32_t tableMask = uint32_t(_solidSet.size()) - 1;
+    for (const uint64_t key : _touchSolid) {
+        uint32_t slot = SetSlot(key, tableMask);
+        while (table[slot] != key && table[slot] != 0) slot = (slot + 1) & tableMask;
+        if (table[slot] != key || dropped(key)) _solidEnters.push_back(key);
+    }
+    std::sort(_solidEnters.begin(), _solidEnters.end());
+    for (const uint64_t key : _solidEnters) enter(key, false);
     for (const uint64_t key : _exits) {
         const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
         PhysicsEvent e;
@@ -1120,7 +1344,19 @@ void PhysicsWorld::UpdateContacts() {
         _events.push_back(e);
     }
     _triggerContacts.swap(_touchTrigger);
-    _solidContacts.swap(_touchSolid);
+    // This step's solid contacts replace the last step's in the set (kept at most a quarter full
+    // so that nearly every look-up ends at its first slot).
+    for (const uint32_t slot : _solidSlots) _solidSet[slot] = 0;
+    if (_solidSet.size() < 4 * _touchSolid.size()) _solidSet.assign(std::bit_ceil(4 * _touchSolid.size()), 0);
+    _solidSlots.resize(_touchSolid.size());
+    const uint32_t mask = uint32_t(_solidSet.size()) - 1;
+    for (size_t k = 0; k < _touchSolid.size(); ++k) {
+        const uint64_t key = _touchSolid[k];
+        uint32_t slot = SetSlot(key, mask);
+        while (_solidSet[slot] != 0) slot = (slot + 1) & mask;
+        _solidSet[slot] = key;
+        _solidSlots[k] = slot;
+    }
     for (const uint32_t shape : _dropped) _droppedMark[shape] = 0;
     _dropped.clear();
 }
@@ -1152,10 +1388,12 @@ void PhysicsWorld::DropContacts(uint32_t shape) {
 }
 
 size_t PhysicsWorld::ContactCount() const {
-    if (_dropped.empty()) return _triggerContacts.size() + _solidContacts.size();
+    if (_dropped.empty()) return _triggerContacts.size() + _solidSlots.size();
     size_t n = _triggerContacts.size();
-    for (const uint64_t key : _solidContacts)
+    for (const uint32_t slot : _solidSlots) {
+        const uint64_t key = _solidSet[slot];
         n += !(_droppedMark[uint32_t(key >> 32)] || _droppedMark[uint32_t(key)]);
+    }
     return n;
 }
 

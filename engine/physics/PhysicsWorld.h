@@ -192,6 +192,12 @@ class PhysicsWorld {
     void OrderPairsByLevel();
     template <bool First, bool Shock, bool Last>
     void SolvePass(SolverPair* pairs, const uint32_t* ranges, size_t rangeCount);
+    void BuildBatches(uint32_t kept);
+    template <bool Shock, bool Last>
+    void SolveBatches();
+    template <bool Last>
+    void SolveOne(SolverBody& ba, SolverBody& bb, float offsetAx, float offsetAz, float offsetBx,
+                  float offsetBz, float radiusSum, float shareA, float shareB, uint32_t pair);
     void UpdateContacts();
 
     static Separation Separate(const ShapeState& a, const ShapeState& b, uint32_t ia, uint32_t ib);
@@ -219,8 +225,16 @@ class PhysicsWorld {
     std::vector<Shape> _shapes;
     std::vector<ShapeHot> _hot;  // parallel to _shapes
     std::vector<uint32_t> _freeShapes;
-    // Touching pairs as sorted keys (a << 32 | b), trigger and solid apart.
-    std::vector<uint64_t> _triggerContacts, _solidContacts, _touchTrigger, _touchSolid, _keyScratch, _exits;
+    // Touching trigger pairs as sorted keys (a << 32 | b); this step's touching solid pairs and
+    // those that began.
+    std::vector<uint64_t> _triggerContacts, _touchTrigger, _touchSolid, _solidEnters, _keyScratch, _exits;
+    // The last step's touching solid pairs: an open-addressed set of keys (0 marks a free slot,
+    // no key is 0 as a < b), and the slot of each.
+    std::vector<uint64_t> _solidSet = std::vector<uint64_t>(64, 0);
+    std::vector<uint32_t> _solidSlots;
+    static uint32_t SetSlot(uint64_t key, uint32_t mask) {
+        return uint32_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
     // Shapes whose contacts were dropped since the last step.
     std::vector<uint32_t> _dropped, _radixCount;
     std::vector<uint8_t> _droppedMark;
@@ -258,7 +272,25 @@ class PhysicsWorld {
     std::vector<uint32_t> _gridItems;
     std::vector<uint8_t> _gridGroups;
     std::vector<Pair> _pairs;
-    std::vector<SolverPair> _solver, _solverSorted;
+    std::vector<SolverPair> _solver;
+    // The later passes' pairs in their order, four side by side: bodies, the pair (with
+    // kBatchBoxes when a box takes part), offsets, the sum of the radii, and each body's share
+    // of a push in the plain and in the holding passes.
+    struct alignas(16) PairBatch {
+        uint32_t bodyA[4], bodyB[4], pair[4];
+        float offsetAx[4], offsetAz[4], offsetBx[4], offsetBz[4], radiusSum[4];
+        float shareA[4], shareB[4], shockA[4], shockB[4];  // each B right after its A
+    };
+    static constexpr uint32_t kBatchBoxes = 0x80000000u;
+    std::vector<PairBatch> _batches;
+    std::vector<uint8_t> _batchWide;  // four circle pairs, no movable body twice
+    std::vector<uint32_t> _batchStamp;
+    struct LevelCut {
+        uint32_t block = 1, quotient = 0, remainder = 0;
+        uint64_t inverse = 0;  // 2^40 / block + 1: m / block as one multiplication
+    };
+    std::vector<LevelCut> _levelCuts;
+    uint32_t _batchVisit = 0;
     std::vector<SolverBody> _solverBodies;
     // The solver's contact depth of each body from the immovable ones, kept between steps.
     static constexpr uint32_t kMaxLevel = 1023, kVisitStride = 8;
