@@ -118,6 +118,7 @@ class Component : public Object {
     const std::function<void()>* FindInvokable(const std::string& name) const;
 
     engine::GameObject* _gameObject = nullptr;
+    engine::Transform* _transform = nullptr;  // the object's, kept here to save a hop on hot paths
     const ComponentTypeInfo* _type = nullptr;
     bool _enabled = true;
     bool _awakened = false;

@@ -24,6 +24,7 @@ void CollectWithTag(GameObject* object, std::string_view tag, std::vector<GameOb
 GameObject::GameObject(std::string name, Scene* scene) : _name(std::move(name)), _scene(scene) {
     auto transform = std::make_unique<engine::Transform>();
     transform->_gameObject = this;
+    transform->_transform = transform.get();
     transform->_type = &ComponentTypeOf<engine::Transform>();
     _transform = transform.get();
     _components.push_back(std::move(transform));
@@ -74,6 +75,7 @@ void GameObject::RefreshActiveInHierarchy() {
 void GameObject::Attach(std::unique_ptr<Component> component, const ComponentTypeInfo& type) {
     Component* raw = component.get();
     raw->_gameObject = this;
+    raw->_transform = _transform;
     raw->_type = &type;
     _messageMask |= type.messageMask;
     _components.push_back(std::move(component));

@@ -163,7 +163,7 @@ T* Component::GetComponentInParent() const {
 }
 // Inline: every behaviour reads it every frame.
 inline engine::Transform* Component::Transform() const {
-    return _gameObject ? _gameObject->Transform() : nullptr;
+    return _transform;
 }
 
 }  // namespace engine

@@ -10,10 +10,14 @@
 namespace engine {
 
 class IgnoreLibraryLeaks {
-public:
+  public:
 #if defined(__SANITIZE_ADDRESS__)
-    IgnoreLibraryLeaks() { __lsan_disable(); }
-    ~IgnoreLibraryLeaks() { __lsan_enable(); }
+    IgnoreLibraryLeaks() {
+        __lsan_disable();
+    }
+    ~IgnoreLibraryLeaks() {
+        __lsan_enable();
+    }
 #else
     // User-provided so that a scope guard of this type never reads as an unused variable.
     IgnoreLibraryLeaks() {}

@@ -19,6 +19,7 @@ class Cloner {
         copy->_activeSelf = parent ? source._activeSelf : false;  // the root activates last
         copy->_parent = parent;
         Transform* t = copy->_transform;
+        t->_parentTransform = parent ? parent->_transform : nullptr;
         t->SetLocalPosition(source._transform->LocalPosition());
         t->SetLocalRotation(source._transform->LocalRotation());
         t->SetLocalScale(source._transform->LocalScale());
@@ -35,6 +36,7 @@ class Cloner {
             }
             std::unique_ptr<Component> component = type->clone(*original);
             component->_gameObject = copy.get();
+            component->_transform = copy->_transform;
             component->_type = type;
             copy->_messageMask |= type->messageMask;
             map.Add(original, component.get());

@@ -75,14 +75,20 @@ std::unique_ptr<GameObject> Scene::Detach(GameObject* object) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     siblings.erase(it);
     owned->_parent = nullptr;
-    if (owned->_transform) owned->_transform->WorldChanged();  // its world pose is now its local one
+    if (owned->_transform) {
+        owned->_transform->_parentTransform = nullptr;
+        owned->_transform->WorldChanged();
+    }  // its world pose is now its local one
     return owned;
 }
 
 void Scene::Adopt(std::unique_ptr<GameObject> object, GameObject* parent, std::size_t index) {
     object->_parent = parent;
     object->_scene = this;
-    if (object->_transform) object->_transform->WorldChanged();  // now under another parent
+    if (object->_transform) {
+        object->_transform->_parentTransform = parent ? parent->_transform : nullptr;
+        object->_transform->WorldChanged();
+    }  // now under another parent
     auto& siblings = parent ? parent->_children : _roots;
     index = std::min(index, siblings.size());
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(object));

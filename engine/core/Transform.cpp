@@ -184,11 +184,6 @@ glm::mat4 Transform::WorldToLocalMatrix() const {
     return glm::inverse(LocalToWorldMatrix());
 }
 
-Transform* Transform::Parent() const {
-    engine::GameObject* object = GameObject();
-    return object && object->_parent ? object->_parent->_transform : nullptr;
-}
-
 Transform* Transform::Root() const {
     const Transform* t = this;
     while (Transform* parent = t->Parent()) t = parent;

@@ -86,7 +86,7 @@ class Transform final : public Component {
     glm::mat4 WorldToLocalMatrix() const;
 
     // Null for a root.
-    Transform* Parent() const;
+    Transform* Parent() const { return _parentTransform; }
     Transform* Root() const;
     // Moves this object under `parent` (null: to the roots of its scene). With
     // worldPositionStays the world pose is kept, else the local pose. Refused
@@ -127,6 +127,7 @@ class Transform final : public Component {
     mutable std::uint64_t _worldStamp = 0;   // the stamp of the cached world values
     mutable std::uint64_t _parentStamp = 0;  // the parent's stamp they were computed from
     mutable bool _localChanged = true;
+    Transform* _parentTransform = nullptr;  // the parent object's, set when the object is adopted
 };
 
 }  // namespace engine
