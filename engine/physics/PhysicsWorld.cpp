@@ -8,7 +8,7 @@
 #include <limits>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace engine {
@@ -604,10 +604,13 @@ void PhysicsWorld::BuildPairTables() {
         const ShapeHot& h = _hot[i];
         if (!(h.flags & kHotLive)) continue;
         // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
-        const SolverBody& b = _solverBodies[h.body != kNone ? h.body : fixedSlot];
+        const uint32_t slot = h.body != kNone ? h.body : fixedSlot;
+        const SolverBody& b = _solverBodies[slot];
         const float cx = b.x + h.offsetX, cy = b.y + h.offsetY, cz = b.z + h.offsetZ;
         const float ex = h.extentX + _pairMargin, ez = h.extentZ + _pairMargin;
-        const PairItem item{cx - ex, cz - ez, cx + ex, cz + ez, cy - h.halfY, cy + h.halfY, i, h.body};
+        const uint32_t flags = h.flags | (b.inverseMass > 0.0f ? kItemMoves : 0u);
+        const PairItem item{cx - ex, cz - ez, cx + ex,   cz + ez,   cy - h.halfY, cy + h.halfY,
+                            i,       slot,    h.offsetX, h.offsetZ, h.radius,     flags};
         if (!(item.minX <= item.maxX && item.minZ <= item.maxZ)) continue;  // not a number: meets nothing
         const float extent = std::max(ex, ez);
         const int group = h.layer & 31;
@@ -689,33 +692,32 @@ void PhysicsWorld::QueryTable(const PairItem& item, int group, Visit&& visit) co
     }
 }
 
-void PhysicsWorld::TryPair(uint32_t a, uint32_t b) {
+void PhysicsWorld::TryPair(const PairItem& p, const PairItem& q) {
     // Called for boxes that overlap, of layers that meet, on different bodies, heights overlapping.
-    if (a > b) std::swap(a, b);
-    const ShapeHot& ha = _hot[a];
-    const ShapeHot& hb = _hot[b];
-    const uint32_t fixedSlot = uint32_t(_bodies.size());
-    const bool trigger = ((ha.flags | hb.flags) & kHotTrigger) != 0;
+    // The items carry what a pair needs, so nothing else is looked up here.
+    const bool ordered = p.shape < q.shape;
+    const PairItem& a = ordered ? p : q;
+    const PairItem& b = ordered ? q : p;
+    const uint32_t flags = a.flags | b.flags;
+    const bool trigger = (flags & kHotTrigger) != 0;
     if (!trigger) {
         // Solid pairs need something that moves when pushed.
-        if (!(_solverBodies[ha.body != kNone ? ha.body : fixedSlot].inverseMass > 0.0f) &&
-            !(_solverBodies[hb.body != kNone ? hb.body : fixedSlot].inverseMass > 0.0f))
-            return;
+        if (!(flags & kItemMoves)) return;
         SolverPair sp;
         sp.pair = uint32_t(_pairs.size());
         sp.touching = 0;
         sp.near = 0;
-        sp.bodyA = ha.body != kNone ? ha.body : fixedSlot;
-        sp.bodyB = hb.body != kNone ? hb.body : fixedSlot;
-        sp.offsetAx = ha.offsetX;
-        sp.offsetAz = ha.offsetZ;
-        sp.offsetBx = hb.offsetX;
-        sp.offsetBz = hb.offsetZ;
-        sp.circles = !((ha.flags | hb.flags) & kHotBox);
-        sp.radiusSum = ha.radius + hb.radius;
+        sp.bodyA = a.body;
+        sp.bodyB = b.body;
+        sp.offsetAx = a.offsetX;
+        sp.offsetAz = a.offsetZ;
+        sp.offsetBx = b.offsetX;
+        sp.offsetBz = b.offsetZ;
+        sp.circles = !(flags & kHotBox);
+        sp.radiusSum = a.radius + b.radius;
         _solver.push_back(sp);
     }
-    _pairs.push_back({a, b, trigger});
+    _pairs.push_back({a.shape, b.shape, trigger});
 }
 
 void PhysicsWorld::CollectPairs() {
@@ -728,7 +730,7 @@ void PhysicsWorld::CollectPairs() {
         const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
                          (p.yMin < q.yMax) & (q.yMin < p.yMax) &
                          (p.body != q.body);  // same body, or both static
-        if (hit) TryPair(p.shape, q.shape);
+        if (hit) TryPair(p, q);
     };
     auto meets = [&](int g, int h) { return !((_ignoreMask[g] >> h) & 1u); };
 
@@ -737,10 +739,12 @@ void PhysicsWorld::CollectPairs() {
     // Overlaps are written out unconditionally and counted (whether two neighbours overlap is
     // a coin toss in a crowd, a branch on it mispredicts), then turned into pairs in order.
     size_t found = 0;
-    auto collect = [&](const PairItem& p, const PairItem& q) {
+    auto collect = [&](uint32_t i, uint32_t j) {
+        const PairItem& p = _items[i];
+        const PairItem& q = _items[j];
         const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
                          (p.yMin < q.yMax) & (q.yMin < p.yMax) & (p.body != q.body);
-        _candidates[found] = uint64_t(p.shape) << 32 | q.shape;
+        _candidates[found] = uint64_t(i) << 32 | j;
         found += hit;
     };
     for (uint32_t groups = _tableGroups; groups != 0; groups &= groups - 1) {
@@ -752,29 +756,49 @@ void PhysicsWorld::CollectPairs() {
             const uint32_t s = _cellStart[b], e = _cellStart[b + 1];
             if (s == e) continue;
             const uint32_t bx = local & t.maskX, bz = local >> t.shiftZ;
-            const uint32_t neighbours[4] = {
-                ((bx + 1) & t.maskX) + (bz << t.shiftZ),
-                ((bx - 1) & t.maskX) + (((bz + 1) & t.maskZ) << t.shiftZ),
-                bx + (((bz + 1) & t.maskZ) << t.shiftZ),
-                ((bx + 1) & t.maskX) + (((bz + 1) & t.maskZ) << t.shiftZ),
-            };
-            size_t bound = size_t(e - s) * (e - s);
-            for (const uint32_t n : neighbours)
-                bound += size_t(e - s) * (_cellStart[t.base + n + 1] - _cellStart[t.base + n]);
+            const uint32_t row = t.base + (((bz + 1) & t.maskZ) << t.shiftZ);
+            // Away from the table's side edges the cell and its right neighbour, and the three
+            // cells of the next row, each lie side by side in memory: two ranges to sweep.
+            uint32_t ranges[4][2];
+            size_t rangeCount = 0;
+            if (bx + 1 < t.maskX + 1 && bx > 0) {
+                ranges[0][0] = _cellStart[row + bx - 1];
+                ranges[0][1] = _cellStart[row + bx + 2];
+                rangeCount = 1;
+            } else {
+                const uint32_t left = (bx - 1) & t.maskX, right = (bx + 1) & t.maskX;
+                for (const uint32_t x : {left, bx, right}) {
+                    ranges[rangeCount][0] = _cellStart[row + x];
+                    ranges[rangeCount][1] = _cellStart[row + x + 1];
+                    ++rangeCount;
+                }
+            }
+            const uint32_t sideBucket = t.base + ((bx + 1) & t.maskX) + (bz << t.shiftZ);
+            const bool sideNext = sideBucket == b + 1;  // the right neighbour follows in memory
+            const uint32_t ss = _cellStart[sideBucket], se = _cellStart[sideBucket + 1];
+            size_t bound = size_t(e - s) * ((e - s) + (se - ss));
+            for (size_t r = 0; r < rangeCount; ++r) bound += size_t(e - s) * (ranges[r][1] - ranges[r][0]);
             if (_candidates.size() < found + bound)
                 _candidates.resize(std::max(2 * _candidates.size(), found + bound));
-            for (uint32_t i = s; i < e; ++i) {
-                for (uint32_t j = i + 1; j < e; ++j) collect(_items[i], _items[j]);
-            }
-            for (const uint32_t n : neighbours) {
-                const uint32_t ns = _cellStart[t.base + n], ne = _cellStart[t.base + n + 1];
+            if (sideNext) {
                 for (uint32_t i = s; i < e; ++i) {
-                    for (uint32_t j = ns; j < ne; ++j) collect(_items[i], _items[j]);
+                    for (uint32_t j = i + 1; j < se; ++j) collect(i, j);
+                }
+            } else {
+                for (uint32_t i = s; i < e; ++i) {
+                    for (uint32_t j = i + 1; j < e; ++j) collect(i, j);
+                    for (uint32_t j = ss; j < se; ++j) collect(i, j);
+                }
+            }
+            for (size_t r = 0; r < rangeCount; ++r) {
+                for (uint32_t i = s; i < e; ++i) {
+                    for (uint32_t j = ranges[r][0]; j < ranges[r][1]; ++j) collect(i, j);
                 }
             }
         }
     }
-    for (size_t k = 0; k < found; ++k) TryPair(uint32_t(_candidates[k] >> 32), uint32_t(_candidates[k]));
+    for (size_t k = 0; k < found; ++k)
+        TryPair(_items[_candidates[k] >> 32], _items[uint32_t(_candidates[k])]);
     // Small shapes of two groups that meet: the smaller group queries the larger one's table.
     for (uint32_t gs = _tableGroups; gs != 0; gs &= gs - 1) {
         const int g = std::countr_zero(gs);
@@ -869,7 +893,7 @@ void PhysicsWorld::BuildBatches(uint32_t kept) {
     // (the same result as one after the other).
     const uint32_t fixedSlot = uint32_t(_solverBodies.size()) - 1;
     const uint32_t batches = (kept + 3) / 4;
-    _batches.resize(batches);
+    _batches.resize(size_t(batches) * 4);
     _batchWide.resize(batches);
     _levelCuts.resize(_levelStart.size() - 1);
     for (size_t l = 0; l + 1 < _levelStart.size(); ++l) {
@@ -889,41 +913,30 @@ void PhysicsWorld::BuildBatches(uint32_t kept) {
         const uint32_t row = uint32_t((uint64_t(m) * cut.inverse) >> 40);
         const uint32_t column = m - row * cut.block;
         const uint32_t flat = first + column * cut.quotient + std::min(column, cut.remainder) + row;
-        PairBatch& pb = _batches[flat >> 2];
-        const uint32_t lane = flat & 3;
         const SolverBody& ba = _solverBodies[sp.bodyA];
         const SolverBody& bb = _solverBodies[sp.bodyB];
-        pb.bodyA[lane] = sp.bodyA;
-        pb.bodyB[lane] = sp.bodyB;
-        pb.pair[lane] = sp.pair | (sp.circles ? 0u : kBatchBoxes);
-        pb.offsetAx[lane] = sp.offsetAx;
-        pb.offsetAz[lane] = sp.offsetAz;
-        pb.offsetBx[lane] = sp.offsetBx;
-        pb.offsetBz[lane] = sp.offsetBz;
-        pb.radiusSum[lane] = sp.radiusSum;
         // The weights here, turned into shares below. Shock passes hold the inner body of a
         // pair of movable bodies on different levels.
         const float wa = ba.inverseMass, wb = bb.inverseMass;
         const bool both = (wa > 0.0f) & (wb > 0.0f);
-        pb.shareA[lane] = wa;
-        pb.shareB[lane] = wb;
-        pb.shockA[lane] = both && ba.level < bb.level ? 0.0f : wa;
-        pb.shockB[lane] = both && bb.level < ba.level ? 0.0f : wb;
+        BatchPair& bp = _batches[flat];
+        bp.bodyA = sp.bodyA;
+        bp.bodyB = sp.bodyB;
+        bp.pair = sp.pair | (sp.circles ? 0u : kBatchBoxes) |
+                  (both && ba.level < bb.level ? kBatchHoldA : 0u) |
+                  (both && bb.level < ba.level ? kBatchHoldB : 0u);
+        bp.radiusSum = sp.radiusSum;
+        bp.relX = sp.offsetBx - sp.offsetAx;
+        bp.relZ = sp.offsetBz - sp.offsetAz;
+        bp.shareA = wa;
+        bp.shareB = wb;
     }
     // Padding: pairs of the fixed slot with itself, one unit apart, that move nothing.
-    for (uint32_t flat = kept; flat < batches * 4; ++flat) {
-        PairBatch& pb = _batches[flat >> 2];
-        const uint32_t lane = flat & 3;
-        pb.bodyA[lane] = pb.bodyB[lane] = fixedSlot;
-        pb.pair[lane] = 0;
-        pb.offsetAx[lane] = pb.offsetAz[lane] = pb.offsetBz[lane] = 0.0f;
-        pb.offsetBx[lane] = 1.0f;
-        pb.radiusSum[lane] = 0.0f;
-        pb.shareA[lane] = pb.shareB[lane] = pb.shockA[lane] = pb.shockB[lane] = 0.0f;
-    }
+    for (uint32_t flat = kept; flat < batches * 4; ++flat)
+        _batches[flat] = BatchPair{fixedSlot, fixedSlot, 0, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
     if (_batchStamp.size() < _solverBodies.size()) _batchStamp.resize(_solverBodies.size(), 0);
     for (uint32_t g = 0; g < batches; ++g) {
-        PairBatch& pb = _batches[g];
+        BatchPair* run = &_batches[size_t(g) * 4];
         if (++_batchVisit == 0) {  // wrapped: start the stamps afresh
             std::fill(_batchStamp.begin(), _batchStamp.end(), 0u);
             _batchVisit = 1;
@@ -931,35 +944,40 @@ void PhysicsWorld::BuildBatches(uint32_t kept) {
         // Movable bodies may appear once per run; the immovable ones are never written.
         bool wide = true;
         for (int lane = 0; lane < 4; ++lane) {
-            wide &= !(pb.pair[lane] & kBatchBoxes);
-            if (pb.shareA[lane] > 0.0f) {
-                wide &= _batchStamp[pb.bodyA[lane]] != _batchVisit;
-                _batchStamp[pb.bodyA[lane]] = _batchVisit;
+            const BatchPair& bp = run[lane];
+            wide &= !(bp.pair & kBatchBoxes);
+            if (bp.shareA > 0.0f) {
+                wide &= _batchStamp[bp.bodyA] != _batchVisit;
+                _batchStamp[bp.bodyA] = _batchVisit;
             }
-            if (pb.shareB[lane] > 0.0f) {
-                wide &= _batchStamp[pb.bodyB[lane]] != _batchVisit;
-                _batchStamp[pb.bodyB[lane]] = _batchVisit;
+            if (bp.shareB > 0.0f) {
+                wide &= _batchStamp[bp.bodyB] != _batchVisit;
+                _batchStamp[bp.bodyB] = _batchVisit;
             }
         }
         _batchWide[g] = wide;
         // Shares of a push: each weight over the pair's sum, nothing when neither body moves.
 #if defined(__SSE2__)
-        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-        for (float* w : {pb.shareA, pb.shockA}) {
-            const __m128 a = _mm_load_ps(w), b = _mm_load_ps(w + 4);
-            const __m128 sum = _mm_add_ps(a, b);
-            const __m128 inv = _mm_and_ps(_mm_cmpgt_ps(sum, zero), _mm_div_ps(one, sum));
-            _mm_store_ps(w, _mm_mul_ps(a, inv));
-            _mm_store_ps(w + 4, _mm_mul_ps(b, inv));
-        }
+        __m128 r0 = _mm_load_ps(&run[0].relX), r1 = _mm_load_ps(&run[1].relX);
+        __m128 r2 = _mm_load_ps(&run[2].relX), r3 = _mm_load_ps(&run[3].relX);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);  // relX, relZ, weight A, weight B
+        const __m128 sum = _mm_add_ps(r2, r3);
+        const __m128 inv =
+            _mm_and_ps(_mm_cmpgt_ps(sum, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), sum));
+        r2 = _mm_mul_ps(r2, inv);
+        r3 = _mm_mul_ps(r3, inv);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_store_ps(&run[0].relX, r0);
+        _mm_store_ps(&run[1].relX, r1);
+        _mm_store_ps(&run[2].relX, r2);
+        _mm_store_ps(&run[3].relX, r3);
 #else
-        for (float* w : {pb.shareA, pb.shockA}) {
-            for (int l = 0; l < 4; ++l) {
-                const float sum = w[l] + w[l + 4];
-                const float inv = sum > 0.0f ? 1.0f / sum : 0.0f;
-                w[l] *= inv;
-                w[l + 4] *= inv;
-            }
+        for (int lane = 0; lane < 4; ++lane) {
+            BatchPair& bp = run[lane];
+            const float sum = bp.shareA + bp.shareB;
+            const float inv = sum > 0.0f ? 1.0f / sum : 0.0f;
+            bp.shareA *= inv;
+            bp.shareB *= inv;
         }
 #endif
     }
@@ -1034,32 +1052,40 @@ void PhysicsWorld::SolvePass(SolverPair* pairs, const uint32_t* ranges, size_t r
     }
 }
 
-template <bool Last>
-void PhysicsWorld::SolveOne(SolverBody& ba, SolverBody& bb, float offsetAx, float offsetAz, float offsetBx,
-                            float offsetBz, float radiusSum, float shareA, float shareB, uint32_t pair) {
+template <bool Shock, bool Last>
+void PhysicsWorld::SolveOne(SolverBody& ba, SolverBody& bb, const BatchPair& bp) {
     // One pair of a run, by the same arithmetic as the four-wide path.
-    const float ax = ba.x + offsetAx, az = ba.z + offsetAz;
-    const float bx = bb.x + offsetBx, bz = bb.z + offsetBz;
-    const float dx = bx - ax, dz = bz - az;
+    const float dx = (bb.x - ba.x) + bp.relX, dz = (bb.z - ba.z) + bp.relZ;
     const float d2 = dx * dx + dz * dz;
     float nx, nz, distance;
-    if (!(pair & kBatchBoxes) && d2 > 1e-12f) {
+    if (!(bp.pair & kBatchBoxes) && d2 > 1e-12f) {
         const float d = std::sqrt(d2);
         const float inv = 1.0f / d;
         nx = dx * inv;
         nz = dz * inv;
-        distance = d - radiusSum;
+        distance = d - bp.radiusSum;
     } else {
-        const Pair& p = _pairs[pair & ~kBatchBoxes];
+        // Only where the shapes stand relative to each other matters here.
+        const Pair& p = _pairs[bp.pair & kBatchPairMask];
         ShapeState a = _shapes[p.a].state, b = _shapes[p.b].state;
-        a.cx = ax;
-        a.cz = az;
-        b.cx = bx;
-        b.cz = bz;
+        a.cx = 0.0f;
+        a.cz = 0.0f;
+        b.cx = dx;
+        b.cz = dz;
         const Separation sep = Separate(a, b, p.a, p.b);
         nx = sep.nx;
         nz = sep.nz;
         distance = sep.distance;
+    }
+    float shareA = bp.shareA, shareB = bp.shareB;
+    if constexpr (Shock) {
+        if (bp.pair & kBatchHoldA) {
+            shareA = 0.0f;
+            shareB = 1.0f;
+        } else if (bp.pair & kBatchHoldB) {
+            shareA = 1.0f;
+            shareB = 0.0f;
+        }
     }
     const float push = std::max(0.0f, -distance);
     const float px = nx * push, pz = nz * push;
@@ -1082,16 +1108,14 @@ void PhysicsWorld::SolveOne(SolverBody& ba, SolverBody& bb, float offsetAx, floa
 template <bool Shock, bool Last>
 void PhysicsWorld::SolveBatches() {
     SolverBody* bodies = _solverBodies.data();
-    for (size_t g = 0; g < _batches.size(); ++g) {
-        const PairBatch& pb = _batches[g];
-        const float* shareA = Shock ? pb.shockA : pb.shareA;
-        const float* shareB = Shock ? pb.shockB : pb.shareB;
+    for (size_t g = 0; g < _batchWide.size(); ++g) {
+        const BatchPair* run = &_batches[g * 4];
 #if defined(__SSE2__)
         if (_batchWide[g]) {
-            SolverBody* A[4] = {bodies + pb.bodyA[0], bodies + pb.bodyA[1], bodies + pb.bodyA[2],
-                                bodies + pb.bodyA[3]};
-            SolverBody* B[4] = {bodies + pb.bodyB[0], bodies + pb.bodyB[1], bodies + pb.bodyB[2],
-                                bodies + pb.bodyB[3]};
+            SolverBody* A[4] = {bodies + run[0].bodyA, bodies + run[1].bodyA, bodies + run[2].bodyA,
+                                bodies + run[3].bodyA};
+            SolverBody* B[4] = {bodies + run[0].bodyB, bodies + run[1].bodyB, bodies + run[2].bodyB,
+                                bodies + run[3].bodyB};
             // x, z, vx, vz of four bodies, turned into one register per field.
             __m128 ax = _mm_loadu_ps(&A[0]->x), az = _mm_loadu_ps(&A[1]->x);
             __m128 avx = _mm_loadu_ps(&A[2]->x), avz = _mm_loadu_ps(&A[3]->x);
@@ -1099,20 +1123,36 @@ void PhysicsWorld::SolveBatches() {
             __m128 bx = _mm_loadu_ps(&B[0]->x), bz = _mm_loadu_ps(&B[1]->x);
             __m128 bvx = _mm_loadu_ps(&B[2]->x), bvz = _mm_loadu_ps(&B[3]->x);
             _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
-            const __m128 dx = _mm_sub_ps(_mm_add_ps(bx, _mm_load_ps(pb.offsetBx)),
-                                         _mm_add_ps(ax, _mm_load_ps(pb.offsetAx)));
-            const __m128 dz = _mm_sub_ps(_mm_add_ps(bz, _mm_load_ps(pb.offsetBz)),
-                                         _mm_add_ps(az, _mm_load_ps(pb.offsetAz)));
+            // The pairs' own fields: (bodies, pair, radii) and (offsets, shares).
+            __m128 l0 = _mm_load_ps(reinterpret_cast<const float*>(&run[0])),
+                   l1 = _mm_load_ps(reinterpret_cast<const float*>(&run[1])),
+                   l2 = _mm_load_ps(reinterpret_cast<const float*>(&run[2])),
+                   l3 = _mm_load_ps(reinterpret_cast<const float*>(&run[3]));
+            _MM_TRANSPOSE4_PS(l0, l1, l2, l3);  // l2: pair bits, l3: sum of the radii
+            __m128 relX = _mm_load_ps(&run[0].relX), relZ = _mm_load_ps(&run[1].relX);
+            __m128 sa = _mm_load_ps(&run[2].relX), sb = _mm_load_ps(&run[3].relX);
+            _MM_TRANSPOSE4_PS(relX, relZ, sa, sb);
+            const __m128 dx = _mm_add_ps(_mm_sub_ps(bx, ax), relX);
+            const __m128 dz = _mm_add_ps(_mm_sub_ps(bz, az), relZ);
             const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
             if (_mm_movemask_ps(_mm_cmpgt_ps(d2, _mm_set1_ps(1e-12f))) == 0xf) {
-                const __m128 zero = _mm_setzero_ps();
+                const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+                if constexpr (Shock) {
+                    const __m128i bits = _mm_castps_si128(l2);
+                    const __m128i holdA = _mm_set1_epi32(int32_t(kBatchHoldA));
+                    const __m128i holdB = _mm_set1_epi32(int32_t(kBatchHoldB));
+                    const __m128 hA = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(bits, holdA), holdA));
+                    const __m128 hB = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(bits, holdB), holdB));
+                    const __m128 held = _mm_or_ps(hA, hB);
+                    sa = _mm_or_ps(_mm_and_ps(hB, one), _mm_andnot_ps(held, sa));
+                    sb = _mm_or_ps(_mm_and_ps(hA, one), _mm_andnot_ps(held, sb));
+                }
                 const __m128 d = _mm_sqrt_ps(d2);
-                const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), d);
+                const __m128 inv = _mm_div_ps(one, d);
                 const __m128 nx = _mm_mul_ps(dx, inv), nz = _mm_mul_ps(dz, inv);
-                const __m128 distance = _mm_sub_ps(d, _mm_load_ps(pb.radiusSum));
+                const __m128 distance = _mm_sub_ps(d, l3);
                 const __m128 push = _mm_max_ps(_mm_sub_ps(zero, distance), zero);
                 const __m128 px = _mm_mul_ps(nx, push), pz = _mm_mul_ps(nz, push);
-                const __m128 sa = _mm_load_ps(shareA), sb = _mm_load_ps(shareB);
                 ax = _mm_sub_ps(ax, _mm_mul_ps(px, sa));
                 az = _mm_sub_ps(az, _mm_mul_ps(pz, sa));
                 bx = _mm_add_ps(bx, _mm_mul_ps(px, sb));
@@ -1142,11 +1182,8 @@ void PhysicsWorld::SolveBatches() {
             }
         }
 #endif
-        for (int lane = 0; lane < 4; ++lane) {
-            SolveOne<Last>(bodies[pb.bodyA[lane]], bodies[pb.bodyB[lane]], pb.offsetAx[lane],
-                           pb.offsetAz[lane], pb.offsetBx[lane], pb.offsetBz[lane], pb.radiusSum[lane],
-                           shareA[lane], shareB[lane], pb.pair[lane]);
-        }
+        for (int lane = 0; lane < 4; ++lane)
+            SolveOne<Shock, Last>(bodies[run[lane].bodyA], bodies[run[lane].bodyB], run[lane]);
     }
 }
 

@@ -195,9 +195,9 @@ class PhysicsWorld {
     void BuildBatches(uint32_t kept);
     template <bool Shock, bool Last>
     void SolveBatches();
-    template <bool Last>
-    void SolveOne(SolverBody& ba, SolverBody& bb, float offsetAx, float offsetAz, float offsetBx,
-                  float offsetBz, float radiusSum, float shareA, float shareB, uint32_t pair);
+    struct BatchPair;
+    template <bool Shock, bool Last>
+    void SolveOne(SolverBody& ba, SolverBody& bb, const BatchPair& bp);
     void UpdateContacts();
 
     static Separation Separate(const ShapeState& a, const ShapeState& b, uint32_t ia, uint32_t ib);
@@ -246,8 +246,11 @@ class PhysicsWorld {
     // sensor, big boxes) are kept apart and query the tables by range instead.
     struct PairItem {
         float minX, minZ, maxX, maxZ, yMin, yMax;
-        uint32_t shape, body;
+        uint32_t shape, body;  // body: the solver slot (the fixed slot for static shapes)
+        float offsetX, offsetZ, radius;
+        uint32_t flags;  // the shape's kHotTrigger | kHotBox, and kItemMoves for a movable body
     };
+    static constexpr uint32_t kItemMoves = 8;
     struct PairTable {
         uint32_t base = 0, count = 0, maskX = 0, maskZ = 0, shiftZ = 0;
         float inverseCell = 1.0f, reach = 0.0f;  // reach: the largest half extent in the table
@@ -256,7 +259,7 @@ class PhysicsWorld {
     int32_t PairCell(float v, float inverseCell) const;
     template <typename Visit>
     void QueryTable(const PairItem& item, int group, Visit&& visit) const;
-    void TryPair(uint32_t a, uint32_t b);
+    void TryPair(const PairItem& p, const PairItem& q);
 
     PairTable _tables[32];
     uint32_t _tableGroups = 0;
@@ -273,16 +276,16 @@ class PhysicsWorld {
     std::vector<uint8_t> _gridGroups;
     std::vector<Pair> _pairs;
     std::vector<SolverPair> _solver;
-    // The later passes' pairs in their order, four side by side: bodies, the pair (with
-    // kBatchBoxes when a box takes part), offsets, the sum of the radii, and each body's share
-    // of a push in the plain and in the holding passes.
-    struct alignas(16) PairBatch {
-        uint32_t bodyA[4], bodyB[4], pair[4];
-        float offsetAx[4], offsetAz[4], offsetBx[4], offsetBz[4], radiusSum[4];
-        float shareA[4], shareB[4], shockA[4], shockB[4];  // each B right after its A
+    // The later passes' pairs in their order, in runs of four: bodies, the pair (with flags
+    // for a box taking part and for the body a holding pass keeps still), the sum of the radii,
+    // the offset of b's shape from a's beyond their bodies, and each body's share of a push.
+    struct alignas(32) BatchPair {
+        uint32_t bodyA, bodyB, pair;
+        float radiusSum, relX, relZ, shareA, shareB;
     };
-    static constexpr uint32_t kBatchBoxes = 0x80000000u;
-    std::vector<PairBatch> _batches;
+    static constexpr uint32_t kBatchBoxes = 1u << 31, kBatchHoldA = 1u << 30, kBatchHoldB = 1u << 29,
+                              kBatchPairMask = kBatchHoldB - 1;
+    std::vector<BatchPair> _batches;
     std::vector<uint8_t> _batchWide;  // four circle pairs, no movable body twice
     std::vector<uint32_t> _batchStamp;
     struct LevelCut {
