@@ -38,6 +38,7 @@ PhysicsWorld::PhysicsWorld(float cellSize) : _grid(cellSize) {}
 void PhysicsWorld::SetCellSize(float cellSize) {
     _grid.SetCellSize(cellSize);
     _gridDirty = true;
+    ++_shapesVersion;
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
@@ -389,6 +390,7 @@ void PhysicsWorld::RefreshShapeState(Shape& s) const {
 }
 
 void PhysicsWorld::RefreshHot(uint32_t index) {
+    ++_shapesVersion;
     const Shape& s = _shapes[index];
     ShapeHot& h = _hot[index];
     h = ShapeHot{};
@@ -591,41 +593,21 @@ int32_t PhysicsWorld::PairCell(float v, float inverseCell) const {
     return float(t) > c ? t - 1 : t;
 }
 
-void PhysicsWorld::BuildPairTables() {
-    _staging.clear();
-    _stagingBucket.clear();
-    _large.clear();
-    _largeGroup.clear();
+void PhysicsWorld::LayOutPairTables() {
+    // One wrapped table per group in use, one to two cells per small shape, at least 4 x 4 so
+    // that the forward neighbours of a cell are distinct buckets. It depends only on the shapes'
+    // sizes and layers, so it is redone only after a shape changed.
     uint32_t counts[32] = {};
     float reach[32] = {};
     const float smallLimit = _grid.CellSize() * 0.5f;
-    const uint32_t fixedSlot = uint32_t(_bodies.size());
-    for (uint32_t i = 0; i < _hot.size(); ++i) {
-        const ShapeHot& h = _hot[i];
+    for (const ShapeHot& h : _hot) {
         if (!(h.flags & kHotLive)) continue;
-        // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
-        const uint32_t slot = h.body != kNone ? h.body : fixedSlot;
-        const SolverBody& b = _solverBodies[slot];
-        const float cx = b.x + h.offsetX, cy = b.y + h.offsetY, cz = b.z + h.offsetZ;
-        const float ex = h.extentX + _pairMargin, ez = h.extentZ + _pairMargin;
-        const uint32_t flags = h.flags | (b.inverseMass > 0.0f ? kItemMoves : 0u);
-        const PairItem item{cx - ex, cz - ez, cx + ex,   cz + ez,   cy - h.halfY, cy + h.halfY,
-                            i,       slot,    h.offsetX, h.offsetZ, h.radius,     flags};
-        if (!(item.minX <= item.maxX && item.minZ <= item.maxZ)) continue;  // not a number: meets nothing
-        const float extent = std::max(ex, ez);
+        const float extent = std::max(h.extentX + _pairMargin, h.extentZ + _pairMargin);
+        if (!(extent <= smallLimit)) continue;
         const int group = h.layer & 31;
-        if (!(extent <= smallLimit)) {
-            _large.push_back(item);
-            _largeGroup.push_back(uint8_t(group));
-            continue;
-        }
-        _staging.push_back(item);
-        _stagingBucket.push_back(uint32_t(group));  // the group until the tables are laid out
         ++counts[group];
         reach[group] = std::max(reach[group], extent);
     }
-    // Lay out one wrapped table per group in use, one to two cells per item, at least 4 x 4 so
-    // that the forward neighbours of a cell are distinct buckets.
     uint32_t total = 0;
     _tableGroups = 0;
     for (int g = 0; g < 32; ++g) {
@@ -650,19 +632,51 @@ void PhysicsWorld::BuildPairTables() {
         t.items = counts[g];
         total += t.count;
     }
+    _tableBuckets = total;
     if (_cellStart.size() < size_t(total) + 1) {
         _cellStart.resize(total + 1);
         _cellFill.resize(total);
     }
+    _tablesVersion = _shapesVersion;
+}
+
+void PhysicsWorld::BuildPairTables() {
+    if (_tablesVersion != _shapesVersion) LayOutPairTables();
+    _staging.clear();
+    _stagingBucket.clear();
+    _large.clear();
+    _largeGroup.clear();
+    const uint32_t total = _tableBuckets;
     std::fill(_cellStart.begin(), _cellStart.begin() + total + 1, 0u);
-    for (size_t k = 0; k < _staging.size(); ++k) {
-        const PairItem& it = _staging[k];
-        const PairTable& t = _tables[_stagingBucket[k]];
-        const uint32_t x = uint32_t(PairCell((it.minX + it.maxX) * 0.5f, t.inverseCell));
-        const uint32_t z = uint32_t(PairCell((it.minZ + it.maxZ) * 0.5f, t.inverseCell));
-        const uint32_t b = t.base + (x & t.maskX) + ((z & t.maskZ) << t.shiftZ);
-        _stagingBucket[k] = b;
-        ++_cellStart[b + 1];
+    const float smallLimit = _grid.CellSize() * 0.5f;
+    const uint32_t fixedSlot = uint32_t(_bodies.size());
+    for (uint32_t i = 0; i < _hot.size(); ++i) {
+        const ShapeHot& h = _hot[i];
+        if (!(h.flags & kHotLive)) continue;
+        // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
+        const uint32_t slot = h.body != kNone ? h.body : fixedSlot;
+        const SolverBody& b = _solverBodies[slot];
+        const float cx = b.x + h.offsetX, cy = b.y + h.offsetY, cz = b.z + h.offsetZ;
+        const float ex = h.extentX + _pairMargin, ez = h.extentZ + _pairMargin;
+        const uint32_t flags = h.flags | (b.inverseMass > 0.0f ? kItemMoves : 0u);
+        const PairItem item{cx - ex, cz - ez, cx + ex,   cz + ez,   cy - h.halfY, cy + h.halfY,
+                            i,       slot,    h.offsetX, h.offsetZ, h.radius,     flags};
+        if (!(item.minX <= item.maxX && item.minZ <= item.maxZ)) continue;  // not a number: meets nothing
+        const float extent = std::max(ex, ez);
+        const int group = h.layer & 31;
+        if (!(extent <= smallLimit)) {
+            _large.push_back(item);
+            _largeGroup.push_back(uint8_t(group));
+            continue;
+        }
+        // Counted into the cell of its centre.
+        const PairTable& t = _tables[group];
+        const uint32_t x = uint32_t(PairCell((item.minX + item.maxX) * 0.5f, t.inverseCell));
+        const uint32_t z = uint32_t(PairCell((item.minZ + item.maxZ) * 0.5f, t.inverseCell));
+        const uint32_t bucket = t.base + (x & t.maskX) + ((z & t.maskZ) << t.shiftZ);
+        _staging.push_back(item);
+        _stagingBucket.push_back(bucket);
+        ++_cellStart[bucket + 1];
     }
     for (uint32_t b = 0; b < total; ++b) {
         _cellStart[b + 1] += _cellStart[b];
@@ -983,72 +997,150 @@ void PhysicsWorld::BuildBatches(uint32_t kept) {
     }
 }
 
-template <bool First, bool Shock, bool Last>
-void PhysicsWorld::SolvePass(SolverPair* pairs, const uint32_t* ranges, size_t rangeCount) {
-    // Each range (a level) is cut into 8 blocks taken in turn, so that consecutive updates
-    // come from far apart in the crowd and rarely wait on each other's stores.
-    for (size_t r = 0; r < rangeCount; ++r) {
-        const uint32_t first = ranges[r], count = ranges[r + 1] - first;
-        const uint32_t block = (count + kVisitStride - 1) / kVisitStride;
-        for (uint32_t i = 0; i < block; ++i) {
-            for (uint32_t m = i; m < count; m += block) {
-                SolverPair& sp = pairs[first + m];
-                SolverBody& ba = _solverBodies[sp.bodyA];
-                SolverBody& bb = _solverBodies[sp.bodyB];
-                // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
-                const float ax = ba.x + sp.offsetAx, az = ba.z + sp.offsetAz;
-                const float bx = bb.x + sp.offsetBx, bz = bb.z + sp.offsetBz;
-                float wa = ba.inverseMass, wb = bb.inverseMass;
-                if constexpr (Shock) {
-                    // Hold the inner body of a pair of movable bodies on different levels.
-                    const bool both = (wa > 0.0f) & (wb > 0.0f);
-                    wa = both && ba.level < bb.level ? 0.0f : wa;
-                    wb = both && bb.level < ba.level ? 0.0f : wb;
+template <bool Last>
+void PhysicsWorld::FirstPass() {
+    // In pair order cut into 8 blocks taken in turn, so that consecutive updates come from far
+    // apart in the crowd and rarely wait on each other's stores. Also finds which pairs touch
+    // and which are near. Four pairs of circles a block apart that share no body are solved
+    // side by side (the same result as one after the other).
+    SolverPair* pairs = _solver.data();
+    const uint32_t count = uint32_t(_solver.size());
+    const uint32_t block = (count + kVisitStride - 1) / kVisitStride;
+    auto one = [&](SolverPair& sp) {
+        SolverBody& ba = _solverBodies[sp.bodyA];
+        SolverBody& bb = _solverBodies[sp.bodyB];
+        // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
+        const float ax = ba.x + sp.offsetAx, az = ba.z + sp.offsetAz;
+        const float bx = bb.x + sp.offsetBx, bz = bb.z + sp.offsetBz;
+        const float wa = ba.inverseMass, wb = bb.inverseMass;
+        const float sum = wa + wb;
+        float nx, nz, distance;
+        const float dx = bx - ax, dz = bz - az;
+        const float d2 = dx * dx + dz * dz;
+        if (sp.circles && d2 > 1e-12f) {
+            // Two circles, the bulk of a crowd: straight-line code.
+            const float d = std::sqrt(d2);
+            const float inv = 1.0f / d;
+            nx = dx * inv;
+            nz = dz * inv;
+            distance = d - sp.radiusSum;
+        } else {
+            ShapeState a = _shapes[_pairs[sp.pair].a].state, b = _shapes[_pairs[sp.pair].b].state;
+            a.cx = ax;
+            a.cz = az;
+            b.cx = bx;
+            b.cz = bz;
+            const Separation sep = Separate(a, b, _pairs[sp.pair].a, _pairs[sp.pair].b);
+            nx = sep.nx;
+            nz = sep.nz;
+            distance = sep.distance;
+        }
+        sp.touching = distance < _contactOffset;
+        sp.near = distance < _pairMargin;
+        if (sum <= 0.0f) return;
+        const float push = std::max(0.0f, -distance) / sum;
+        ba.x -= nx * push * wa;
+        ba.z -= nz * push * wa;
+        bb.x += nx * push * wb;
+        bb.z += nz * push * wb;
+        if constexpr (Last) {
+            if (distance < _contactOffset) {
+                const float closing = std::min(0.0f, (bb.vx - ba.vx) * nx + (bb.vz - ba.vz) * nz);
+                const float j = -closing / sum;
+                ba.vx -= nx * j * wa;
+                ba.vz -= nz * j * wa;
+                bb.vx += nx * j * wb;
+                bb.vz += nz * j * wb;
+            }
+        }
+    };
+    for (uint32_t i = 0; i < block; ++i) {
+        uint32_t m = i;
+#if defined(__SSE2__)
+        if constexpr (!Last) {
+            for (; m + 3 * block < count; m += 4 * block) {
+                SolverPair* sp[4] = {pairs + m, pairs + m + block, pairs + m + 2 * block,
+                                     pairs + m + 3 * block};
+                if (!(sp[0]->circles & sp[1]->circles & sp[2]->circles & sp[3]->circles)) {
+                    for (SolverPair* q : sp) one(*q);
+                    continue;
                 }
-                const float sum = wa + wb;
-                float nx, nz, distance;
-                const float dx = bx - ax, dz = bz - az;
-                const float d2 = dx * dx + dz * dz;
-                if (sp.circles && d2 > 1e-12f) {
-                    // Two circles, the bulk of a crowd: straight-line code.
-                    const float d = std::sqrt(d2);
-                    const float inv = 1.0f / d;
-                    nx = dx * inv;
-                    nz = dz * inv;
-                    distance = d - sp.radiusSum;
-                } else {
-                    ShapeState a = _shapes[_pairs[sp.pair].a].state, b = _shapes[_pairs[sp.pair].b].state;
-                    a.cx = ax;
-                    a.cz = az;
-                    b.cx = bx;
-                    b.cz = bz;
-                    const Separation sep = Separate(a, b, _pairs[sp.pair].a, _pairs[sp.pair].b);
-                    nx = sep.nx;
-                    nz = sep.nz;
-                    distance = sep.distance;
+                // bodyA, bodyB, offsetAx, offsetAz and offsetBx, offsetBz, radiusSum of the four.
+                __m128 l0 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[0]));
+                __m128 l1 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[1]));
+                __m128 l2 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[2]));
+                __m128 l3 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[3]));
+                _MM_TRANSPOSE4_PS(l0, l1, l2, l3);
+                __m128 h0 = _mm_loadu_ps(&sp[0]->offsetBx), h1 = _mm_loadu_ps(&sp[1]->offsetBx);
+                __m128 h2 = _mm_loadu_ps(&sp[2]->offsetBx), h3 = _mm_loadu_ps(&sp[3]->offsetBx);
+                _MM_TRANSPOSE4_PS(h0, h1, h2, h3);
+                // No body twice among the four (a shared immovable one also takes the slow way).
+                const __m128i ia = _mm_castps_si128(l0), ib = _mm_castps_si128(l1);
+                const __m128i r1a = _mm_shuffle_epi32(ia, 0x39), r2a = _mm_shuffle_epi32(ia, 0x4e);
+                const __m128i r1b = _mm_shuffle_epi32(ib, 0x39), r2b = _mm_shuffle_epi32(ib, 0x4e);
+                const __m128i r3b = _mm_shuffle_epi32(ib, 0x93);
+                __m128i same = _mm_or_si128(_mm_cmpeq_epi32(ia, r1a), _mm_cmpeq_epi32(ia, r2a));
+                same = _mm_or_si128(same, _mm_or_si128(_mm_cmpeq_epi32(ib, r1b), _mm_cmpeq_epi32(ib, r2b)));
+                same = _mm_or_si128(same, _mm_or_si128(_mm_cmpeq_epi32(ia, r1b), _mm_cmpeq_epi32(ia, r2b)));
+                same = _mm_or_si128(same, _mm_cmpeq_epi32(ia, r3b));
+                if (_mm_movemask_epi8(same) != 0) {
+                    for (SolverPair* q : sp) one(*q);
+                    continue;
                 }
-                if constexpr (First) {
-                    sp.touching = distance < _contactOffset;
-                    sp.near = distance < _pairMargin;
+                SolverBody* A[4] = {&_solverBodies[sp[0]->bodyA], &_solverBodies[sp[1]->bodyA],
+                                    &_solverBodies[sp[2]->bodyA], &_solverBodies[sp[3]->bodyA]};
+                SolverBody* B[4] = {&_solverBodies[sp[0]->bodyB], &_solverBodies[sp[1]->bodyB],
+                                    &_solverBodies[sp[2]->bodyB], &_solverBodies[sp[3]->bodyB]};
+                __m128 ax = _mm_loadu_ps(&A[0]->x), az = _mm_loadu_ps(&A[1]->x);
+                __m128 avx = _mm_loadu_ps(&A[2]->x), avz = _mm_loadu_ps(&A[3]->x);
+                _MM_TRANSPOSE4_PS(ax, az, avx, avz);
+                __m128 bx = _mm_loadu_ps(&B[0]->x), bz = _mm_loadu_ps(&B[1]->x);
+                __m128 bvx = _mm_loadu_ps(&B[2]->x), bvz = _mm_loadu_ps(&B[3]->x);
+                _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
+                const __m128 dx = _mm_sub_ps(_mm_add_ps(bx, h0), _mm_add_ps(ax, l2));
+                const __m128 dz = _mm_sub_ps(_mm_add_ps(bz, h1), _mm_add_ps(az, l3));
+                const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+                if (_mm_movemask_ps(_mm_cmpgt_ps(d2, _mm_set1_ps(1e-12f))) != 0xf) {
+                    for (SolverPair* q : sp) one(*q);
+                    continue;
                 }
-                if (sum <= 0.0f) continue;
-                const float push = std::max(0.0f, -distance) / sum;
-                ba.x -= nx * push * wa;
-                ba.z -= nz * push * wa;
-                bb.x += nx * push * wb;
-                bb.z += nz * push * wb;
-                if constexpr (Last) {
-                    if (distance < _contactOffset) {
-                        const float closing = std::min(0.0f, (bb.vx - ba.vx) * nx + (bb.vz - ba.vz) * nz);
-                        const float j = -closing / sum;
-                        ba.vx -= nx * j * wa;
-                        ba.vz -= nz * j * wa;
-                        bb.vx += nx * j * wb;
-                        bb.vz += nz * j * wb;
-                    }
+                const __m128 zero = _mm_setzero_ps();
+                const __m128 wa =
+                    _mm_set_ps(A[3]->inverseMass, A[2]->inverseMass, A[1]->inverseMass, A[0]->inverseMass);
+                const __m128 wb =
+                    _mm_set_ps(B[3]->inverseMass, B[2]->inverseMass, B[1]->inverseMass, B[0]->inverseMass);
+                const __m128 sum = _mm_add_ps(wa, wb);
+                const __m128 d = _mm_sqrt_ps(d2);
+                const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), d);
+                const __m128 nx = _mm_mul_ps(dx, inv), nz = _mm_mul_ps(dz, inv);
+                const __m128 distance = _mm_sub_ps(d, h2);
+                const int touching = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_set1_ps(_contactOffset)));
+                const int near = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_set1_ps(_pairMargin)));
+                const __m128 push = _mm_and_ps(_mm_cmpgt_ps(sum, zero),
+                                               _mm_div_ps(_mm_max_ps(_mm_sub_ps(zero, distance), zero), sum));
+                const __m128 px = _mm_mul_ps(nx, push), pz = _mm_mul_ps(nz, push);
+                ax = _mm_sub_ps(ax, _mm_mul_ps(px, wa));
+                az = _mm_sub_ps(az, _mm_mul_ps(pz, wa));
+                bx = _mm_add_ps(bx, _mm_mul_ps(px, wb));
+                bz = _mm_add_ps(bz, _mm_mul_ps(pz, wb));
+                _MM_TRANSPOSE4_PS(ax, az, avx, avz);
+                _mm_storeu_ps(&A[0]->x, ax);
+                _mm_storeu_ps(&A[1]->x, az);
+                _mm_storeu_ps(&A[2]->x, avx);
+                _mm_storeu_ps(&A[3]->x, avz);
+                _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
+                _mm_storeu_ps(&B[0]->x, bx);
+                _mm_storeu_ps(&B[1]->x, bz);
+                _mm_storeu_ps(&B[2]->x, bvx);
+                _mm_storeu_ps(&B[3]->x, bvz);
+                for (int lane = 0; lane < 4; ++lane) {
+                    sp[lane]->touching = (touching >> lane) & 1;
+                    sp[lane]->near = (near >> lane) & 1;
                 }
             }
         }
+#endif
+        for (; m < count; m += block) one(pairs[m]);
     }
 }
 
@@ -1215,11 +1307,10 @@ void PhysicsWorld::SolveSeparation() {
     // stops touching bodies closing in on each other (no bounce). The later passes walk the
     // level-sorted copy level by level.
     const int passes = _solverIterations;
-    const uint32_t whole[2] = {0, uint32_t(_solver.size())};
     if (passes == 1) {
-        SolvePass<true, false, true>(_solver.data(), whole, 1);
+        FirstPass<true>();
     } else {
-        SolvePass<true, false, false>(_solver.data(), whole, 1);
+        FirstPass<false>();
         OrderPairsByLevel();
         for (int iteration = 1; iteration < passes; ++iteration) {
             const bool shock = iteration >= passes / 2;
@@ -1290,7 +1381,7 @@ void PhysicsWorld::UpdateContacts() {
     _touchTrigger.clear();
     _touchSolid.resize(_solver.size());
     size_t touching = 0;
-    for (const SolverPair& sp : _solver) {
+    auto one = [&](const SolverPair& sp) {
         const Pair& pair = _pairs[sp.pair];
         float distance;
         const SolverBody& ba = _solverBodies[sp.bodyA];
@@ -1305,7 +1396,51 @@ void PhysicsWorld::UpdateContacts() {
         }
         _touchSolid[touching] = uint64_t(pair.a) << 32 | pair.b;
         touching += distance < _contactOffset;
+    };
+    size_t next = 0;
+#if defined(__SSE2__)
+    // Four pairs of circles at a time, by the same arithmetic.
+    for (; next + 4 <= _solver.size(); next += 4) {
+        const SolverPair* sp = _solver.data() + next;
+        if (!(sp[0].circles & sp[1].circles & sp[2].circles & sp[3].circles)) {
+            for (int lane = 0; lane < 4; ++lane) one(sp[lane]);
+            continue;
+        }
+        __m128 l0 = _mm_loadu_ps(reinterpret_cast<const float*>(sp + 0));
+        __m128 l1 = _mm_loadu_ps(reinterpret_cast<const float*>(sp + 1));
+        __m128 l2 = _mm_loadu_ps(reinterpret_cast<const float*>(sp + 2));
+        __m128 l3 = _mm_loadu_ps(reinterpret_cast<const float*>(sp + 3));
+        _MM_TRANSPOSE4_PS(l0, l1, l2, l3);  // l2, l3: offsets of a
+        __m128 h0 = _mm_loadu_ps(&sp[0].offsetBx), h1 = _mm_loadu_ps(&sp[1].offsetBx);
+        __m128 h2 = _mm_loadu_ps(&sp[2].offsetBx), h3 = _mm_loadu_ps(&sp[3].offsetBx);
+        _MM_TRANSPOSE4_PS(h0, h1, h2, h3);  // h0, h1: offsets of b, h2: sum of the radii
+        __m128 ax = _mm_loadu_ps(&_solverBodies[sp[0].bodyA].x),
+               az = _mm_loadu_ps(&_solverBodies[sp[1].bodyA].x);
+        __m128 a2 = _mm_loadu_ps(&_solverBodies[sp[2].bodyA].x),
+               a3 = _mm_loadu_ps(&_solverBodies[sp[3].bodyA].x);
+        _MM_TRANSPOSE4_PS(ax, az, a2, a3);
+        __m128 bx = _mm_loadu_ps(&_solverBodies[sp[0].bodyB].x),
+               bz = _mm_loadu_ps(&_solverBodies[sp[1].bodyB].x);
+        __m128 b2 = _mm_loadu_ps(&_solverBodies[sp[2].bodyB].x),
+               b3 = _mm_loadu_ps(&_solverBodies[sp[3].bodyB].x);
+        _MM_TRANSPOSE4_PS(bx, bz, b2, b3);
+        const __m128 dx = _mm_sub_ps(_mm_add_ps(bx, h0), _mm_add_ps(ax, l2));
+        const __m128 dz = _mm_sub_ps(_mm_add_ps(bz, h1), _mm_add_ps(az, l3));
+        const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+        if (_mm_movemask_ps(_mm_cmpgt_ps(d2, _mm_set1_ps(1e-12f))) != 0xf) {
+            for (int lane = 0; lane < 4; ++lane) one(sp[lane]);
+            continue;
+        }
+        const __m128 distance = _mm_sub_ps(_mm_sqrt_ps(d2), h2);
+        const int touch = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_set1_ps(_contactOffset)));
+        for (int lane = 0; lane < 4; ++lane) {
+            const Pair& pair = _pairs[sp[lane].pair];
+            _touchSolid[touching] = uint64_t(pair.a) << 32 | pair.b;
+            touching += (touch >> lane) & 1;
+        }
     }
+#endif
+    for (; next < _solver.size(); ++next) one(_solver[next]);
     _touchSolid.resize(touching);
     for (const Pair& pair : _pairs) {
         if (!pair.trigger) continue;

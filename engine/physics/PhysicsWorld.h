@@ -190,8 +190,8 @@ class PhysicsWorld {
     void CollectPairs();
     void SolveSeparation();
     void OrderPairsByLevel();
-    template <bool First, bool Shock, bool Last>
-    void SolvePass(SolverPair* pairs, const uint32_t* ranges, size_t rangeCount);
+    template <bool Last>
+    void FirstPass();
     void BuildBatches(uint32_t kept);
     template <bool Shock, bool Last>
     void SolveBatches();
@@ -261,8 +261,11 @@ class PhysicsWorld {
     void QueryTable(const PairItem& item, int group, Visit&& visit) const;
     void TryPair(const PairItem& p, const PairItem& q);
 
+    void LayOutPairTables();
     PairTable _tables[32];
-    uint32_t _tableGroups = 0;
+    uint32_t _tableGroups = 0, _tableBuckets = 0;
+    // Bumped whenever a shape's record changes; the tables are laid out for _tablesVersion.
+    uint64_t _shapesVersion = 1, _tablesVersion = 0;
     std::vector<PairItem> _items, _staging, _large;
     std::vector<uint32_t> _stagingBucket, _cellStart, _cellFill, _largeOrder;
     std::vector<uint8_t> _largeGroup;
