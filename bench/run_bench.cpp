@@ -6,12 +6,15 @@
 //
 //   run_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -37,12 +40,45 @@
 
 namespace {
 std::atomic<long> gAllocations{0};
+
+// GLOBBIT_TRACE_ALLOCS=1: the callers of each allocation in the timed frames are kept (by the
+// frame-pointer chain, so build with -fno-omit-frame-pointer) and printed after the run.
+constexpr int kTraceDepth = 10;
+constexpr int kTraceSlots = 64;
+bool gTraceAllocs = false;
+void* gTraces[kTraceSlots][kTraceDepth];
+int gTraceCount = 0;
+
+void RememberCallers() {
+    if (!gTraceAllocs || gTraceCount >= kTraceSlots) return;
+    void** frame = static_cast<void**>(__builtin_frame_address(0));
+    for (int i = 0; i < kTraceDepth; ++i) {
+        if (!frame || reinterpret_cast<std::uintptr_t>(frame) & 7) {
+            gTraces[gTraceCount][i] = nullptr;
+            continue;
+        }
+        gTraces[gTraceCount][i] = frame[1];
+        void** next = static_cast<void**>(frame[0]);
+        frame = next > frame ? next : nullptr;
+    }
+    ++gTraceCount;
+}
+
+void PrintTraces() {
+    for (int t = 0; t < gTraceCount; ++t) {
+        std::fprintf(stderr, "allocation %d:\n", t);
+        int depth = 0;
+        while (depth < kTraceDepth && gTraces[t][depth]) ++depth;
+        backtrace_symbols_fd(gTraces[t], depth, 2);
+    }
+}
 }  // namespace
 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    RememberCallers();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -147,8 +183,10 @@ void BM_RunFrame(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) world.Frame();
 
     std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(state.max_iterations));  // the timings' own storage is not counted
     const long before = gAllocations.load();
     const std::size_t eventsBefore = world.physics->EventsDelivered();
+    gTraceAllocs = std::getenv("GLOBBIT_TRACE_ALLOCS") != nullptr;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         world.Frame();
@@ -156,6 +194,9 @@ void BM_RunFrame(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     const long allocations = gAllocations.load() - before;
+    if (gTraceAllocs) PrintTraces();
+    gTraceAllocs = false;
+    gTraceCount = 0;
     state.counters["median_ms"] = Median(ms);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(ms.size());
     state.counters["live"] = static_cast<double>(world.game->AllEnenmyList.size());

@@ -22,6 +22,14 @@ void CollectWithTag(GameObject* object, std::string_view tag, std::vector<GameOb
 }  // namespace
 
 GameObject::GameObject(std::string name, Scene* scene) : _name(std::move(name)), _scene(scene) {
+    AddTransform();
+}
+
+GameObject::GameObject(const SharedText& name, Scene* scene) : _name(name), _scene(scene) {
+    AddTransform();
+}
+
+void GameObject::AddTransform() {
     auto transform = std::make_unique<engine::Transform>();
     transform->_gameObject = this;
     transform->_transform = transform.get();

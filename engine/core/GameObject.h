@@ -17,6 +17,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Object.h"
+#include "engine/core/ObjectList.h"
+#include "engine/core/SharedText.h"
 
 namespace engine {
 
@@ -33,8 +35,8 @@ class GameObject final : public Object {
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
-    const std::string& Name() const { return _name; }
-    void SetName(std::string name) { _name = std::move(name); }
+    const std::string& Name() const { return _name.str(); }
+    void SetName(std::string name) { _name = SharedText(std::move(name)); }
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
@@ -130,10 +132,12 @@ class GameObject final : public Object {
     friend class Cloner;
 
     GameObject(std::string name, Scene* scene);
+    GameObject(const SharedText& name, Scene* scene);  // shares the name (copies of a template)
+    void AddTransform();
     void Attach(std::unique_ptr<Component> component, const ComponentTypeInfo& type);
     void RefreshActiveInHierarchy();
 
-    std::string _name;
+    SharedText _name;  // shared with the copies Instantiate makes
     std::string _tag = "Untagged";
     int _layer = 0;
     std::uint8_t _messageMask = 0;
@@ -144,8 +148,8 @@ class GameObject final : public Object {
     Scene* _scene = nullptr;
     GameObject* _parent = nullptr;
     engine::Transform* _transform = nullptr;
-    std::vector<std::unique_ptr<Component>> _components;  // [0] is the Transform
-    std::vector<std::unique_ptr<GameObject>> _children;   // sibling order
+    ComponentList _components;  // [0] is the Transform
+    ObjectList _children;       // sibling order
     std::vector<std::function<void()>> _destroyActions;
 };
 

@@ -12,7 +12,8 @@ namespace engine {
 class Cloner {
   public:
     static std::unique_ptr<GameObject> Copy(const GameObject& source, Scene* scene, GameObject* parent,
-                                            CloneMap& map, std::vector<Component*>& copied) {
+                                            CloneMap& map,
+                                            std::vector<Component*, PoolAllocator<Component*>>& copied) {
         std::unique_ptr<GameObject> copy(new GameObject(source._name, scene));
         copy->_tag = source._tag;
         copy->_layer = source._layer;
@@ -52,7 +53,7 @@ class Cloner {
                              const glm::quat* rotation) {
         Scene* scene = parent ? parent->GameObject()->_scene : &Runtime::Current().GetScene();
         CloneMap map;
-        std::vector<Component*> copied;
+        std::vector<Component*, PoolAllocator<Component*>> copied;
         std::unique_ptr<GameObject> copy = Copy(original, scene, nullptr, map, copied);
         GameObject* root = copy.get();
         for (Component* component : copied) {

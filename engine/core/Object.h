@@ -3,14 +3,22 @@
 // Every object holds a slot in a process-wide table; the slot's generation moves
 // on when the object is freed, which is how weak handles (Ref<T>) learn that their
 // target is gone. A check is one load and one compare.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "engine/core/BlockPool.h"
 
 namespace engine {
 
 class Object {
   public:
     virtual ~Object();
+
+    // Objects come from the block pool: bullets and effects are made and destroyed all through
+    // a run, and this keeps that off the heap once the run has warmed up.
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* object, std::size_t size) noexcept { BlockPool::Free(object, size); }
 
     // Unique for the life of the process (never reused, unlike the slot).
     std::uint64_t InstanceId() const { return _instanceId; }

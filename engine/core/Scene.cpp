@@ -24,7 +24,8 @@ void Guarded(Component* component, const char* what, F&& call) {
     }
 }
 
-void CollectPreOrder(GameObject* object, std::vector<GameObject*>& out) {
+template <typename List>
+void CollectPreOrder(GameObject* object, List& out) {
     out.push_back(object);
     for (std::size_t i = 0; i < object->ChildCount(); ++i) CollectPreOrder(object->ChildAt(i), out);
 }
@@ -63,7 +64,7 @@ GameObject* Scene::NewObject(std::string name, GameObject* parent) {
     return raw;
 }
 
-std::vector<std::unique_ptr<GameObject>>& Scene::SiblingsOf(GameObject* object) {
+ObjectList& Scene::SiblingsOf(GameObject* object) {
     return object->_parent ? object->_parent->_children : _roots;
 }
 
@@ -331,7 +332,7 @@ void Scene::ProcessDestroyQueue(double scaledTime) {
 }
 
 void Scene::EndHierarchy(GameObject* object) {
-    std::vector<GameObject*> hierarchy;
+    std::vector<GameObject*, PoolAllocator<GameObject*>> hierarchy;
     CollectPreOrder(object, hierarchy);
     for (GameObject* o : hierarchy) o->_ending = true;
     if (object->_activeInHierarchy) DeactivateHierarchy(object);
@@ -381,7 +382,7 @@ void Scene::FreeComponent(Component* component) {
 
 void Scene::DestroyDetached(GameObject* object) {
     if (!object) return;
-    std::vector<GameObject*> hierarchy;
+    std::vector<GameObject*, PoolAllocator<GameObject*>> hierarchy;
     CollectPreOrder(object, hierarchy);
     for (GameObject* o : hierarchy) {
         o->_ending = true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/ObjectList.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -70,7 +71,7 @@ class Scene {
     // Ownership moves between a parent's child list and the root list.
     std::unique_ptr<GameObject> Detach(GameObject* object);
     void Adopt(std::unique_ptr<GameObject> object, GameObject* parent, std::size_t index);
-    std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject* object);
+    ObjectList& SiblingsOf(GameObject* object);
 
     // Lifecycle.
     void ComponentAdded(Component* component);
@@ -92,7 +93,7 @@ class Scene {
     RoutineScheduler* _routines = nullptr;
     std::vector<Ref<GameObject>> _processingObjects;
     std::vector<Ref<Component>> _processingComponents;
-    std::vector<std::unique_ptr<GameObject>> _roots;
+    ObjectList _roots;
     std::vector<Component*> _phases[kPhaseCount];
     bool _phaseHoles[kPhaseCount] = {false, false, false};
     int _phaseDepth[kPhaseCount] = {0, 0, 0};

@@ -37,6 +37,12 @@ void RecordMapper::operator()(const char* name, std::string& field) {
     field = value->get<std::string>();
 }
 
+void RecordMapper::operator()(const char* name, engine::SharedText& field) {
+    std::string text;
+    (*this)(name, text);
+    field = engine::SharedText(std::move(text));
+}
+
 void RecordMapper::operator()(const char* name, float& field) {
     field = 0;
     const nlohmann::json* value = Member(name);

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/SharedText.h"
+
 class RecordMapper {
   public:
     RecordMapper(std::string fileName, std::vector<std::string>& problems);
@@ -31,6 +33,7 @@ class RecordMapper {
     }
 
     void operator()(const char* name, std::string& field);
+    void operator()(const char* name, engine::SharedText& field);
     void operator()(const char* name, float& field);
     void operator()(const char* name, std::int32_t& field);
 

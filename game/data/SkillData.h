@@ -1,13 +1,15 @@
 #pragma once
 // One row of the skill table: a skill type at one level. Row = type * 10 + level.
-// SkillName and SkillDescription are text keys (GetData::GetText).
+// SkillName and SkillDescription are text keys (GetData::GetText). The texts are shared between
+// copies: every projectile carries a copy of its skill's row.
 #include <cstdint>
-#include <string>
+
+#include "engine/core/SharedText.h"
 
 struct SkillData {
-    std::string SkillNumber;  // label only
-    std::string SkillName;
-    std::string SkillDescription;
+    engine::SharedText SkillNumber;  // label only
+    engine::SharedText SkillName;
+    engine::SharedText SkillDescription;
     float SkillValue = 0;          // damage of one hit, or per second for continuous effects
     std::int32_t SkillLevel = 0;   // label only
     std::int32_t SkillAmount = 0;  // projectiles per volley, or blades
