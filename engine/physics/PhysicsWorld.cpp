@@ -31,6 +31,27 @@ bool ValidLayer(int layer) {
     return layer >= 0 && layer < 32;
 }
 
+#if defined(__SSE2__)
+// x and z of four bodies (the first two floats of each record) as one register each, and back.
+template <typename Body>
+inline void LoadXZ(Body* const* b, __m128& x, __m128& z) {
+    const __m128 p01 = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&b[0]->x)),
+                                    reinterpret_cast<const __m64*>(&b[1]->x));
+    const __m128 p23 = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&b[2]->x)),
+                                    reinterpret_cast<const __m64*>(&b[3]->x));
+    x = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
+    z = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+}
+template <typename Body>
+inline void StoreXZ(Body* const* b, __m128 x, __m128 z) {
+    const __m128 lo = _mm_unpacklo_ps(x, z), hi = _mm_unpackhi_ps(x, z);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&b[0]->x), lo);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&b[1]->x), lo);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&b[2]->x), hi);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&b[3]->x), hi);
+}
+#endif
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(float cellSize) : _grid(cellSize) {}
@@ -811,8 +832,41 @@ void PhysicsWorld::CollectPairs() {
             }
         }
     }
-    for (size_t k = 0; k < found; ++k)
-        TryPair(_items[_candidates[k] >> 32], _items[uint32_t(_candidates[k])]);
+    // The overlaps into pairs, as TryPair does, written out and counted without branches.
+    {
+        size_t pairCount = _pairs.size(), solidCount = _solver.size();
+        _pairs.resize(pairCount + found);
+        _solver.resize(solidCount + found);
+        Pair* pairs = _pairs.data();
+        SolverPair* solver = _solver.data();
+        for (size_t k = 0; k < found; ++k) {
+            const PairItem& p = _items[_candidates[k] >> 32];
+            const PairItem& q = _items[uint32_t(_candidates[k])];
+            const bool ordered = p.shape < q.shape;
+            const PairItem& a = ordered ? p : q;
+            const PairItem& b = ordered ? q : p;
+            const uint32_t flags = a.flags | b.flags;
+            const bool trigger = (flags & kHotTrigger) != 0;
+            const bool solid = !trigger && (flags & kItemMoves);
+            SolverPair& sp = solver[solidCount];
+            sp.bodyA = a.body;
+            sp.bodyB = b.body;
+            sp.offsetAx = a.offsetX;
+            sp.offsetAz = a.offsetZ;
+            sp.offsetBx = b.offsetX;
+            sp.offsetBz = b.offsetZ;
+            sp.radiusSum = a.radius + b.radius;
+            sp.pair = uint32_t(pairCount);
+            sp.circles = !(flags & kHotBox);
+            sp.touching = 0;
+            sp.near = 0;
+            solidCount += solid;
+            pairs[pairCount] = {a.shape, b.shape, trigger};
+            pairCount += trigger | solid;  // solid pairs of which nothing moves are dropped
+        }
+        _pairs.resize(pairCount);
+        _solver.resize(solidCount);
+    }
     // Small shapes of two groups that meet: the smaller group queries the larger one's table.
     for (uint32_t gs = _tableGroups; gs != 0; gs &= gs - 1) {
         const int g = std::countr_zero(gs);
@@ -1091,12 +1145,9 @@ void PhysicsWorld::FirstPass() {
                                     &_solverBodies[sp[2]->bodyA], &_solverBodies[sp[3]->bodyA]};
                 SolverBody* B[4] = {&_solverBodies[sp[0]->bodyB], &_solverBodies[sp[1]->bodyB],
                                     &_solverBodies[sp[2]->bodyB], &_solverBodies[sp[3]->bodyB]};
-                __m128 ax = _mm_loadu_ps(&A[0]->x), az = _mm_loadu_ps(&A[1]->x);
-                __m128 avx = _mm_loadu_ps(&A[2]->x), avz = _mm_loadu_ps(&A[3]->x);
-                _MM_TRANSPOSE4_PS(ax, az, avx, avz);
-                __m128 bx = _mm_loadu_ps(&B[0]->x), bz = _mm_loadu_ps(&B[1]->x);
-                __m128 bvx = _mm_loadu_ps(&B[2]->x), bvz = _mm_loadu_ps(&B[3]->x);
-                _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
+                __m128 ax, az, bx, bz;
+                LoadXZ(A, ax, az);
+                LoadXZ(B, bx, bz);
                 const __m128 dx = _mm_sub_ps(_mm_add_ps(bx, h0), _mm_add_ps(ax, l2));
                 const __m128 dz = _mm_sub_ps(_mm_add_ps(bz, h1), _mm_add_ps(az, l3));
                 const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
@@ -1123,16 +1174,8 @@ void PhysicsWorld::FirstPass() {
                 az = _mm_sub_ps(az, _mm_mul_ps(pz, wa));
                 bx = _mm_add_ps(bx, _mm_mul_ps(px, wb));
                 bz = _mm_add_ps(bz, _mm_mul_ps(pz, wb));
-                _MM_TRANSPOSE4_PS(ax, az, avx, avz);
-                _mm_storeu_ps(&A[0]->x, ax);
-                _mm_storeu_ps(&A[1]->x, az);
-                _mm_storeu_ps(&A[2]->x, avx);
-                _mm_storeu_ps(&A[3]->x, avz);
-                _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
-                _mm_storeu_ps(&B[0]->x, bx);
-                _mm_storeu_ps(&B[1]->x, bz);
-                _mm_storeu_ps(&B[2]->x, bvx);
-                _mm_storeu_ps(&B[3]->x, bvz);
+                StoreXZ(A, ax, az);
+                StoreXZ(B, bx, bz);
                 for (int lane = 0; lane < 4; ++lane) {
                     sp[lane]->touching = (touching >> lane) & 1;
                     sp[lane]->near = (near >> lane) & 1;
@@ -1208,13 +1251,19 @@ void PhysicsWorld::SolveBatches() {
                                 bodies + run[3].bodyA};
             SolverBody* B[4] = {bodies + run[0].bodyB, bodies + run[1].bodyB, bodies + run[2].bodyB,
                                 bodies + run[3].bodyB};
-            // x, z, vx, vz of four bodies, turned into one register per field.
-            __m128 ax = _mm_loadu_ps(&A[0]->x), az = _mm_loadu_ps(&A[1]->x);
-            __m128 avx = _mm_loadu_ps(&A[2]->x), avz = _mm_loadu_ps(&A[3]->x);
-            _MM_TRANSPOSE4_PS(ax, az, avx, avz);
-            __m128 bx = _mm_loadu_ps(&B[0]->x), bz = _mm_loadu_ps(&B[1]->x);
-            __m128 bvx = _mm_loadu_ps(&B[2]->x), bvz = _mm_loadu_ps(&B[3]->x);
-            _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
+            // x, z (and for the last pass vx, vz) of four bodies, one register per field.
+            __m128 ax, az, avx, avz, bx, bz, bvx, bvz;
+            if constexpr (Last) {
+                ax = _mm_loadu_ps(&A[0]->x), az = _mm_loadu_ps(&A[1]->x);
+                avx = _mm_loadu_ps(&A[2]->x), avz = _mm_loadu_ps(&A[3]->x);
+                _MM_TRANSPOSE4_PS(ax, az, avx, avz);
+                bx = _mm_loadu_ps(&B[0]->x), bz = _mm_loadu_ps(&B[1]->x);
+                bvx = _mm_loadu_ps(&B[2]->x), bvz = _mm_loadu_ps(&B[3]->x);
+                _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
+            } else {
+                LoadXZ(A, ax, az);
+                LoadXZ(B, bx, bz);
+            }
             // The pairs' own fields: (bodies, pair, radii) and (offsets, shares).
             __m128 l0 = _mm_load_ps(reinterpret_cast<const float*>(&run[0])),
                    l1 = _mm_load_ps(reinterpret_cast<const float*>(&run[1])),
@@ -1260,16 +1309,21 @@ void PhysicsWorld::SolveBatches() {
                     bvx = _mm_add_ps(bvx, _mm_mul_ps(jx, sb));
                     bvz = _mm_add_ps(bvz, _mm_mul_ps(jz, sb));
                 }
-                _MM_TRANSPOSE4_PS(ax, az, avx, avz);
-                _mm_storeu_ps(&A[0]->x, ax);
-                _mm_storeu_ps(&A[1]->x, az);
-                _mm_storeu_ps(&A[2]->x, avx);
-                _mm_storeu_ps(&A[3]->x, avz);
-                _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
-                _mm_storeu_ps(&B[0]->x, bx);
-                _mm_storeu_ps(&B[1]->x, bz);
-                _mm_storeu_ps(&B[2]->x, bvx);
-                _mm_storeu_ps(&B[3]->x, bvz);
+                if constexpr (Last) {
+                    _MM_TRANSPOSE4_PS(ax, az, avx, avz);
+                    _mm_storeu_ps(&A[0]->x, ax);
+                    _mm_storeu_ps(&A[1]->x, az);
+                    _mm_storeu_ps(&A[2]->x, avx);
+                    _mm_storeu_ps(&A[3]->x, avz);
+                    _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
+                    _mm_storeu_ps(&B[0]->x, bx);
+                    _mm_storeu_ps(&B[1]->x, bz);
+                    _mm_storeu_ps(&B[2]->x, bvx);
+                    _mm_storeu_ps(&B[3]->x, bvz);
+                } else {
+                    StoreXZ(A, ax, az);
+                    StoreXZ(B, bx, bz);
+                }
                 continue;
             }
         }
@@ -1414,16 +1468,13 @@ void PhysicsWorld::UpdateContacts() {
         __m128 h0 = _mm_loadu_ps(&sp[0].offsetBx), h1 = _mm_loadu_ps(&sp[1].offsetBx);
         __m128 h2 = _mm_loadu_ps(&sp[2].offsetBx), h3 = _mm_loadu_ps(&sp[3].offsetBx);
         _MM_TRANSPOSE4_PS(h0, h1, h2, h3);  // h0, h1: offsets of b, h2: sum of the radii
-        __m128 ax = _mm_loadu_ps(&_solverBodies[sp[0].bodyA].x),
-               az = _mm_loadu_ps(&_solverBodies[sp[1].bodyA].x);
-        __m128 a2 = _mm_loadu_ps(&_solverBodies[sp[2].bodyA].x),
-               a3 = _mm_loadu_ps(&_solverBodies[sp[3].bodyA].x);
-        _MM_TRANSPOSE4_PS(ax, az, a2, a3);
-        __m128 bx = _mm_loadu_ps(&_solverBodies[sp[0].bodyB].x),
-               bz = _mm_loadu_ps(&_solverBodies[sp[1].bodyB].x);
-        __m128 b2 = _mm_loadu_ps(&_solverBodies[sp[2].bodyB].x),
-               b3 = _mm_loadu_ps(&_solverBodies[sp[3].bodyB].x);
-        _MM_TRANSPOSE4_PS(bx, bz, b2, b3);
+        const SolverBody* A[4] = {&_solverBodies[sp[0].bodyA], &_solverBodies[sp[1].bodyA],
+                                  &_solverBodies[sp[2].bodyA], &_solverBodies[sp[3].bodyA]};
+        const SolverBody* B[4] = {&_solverBodies[sp[0].bodyB], &_solverBodies[sp[1].bodyB],
+                                  &_solverBodies[sp[2].bodyB], &_solverBodies[sp[3].bodyB]};
+        __m128 ax, az, bx, bz;
+        LoadXZ(A, ax, az);
+        LoadXZ(B, bx, bz);
         const __m128 dx = _mm_sub_ps(_mm_add_ps(bx, h0), _mm_add_ps(ax, l2));
         const __m128 dz = _mm_sub_ps(_mm_add_ps(bz, h1), _mm_add_ps(az, l3));
         const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));

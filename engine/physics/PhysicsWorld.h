@@ -145,14 +145,19 @@ class PhysicsWorld {
         bool alive = false;
     };
 
+    // Pairs and solver pairs are written in place after the arrays grew, so growing them
+    // leaves the new records uninitialised instead of clearing them first.
     struct Pair {
         uint32_t a, b;
         bool trigger;
+        Pair() {}
+        Pair(uint32_t a_, uint32_t b_, bool trigger_) : a(a_), b(b_), trigger(trigger_) {}
     };
 
     // The solver's compact copy of a solid pair: slots in _solverBodies (the last slot stands
     // for "no body": fixed, weight 0), offsets, and for two circles the sum of the radii.
     struct SolverPair {
+        SolverPair() {}
         uint32_t bodyA, bodyB;
         float offsetAx, offsetAz, offsetBx, offsetBz;
         float radiusSum;
