@@ -663,8 +663,12 @@ void PhysicsWorld::LayOutPairTables() {
 
 void PhysicsWorld::BuildPairTables() {
     if (_tablesVersion != _shapesVersion) LayOutPairTables();
-    _staging.clear();
-    _stagingBucket.clear();
+    // Sized for every shape once; the step counts what it writes.
+    if (_staging.size() < _hot.size()) {
+        _staging.resize(_hot.size());
+        _stagingBucket.resize(_hot.size());
+    }
+    size_t staged = 0;
     _large.clear();
     _largeGroup.clear();
     const uint32_t total = _tableBuckets;
@@ -692,19 +696,20 @@ void PhysicsWorld::BuildPairTables() {
         }
         // Counted into the cell of its centre.
         const PairTable& t = _tables[group];
-        const uint32_t x = uint32_t(PairCell((item.minX + item.maxX) * 0.5f, t.inverseCell));
-        const uint32_t z = uint32_t(PairCell((item.minZ + item.maxZ) * 0.5f, t.inverseCell));
+        const uint32_t x = uint32_t(PairCell(cx, t.inverseCell));
+        const uint32_t z = uint32_t(PairCell(cz, t.inverseCell));
         const uint32_t bucket = t.base + (x & t.maskX) + ((z & t.maskZ) << t.shiftZ);
-        _staging.push_back(item);
-        _stagingBucket.push_back(bucket);
+        _staging[staged] = item;
+        _stagingBucket[staged] = bucket;
+        ++staged;
         ++_cellStart[bucket + 1];
     }
     for (uint32_t b = 0; b < total; ++b) {
         _cellStart[b + 1] += _cellStart[b];
         _cellFill[b] = _cellStart[b];
     }
-    _items.resize(_staging.size());
-    for (size_t k = 0; k < _staging.size(); ++k) _items[_cellFill[_stagingBucket[k]]++] = _staging[k];
+    _items.resize(staged);
+    for (size_t k = 0; k < staged; ++k) _items[_cellFill[_stagingBucket[k]]++] = _staging[k];
 }
 
 template <typename Visit>
@@ -922,14 +927,21 @@ void PhysicsWorld::OrderPairsByLevel() {
     }
     // Branch-free: whether a pair touches is a coin toss in a crowd. Immovable bodies stay
     // at 0 through the min.
-    for (const SolverPair& sp : _solver) {
-        SolverBody& a = _solverBodies[sp.bodyA];
-        SolverBody& b = _solverBodies[sp.bodyB];
-        const uint32_t apart = sp.touching ? 1u : kMaxLevel;
-        const uint32_t la = std::min(a.level, _bodyLevel[sp.bodyA]);
-        const uint32_t lb = std::min(b.level, _bodyLevel[sp.bodyB]);
-        a.level = std::min(a.level, std::min(lb + apart, kMaxLevel));
-        b.level = std::min(b.level, std::min(la + apart, kMaxLevel));
+    // Taken in 8 interleaved blocks like the first pass, so that consecutive pairs (which in pair
+    // order share a body) do not wait on each other's stores.
+    const uint32_t pairCount = uint32_t(_solver.size());
+    const uint32_t stride = (pairCount + kVisitStride - 1) / kVisitStride;
+    for (uint32_t i = 0; i < stride; ++i) {
+        for (uint32_t m = i; m < pairCount; m += stride) {
+            const SolverPair& sp = _solver[m];
+            SolverBody& a = _solverBodies[sp.bodyA];
+            SolverBody& b = _solverBodies[sp.bodyB];
+            const uint32_t apart = sp.touching ? 1u : kMaxLevel;
+            const uint32_t la = std::min(a.level, _bodyLevel[sp.bodyA]);
+            const uint32_t lb = std::min(b.level, _bodyLevel[sp.bodyB]);
+            a.level = std::min(a.level, std::min(lb + apart, kMaxLevel));
+            b.level = std::min(b.level, std::min(la + apart, kMaxLevel));
+        }
     }
     for (uint32_t i = 0; i < slots; ++i) _bodyLevel[i] = _solverBodies[i].level;
 
