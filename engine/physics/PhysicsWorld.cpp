@@ -129,34 +129,11 @@ bool PhysicsWorld::IsValid(PhysicsBodyId id) const {
     return GetBody(id) != nullptr;
 }
 
-PhysicsWorld::Body* PhysicsWorld::GetBody(PhysicsBodyId id) {
-    if (id.index >= _bodies.size()) return nullptr;
-    Body& b = _bodies[id.index];
-    return b.alive && b.generation == id.generation ? &b : nullptr;
-}
-const PhysicsWorld::Body* PhysicsWorld::GetBody(PhysicsBodyId id) const {
-    return const_cast<PhysicsWorld*>(this)->GetBody(id);
-}
-
-glm::vec3 PhysicsWorld::BodyPosition(PhysicsBodyId id) const {
-    const Body* b = GetBody(id);
-    return b ? b->position : glm::vec3(0.0f);
-}
-
 void PhysicsWorld::SetBodyPosition(PhysicsBodyId id, const glm::vec3& position) {
     if (Body* b = GetBody(id)) {
         b->position = position;  // a pending MovePosition still applies at the next step
         _gridDirty = true;
     }
-}
-
-glm::vec3 PhysicsWorld::BodyVelocity(PhysicsBodyId id) const {
-    const Body* b = GetBody(id);
-    return b ? b->velocity : glm::vec3(0.0f);
-}
-
-void PhysicsWorld::SetBodyVelocity(PhysicsBodyId id, const glm::vec3& velocity) {
-    if (Body* b = GetBody(id)) b->velocity = velocity;
 }
 
 void PhysicsWorld::MovePosition(PhysicsBodyId id, const glm::vec3& position) {

@@ -42,11 +42,20 @@ class PhysicsWorld {
     void DestroyBody(PhysicsBodyId id);
     bool IsValid(PhysicsBodyId id) const;
 
-    glm::vec3 BodyPosition(PhysicsBodyId id) const;
+    // The accessors game code calls per body and step are inline.
+    glm::vec3 BodyPosition(PhysicsBodyId id) const {
+        const Body* b = GetBody(id);
+        return b ? b->position : glm::vec3(0.0f);
+    }
     // Teleport; a MovePosition given before still applies at the next step.
     void SetBodyPosition(PhysicsBodyId id, const glm::vec3& position);
-    glm::vec3 BodyVelocity(PhysicsBodyId id) const;
-    void SetBodyVelocity(PhysicsBodyId id, const glm::vec3& velocity);
+    glm::vec3 BodyVelocity(PhysicsBodyId id) const {
+        const Body* b = GetBody(id);
+        return b ? b->velocity : glm::vec3(0.0f);
+    }
+    void SetBodyVelocity(PhysicsBodyId id, const glm::vec3& velocity) {
+        if (Body* b = GetBody(id)) b->velocity = velocity;
+    }
     // Moves the body to `position` during the next step (kinematic and dynamic bodies).
     void MovePosition(PhysicsBodyId id, const glm::vec3& position);
     // Ignored on kinematic bodies, as are gravity and damping.
@@ -177,8 +186,12 @@ class PhysicsWorld {
         float px, pz;    // contact point
     };
 
-    Body* GetBody(PhysicsBodyId id);
-    const Body* GetBody(PhysicsBodyId id) const;
+    Body* GetBody(PhysicsBodyId id) {
+        if (id.index >= _bodies.size()) return nullptr;
+        Body& b = _bodies[id.index];
+        return b.alive && b.generation == id.generation ? &b : nullptr;
+    }
+    const Body* GetBody(PhysicsBodyId id) const { return const_cast<PhysicsWorld*>(this)->GetBody(id); }
     Shape* GetShape(PhysicsShapeId id);
     const Shape* GetShape(PhysicsShapeId id) const;
     PhysicsShapeId IdOf(uint32_t shape) const { return {shape, _shapes[shape].generation}; }
