@@ -3,6 +3,8 @@
 // median milliseconds of one frame and the heap allocations per frame in the steady state
 // (operator new is counted, this executable only). Then a 600 s chapter played through headless
 // (no boss, the hero cannot be hurt) and its wall time, at 60 and at 50 frames a second.
+// The game's reports go to the reference backend, started in this process on a loopback port,
+// as they do in a connected game (unanswered reports would be retried inside the timed frames).
 //
 //   run_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -30,19 +32,23 @@
 #include "engine/store/SaveStore.h"
 #include "engine/time/Time.h"
 #include "framework/SingletonRegistry.h"
+#include "framework/backend/Constant.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/enemies/EnemyCreator.h"
 #include "game/player/FloatingJoystick.h"
 #include "game/player/PlayerManager.h"
 #include "game/scene/GameScene.h"
+#include "server/BackendServer.h"
+#include "server/BackendSettings.h"
 #include "ui/SkillChoiceAutopilot.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
 
 // GLOBBIT_TRACE_ALLOCS=1: the callers of each allocation in the timed frames are kept (by the
-// frame-pointer chain, so build with -fno-omit-frame-pointer) and printed after the run.
+// frame-pointer chain, so build with -fno-omit-frame-pointer) and the last 64 are printed after
+// the run.
 constexpr int kTraceDepth = 10;
 constexpr int kTraceSlots = 64;
 bool gTraceAllocs = false;
@@ -50,14 +56,16 @@ void* gTraces[kTraceSlots][kTraceDepth];
 int gTraceCount = 0;
 
 void RememberCallers() {
-    if (!gTraceAllocs || gTraceCount >= kTraceSlots) return;
+    if (!gTraceAllocs) return;
+    // A ring: the newest allocations are the ones kept.
+    void** slot = gTraces[gTraceCount % kTraceSlots];
     void** frame = static_cast<void**>(__builtin_frame_address(0));
     for (int i = 0; i < kTraceDepth; ++i) {
         if (!frame || reinterpret_cast<std::uintptr_t>(frame) & 7) {
-            gTraces[gTraceCount][i] = nullptr;
+            slot[i] = nullptr;
             continue;
         }
-        gTraces[gTraceCount][i] = frame[1];
+        slot[i] = frame[1];
         void** next = static_cast<void**>(frame[0]);
         frame = next > frame ? next : nullptr;
     }
@@ -65,7 +73,7 @@ void RememberCallers() {
 }
 
 void PrintTraces() {
-    for (int t = 0; t < gTraceCount; ++t) {
+    for (int t = 0; t < std::min(gTraceCount, kTraceSlots); ++t) {
         std::fprintf(stderr, "allocation %d:\n", t);
         int depth = 0;
         while (depth < kTraceDepth && gTraces[t][depth]) ++depth;
@@ -108,6 +116,15 @@ class RunWorld {
         SaveData::Unload();
         Quorva::SingletonRegistry::ClearDestroyAll();
         engine::Log::SetLevel(engine::LogLevel::Error);
+        if (auto settings = backend::BackendSettings::Load(backend::BackendSettings::DefaultPath())) {
+            backend::BackendOptions options;
+            options.port = 0;
+            _backend = std::make_unique<backend::BackendServer>(*settings);
+            // The scene selects the local server; it points here for this run.
+            Constant::EnsureLoaded();
+            if (_backend->Start(options))
+                Constant::SERVERS[ServerState::local] = _backend->BaseUrl() + "Globbit/";
+        }
         engine::Random::Seed(20240);
         engine::Time::SetTimeScale(1.0f);
         runtime = std::make_unique<engine::Runtime>();
@@ -136,6 +153,7 @@ class RunWorld {
         engine::SaveStore::CloseDefault();
         engine::PreferenceStore::CloseDefault();
         engine::DataPaths::SetDataDir({});
+        if (_backend) _backend->Stop();
         std::error_code ec;
         std::filesystem::remove_all(_folder, ec);
     }
@@ -160,6 +178,7 @@ class RunWorld {
 
   private:
     std::filesystem::path _folder;
+    std::unique_ptr<backend::BackendServer> _backend;
 };
 
 double Median(std::vector<double> v) {
@@ -178,7 +197,9 @@ void BM_RunFrame(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < n; ++i) world.spawner->CreateEnemy(i % 6);
-    for (int i = 0; i < 600; ++i) world.Frame();  // ten seconds: the crowd reaches the hero
+    // Thirty seconds: the crowd reaches the hero, and the pools of bullets, gems and effects grow
+    // to what the fight keeps alive at a time.
+    for (int i = 0; i < 1800; ++i) world.Frame();
     world.spawner->OnFinshGame();
     for (int i = 0; i < 60; ++i) world.Frame();
 
