@@ -16,8 +16,13 @@ constexpr glm::vec3 kUp{0, 1, 0};
 
 glm::quat FromEulerDegrees(glm::vec3 degrees) {
     const glm::vec3 r = glm::radians(degrees);
-    // z first, then x, then y.
-    return glm::angleAxis(r.y, kUp) * glm::angleAxis(r.x, kRight) * glm::angleAxis(r.z, kForward);
+    // z first, then x, then y. A zero angle is the identity exactly, so it is skipped: a spin
+    // about y alone (every gem, every physics step) costs one sine and cosine.
+    glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+    if (r.y != 0.0f) q = glm::angleAxis(r.y, kUp);
+    if (r.x != 0.0f) q = q * glm::angleAxis(r.x, kRight);
+    if (r.z != 0.0f) q = q * glm::angleAxis(r.z, kForward);
+    return q;
 }
 
 glm::vec3 ToEulerDegrees(glm::quat q) {
@@ -37,7 +42,8 @@ void Transform::RefreshWorld() const {
     if (parent) {
         parent->EnsureWorld();
         if (!_localChanged && _parentStamp == parent->_worldStamp) return;
-        _worldPosition = parent->TransformPoint(_localPosition);
+        _worldPosition = parent->IsPlainRoot() ? parent->_localPosition + _localPosition
+                                               : parent->TransformPoint(_localPosition);
         _worldRotation = parent->_worldRotation * _localRotation;
         _worldScale = parent->_worldScale * _localScale;
         _parentStamp = parent->_worldStamp;
@@ -58,7 +64,12 @@ void Transform::SetLocalRotation(glm::quat rotation) {
 
 void Transform::SetPosition(glm::vec3 position) {
     const Transform* parent = Parent();
-    _localPosition = parent ? parent->InverseTransformPoint(position) : position;
+    if (!parent)
+        _localPosition = position;
+    else if (parent->IsPlainRoot())
+        _localPosition = position - parent->_localPosition;
+    else
+        _localPosition = parent->InverseTransformPoint(position);
     WorldChanged();
 }
 

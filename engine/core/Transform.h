@@ -115,6 +115,13 @@ class Transform final : public Component {
         if (_localChanged || Parent()) RefreshWorld();
     }
     void RefreshWorld() const;
+    // A root with no turn and unit scale, the usual organiser of a crowd (the enemy and item
+    // spawners): a child's world position is its own plus the root's, exactly what the general
+    // walk computes, without the rotation arithmetic.
+    bool IsPlainRoot() const {
+        return !_parentTransform && _localRotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) &&
+               _localScale == glm::vec3(1.0f);
+    }
 
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -89,7 +89,9 @@ void ItemsController::FixedUpdate() {
         }
     }
     IntegrateBody(engine::Time::DeltaTime());
-    Transform()->Rotate(glm::vec3(0.0f, SpinSpeed, 0.0f), engine::Space::Self);
+    // The spin is only seen: an item out of view (its model hidden) keeps its turn. Nothing in
+    // play reads an item's yaw, and thousands of gems lie outside the view late in a chapter.
+    if (isVisable) Transform()->Rotate(glm::vec3(0.0f, SpinSpeed, 0.0f), engine::Space::Self);
 }
 
 void ItemsController::IntegrateBody(float dt) {
