@@ -52,6 +52,14 @@ inline void StoreXZ(Body* const* b, __m128 x, __m128 z) {
 }
 #endif
 
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(float cellSize) : _grid(cellSize) {}
@@ -1544,7 +1552,22 @@ void PhysicsWorld::UpdateContacts() {
         if (table[slot] != key || dropped(key)) _solidEnters.push_back(key);
     }
     std::sort(_solidEnters.begin(), _solidEnters.end());
-    for (const uint64_t key : _solidEnters) enter(key, false);
+    // The shape records of a few pairs ahead are fetched early: the records of a big world do
+    // not stay in the caches, and each begin reads both of its shapes and bodies.
+    constexpr size_t kAhead = 4;
+    auto fetch = [&](uint64_t key) {
+        for (const uint32_t shape : {uint32_t(key >> 32), uint32_t(key)}) {
+            const Shape& sh = _shapes[shape];
+            Prefetch(&sh);
+            Prefetch(reinterpret_cast<const char*>(&sh) + sizeof(Shape) - 1);
+            if (sh.body != kNone) Prefetch(&_bodies[sh.body]);
+        }
+    };
+    for (size_t k = 0; k < std::min(kAhead, _solidEnters.size()); ++k) fetch(_solidEnters[k]);
+    for (size_t k = 0; k < _solidEnters.size(); ++k) {
+        if (k + kAhead < _solidEnters.size()) fetch(_solidEnters[k + kAhead]);
+        enter(_solidEnters[k], false);
+    }
     for (const uint64_t key : _exits) {
         const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
         PhysicsEvent e;
