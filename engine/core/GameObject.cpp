@@ -57,6 +57,7 @@ void GameObject::SetLayer(int layer) {
         Log::Warning("{0}--->{1}--->{2}", "SetLayer", _name, layer);
         return;
     }
+    if (_layer != layer) ++sLayerChanges;
     _layer = layer;
 }
 

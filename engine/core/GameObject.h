@@ -111,6 +111,9 @@ class GameObject final : public Object {
     // ComponentMessage bits of the components this object has had (a removed listener may
     // leave its bit: the test only saves work, it never drops a message).
     std::uint8_t MessageMask() const { return _messageMask; }
+    // Counts layer changes of every object, so a cache of layers can tell at one read that
+    // none changed (layers change rarely; shapes check theirs every physics step).
+    static std::uint64_t LayerChanges() { return sLayerChanges; }
     Component* ComponentAt(std::size_t index) const { return _components[index].get(); }
     std::size_t ChildCount() const { return _children.size(); }
     GameObject* ChildAt(std::size_t index) const { return _children[index].get(); }
@@ -141,6 +144,7 @@ class GameObject final : public Object {
     std::string _tag = "Untagged";
     int _layer = 0;
     std::uint8_t _messageMask = 0;
+    static inline std::uint64_t sLayerChanges = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _destroyQueued = false;

@@ -35,6 +35,10 @@ void Collider::OnDisable() {
     if (_system) _system->Remove(this);
 }
 
+void Collider::SettingsChanged() {
+    if (_system) _system->SettingsChanged(this);
+}
+
 Rigidbody* Collider::AttachedRigidbody() const {
     return _attached;
 }

@@ -6,6 +6,7 @@
 // exits of every contact it had.
 //
 // Sizes scale with the transform: radii by the larger of the x and z scale, heights by y.
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -56,7 +57,7 @@ class Collider : public Component {
         : Component(other), _isTrigger(other._isTrigger), _center(other._center) {}
 
     // A setting the shape depends on changed: the next step rebuilds it.
-    void SettingsChanged() { _builtKeyValid = false; }
+    void SettingsChanged();
     // Kind-specific geometry in world units for the given world scale.
     virtual void FillGeometry(PhysicsShapeDef& def, glm::vec3 scale) const = 0;
 
@@ -71,12 +72,6 @@ class Collider : public Component {
     PhysicsShapeId _shape;
     engine::Rigidbody* _attached = nullptr;
     int _registryIndex = -1;
-    // What the shape in the world was last built from, for a collider on its body's own object:
-    // while these and the settings stay, the step skips rebuilding it (most of a crowd).
-    glm::quat _builtRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 _builtScale{1.0f};
-    int _builtLayer = 0;
-    bool _builtKeyValid = false;
 };
 
 }  // namespace engine

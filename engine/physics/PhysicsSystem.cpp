@@ -38,14 +38,16 @@ PhysicsSystem::PhysicsSystem(Runtime& runtime, PhysicsWorld* world)
 
 PhysicsSystem::~PhysicsSystem() {
     // Components still in the world forget it; their shapes and bodies leave with it.
-    for (Collider* c : _colliders) {
+    for (ShapeEntry& entry : _colliders) {
+        Collider* c = entry.collider;
         _world->DestroyShape(c->_shape);
         c->_system = nullptr;
         c->_shape = {};
         c->_attached = nullptr;
         c->_registryIndex = -1;
     }
-    for (Rigidbody* b : _bodies) {
+    for (BodyEntry& entry : _bodies) {
+        Rigidbody* b = entry.body;
         _world->DestroyBody(b->_body);
         b->_system = nullptr;
         b->_body = {};
@@ -73,7 +75,10 @@ void PhysicsSystem::Add(Collider* collider) {
     if (collider->_system) return;
     collider->_system = this;
     collider->_registryIndex = int(_colliders.size());
-    _colliders.push_back(collider);
+    ShapeEntry entry;
+    entry.collider = collider;
+    entry.transform = collider->Transform();
+    _colliders.push_back(entry);
     Attach(collider);
 }
 
@@ -92,15 +97,16 @@ void PhysicsSystem::Attach(Collider* collider) {
     } else {
         collider->_shape = _world->CreateShape(body ? body->_body : PhysicsBodyId{}, _scratch);
     }
-    RememberBuild(collider, body && body->GameObject() == collider->GameObject());
+    RememberBuild(_colliders[std::size_t(collider->_registryIndex)],
+                  body && body->GameObject() == collider->GameObject());
 }
 
 void PhysicsSystem::Remove(Collider* collider) {
     if (collider->_system != this) return;
     const PhysicsShapeId shape = collider->_shape;
     const int index = collider->_registryIndex;
-    _colliders[index] = _colliders.back();
-    _colliders[index]->_registryIndex = index;
+    _colliders[std::size_t(index)] = _colliders.back();
+    _colliders[std::size_t(index)].collider->_registryIndex = index;
     _colliders.pop_back();
     collider->_registryIndex = -1;
     // The exits go out while both colliders are still fully there.
@@ -123,10 +129,14 @@ void PhysicsSystem::Add(Rigidbody* body) {
     def.useGravity = body->_useGravity;
     def.userData = body;
     body->_body = _world->CreateBody(def);
-    body->_lastSynced = def.position;
     body->_system = this;
     body->_registryIndex = int(_bodies.size());
-    _bodies.push_back(body);
+    BodyEntry entry;
+    entry.body = body;
+    entry.transform = body->Transform();
+    entry.id = body->_body;
+    entry.lastSynced = def.position;
+    _bodies.push_back(entry);
     // Colliders already in the world on this object or below now move with it. Only this
     // hierarchy is searched: a pooled enemy coming back must not cost a walk over every collider.
     _found.clear();
@@ -146,69 +156,85 @@ void PhysicsSystem::Remove(Rigidbody* body) {
     for (Collider* c : _found) {
         if (c->_attached != body) continue;
         c->_attached = nullptr;
+        if (c->_system == this) _colliders[std::size_t(c->_registryIndex)].keyValid = false;  // static now
         --body->_attachedColliders;
     }
     if (body->_attachedColliders > 0) {
-        for (Collider* c : _colliders)
-            if (c->_attached == body) c->_attached = nullptr;
+        for (ShapeEntry& entry : _colliders)
+            if (entry.collider->_attached == body) {
+                entry.collider->_attached = nullptr;
+                entry.keyValid = false;
+            }
     }
     body->_attachedColliders = 0;
     _world->DestroyBody(body->_body);
     const int index = body->_registryIndex;
-    _bodies[index] = _bodies.back();
-    _bodies[index]->_registryIndex = index;
+    _bodies[std::size_t(index)] = _bodies.back();
+    _bodies[std::size_t(index)].body->_registryIndex = index;
     _bodies.pop_back();
     body->_registryIndex = -1;
     body->_system = nullptr;
     body->_body = {};
 }
 
-void PhysicsSystem::UpdateShape(Collider* collider) {
-    Rigidbody* body = collider->_attached;
-    const engine::Transform* t = collider->Transform();
+void PhysicsSystem::UpdateShape(ShapeEntry& entry) {
+    Collider* collider = entry.collider;
+    const engine::Transform* t = entry.transform;
     // A collider on its body's own object moves with the body: its shape changes only with
-    // the object's rotation, scale, layer or the collider's settings.
-    const bool onBody = body && body->GameObject() == collider->GameObject();
-    if (onBody && collider->_builtKeyValid && collider->_builtRotation == t->Rotation() &&
-        collider->_builtScale == t->LossyScale() && collider->_builtLayer == collider->GameObject()->Layer())
+    // the object's rotation, scale, layer or the collider's settings. The key is only valid
+    // for such a collider; the layer is read only when some layer changed since the build.
+    if (entry.keyValid && entry.builtRotation == t->Rotation() && entry.builtScale == t->LossyScale() &&
+        (entry.builtLayerChanges == GameObject::LayerChanges() ||
+         entry.builtLayer == collider->GameObject()->Layer()))
         return;
+    Rigidbody* body = collider->_attached;
+    const bool onBody = body && body->GameObject() == collider->GameObject();
     const glm::vec3 bodyPosition = body ? _world->BodyPosition(body->_body) : glm::vec3(0.0f);
     _scratch = _world->ShapeDef(collider->_shape);
     const PhysicsShapeDef before = _scratch;
     collider->BuildShape(_scratch, body != nullptr, bodyPosition);
     if (!SameShape(before, _scratch)) _world->UpdateShape(collider->_shape, _scratch);
-    RememberBuild(collider, onBody);
+    RememberBuild(entry, onBody);
 }
 
-void PhysicsSystem::RememberBuild(Collider* collider, bool onBody) {
-    collider->_builtKeyValid = onBody;
+void PhysicsSystem::RememberBuild(ShapeEntry& entry, bool onBody) {
+    entry.keyValid = onBody;
     if (!onBody) return;
-    const engine::Transform* t = collider->Transform();
-    collider->_builtRotation = t->Rotation();
-    collider->_builtScale = t->LossyScale();
-    collider->_builtLayer = collider->GameObject()->Layer();
+    entry.builtRotation = entry.transform->Rotation();
+    entry.builtScale = entry.transform->LossyScale();
+    entry.builtLayer = entry.collider->GameObject()->Layer();
+    entry.builtLayerChanges = GameObject::LayerChanges();
+}
+
+void PhysicsSystem::SettingsChanged(const Collider* collider) {
+    if (collider->_system == this && collider->_registryIndex >= 0)
+        _colliders[std::size_t(collider->_registryIndex)].keyValid = false;
+}
+
+void PhysicsSystem::Synced(const Rigidbody* body, glm::vec3 position) {
+    if (body->_system == this && body->_registryIndex >= 0)
+        _bodies[std::size_t(body->_registryIndex)].lastSynced = position;
 }
 
 void PhysicsSystem::SyncToWorld() {
     // A transform moved by game code since the last step teleports its body (a pending
     // MovePosition still applies).
-    for (Rigidbody* body : _bodies) {
-        const glm::vec3 position = body->Transform()->Position();
-        if (position != body->_lastSynced) {
-            _world->SetBodyPosition(body->_body, position);
-            body->_lastSynced = position;
+    for (BodyEntry& entry : _bodies) {
+        const glm::vec3 position = entry.transform->Position();
+        if (position != entry.lastSynced) {
+            _world->SetBodyPosition(entry.id, position);
+            entry.lastSynced = position;
         }
     }
-    for (Collider* collider : _colliders) UpdateShape(collider);
+    for (ShapeEntry& entry : _colliders) UpdateShape(entry);
 }
 
 void PhysicsSystem::SyncFromWorld() {
-    for (Rigidbody* body : _bodies) {
-        const glm::vec3 position = _world->BodyPosition(body->_body);
-        if (position == body->_lastSynced) continue;
-        engine::Transform* t = body->Transform();
-        t->SetPosition(position);
-        body->_lastSynced = t->Position();
+    for (BodyEntry& entry : _bodies) {
+        const glm::vec3 position = _world->BodyPosition(entry.id);
+        if (position == entry.lastSynced) continue;
+        entry.transform->SetPosition(position);
+        entry.lastSynced = entry.transform->Position();
     }
 }
 

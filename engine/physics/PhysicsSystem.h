@@ -9,6 +9,9 @@
 //     engine::Runtime runtime;
 //     engine::PhysicsSystem physics(runtime);
 // The newest live system is Current(); the components and the Physics facade use it.
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -17,6 +20,7 @@
 namespace engine {
 
 class Runtime;
+class Transform;
 class Collider;
 class Rigidbody;
 
@@ -51,15 +55,39 @@ class PhysicsSystem final : public EngineSystem {
     void SyncToWorld();
     void SyncFromWorld();
     void Attach(Collider* collider);
-    void UpdateShape(Collider* collider);
-    void RememberBuild(Collider* collider, bool onBody);
+    // What the steps read of every body and collider, side by side: a crowd's step then reads
+    // these arrays and the transforms, not the components themselves.
+    struct BodyEntry {
+        Rigidbody* body = nullptr;
+        engine::Transform* transform = nullptr;
+        PhysicsBodyId id;
+        glm::vec3 lastSynced{0.0f};  // the transform position last written or read
+    };
+    struct ShapeEntry {
+        Collider* collider = nullptr;
+        const engine::Transform* transform = nullptr;
+        // What the shape was last built from, for a collider on its body's own object: while
+        // these and the settings stay, the step skips rebuilding it (most of a crowd).
+        glm::quat builtRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 builtScale{1.0f};
+        std::uint64_t builtLayerChanges = 0;
+        int builtLayer = 0;
+        bool keyValid = false;
+    };
+
+    void UpdateShape(ShapeEntry& entry);
+    void RememberBuild(ShapeEntry& entry, bool onBody);
+    void SettingsChanged(const Collider* collider);
+    void Synced(const Rigidbody* body, glm::vec3 position);
+    friend class Collider;
+    friend class Rigidbody;
 
     Runtime* _runtime;
     PhysicsWorld _ownWorld;
     PhysicsWorld* _world;
     PhysicsSystem* _previous = nullptr;
-    std::vector<Collider*> _colliders;
-    std::vector<Rigidbody*> _bodies;
+    std::vector<ShapeEntry> _colliders;
+    std::vector<BodyEntry> _bodies;
     std::vector<Collider*> _found;  // scratch for Add(Rigidbody*), kept to avoid allocations
     bool _delivering = false;
     std::size_t _eventsDelivered = 0;

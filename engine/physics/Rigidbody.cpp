@@ -63,7 +63,7 @@ void Rigidbody::SetPosition(glm::vec3 position) {
     Transform()->SetPosition(position);
     if (_system) {
         _system->World().SetBodyPosition(_body, position);
-        _lastSynced = Transform()->Position();
+        _system->Synced(this, Transform()->Position());
     }
 }
 

@@ -56,7 +56,6 @@ class Rigidbody final : public Component {
 
     PhysicsSystem* _system = nullptr;
     PhysicsBodyId _body;
-    glm::vec3 _lastSynced{0.0f};  // the transform position the system last wrote or read
     int _registryIndex = -1;
     int _attachedColliders = 0;  // colliders whose shapes move with this body
 };
