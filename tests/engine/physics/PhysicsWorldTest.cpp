@@ -576,3 +576,116 @@ TEST(PhysicsWorld, ContactsOfRemovedShapesDoNotCarryOverToTheirReusedSlots) {
         for (const PhysicsEvent& e : world.Events()) EXPECT_TRUE(e.a == shapeB || e.b == shapeB);
     }
 }
+
+TEST(PhysicsWorld, PairsFollowShapesChangedBetweenSteps) {
+    // A ring of small triggers keeps the table's cells small. A shape that grows, moves to a
+    // layer that had no shapes, or is created between steps must meet the two ring members
+    // next to it at the following step; a new cell size must keep every pair as it was.
+    struct Case {
+        const char* name;
+        float startRadius;
+        int startLayer;
+        int firstEnters, secondEnters;
+    };
+    const Case cases[] = {
+        {"grown", 0.1f, 0, 0, 2},
+        {"moved to an empty layer", 0.7f, 5, 0, 2},
+        {"created", -1.0f, 0, 0, 2},
+        {"cell size changed", 0.7f, 0, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        world.IgnoreLayerCollision(5, 0);
+        for (int i = -10; i <= 10; ++i) {
+            PhysicsShapeDef ring = Circle(0.1f, true);
+            ring.offset = {float(i), 0, 0};
+            world.CreateShape({}, ring);
+        }
+        const PhysicsBodyId body = world.CreateBody(Kinematic({0.5f, 0, 0.5f}));
+        PhysicsShapeId shape;
+        if (c.startRadius > 0) shape = world.CreateShape(body, Circle(c.startRadius, true, c.startLayer));
+        world.Step(kDt);
+        EXPECT_EQ(CountEvents(world, PhysicsEventType::TriggerEnter), c.firstEnters);
+        world.ClearEvents();
+
+        const PhysicsShapeDef grown = Circle(0.7f, true, 1);  // 0.71 from (0, 0) and (1, 0)
+        if (c.startRadius < 0)
+            shape = world.CreateShape(body, grown);
+        else if (c.firstEnters == 0)
+            world.UpdateShape(shape, grown);
+        else
+            world.SetCellSize(4.0f);
+        world.Step(kDt);
+        EXPECT_EQ(CountEvents(world, PhysicsEventType::TriggerEnter), c.secondEnters);
+        EXPECT_EQ(CountEvents(world, PhysicsEventType::TriggerExit), 0);
+        EXPECT_EQ(world.ContactCount(), 2u);
+        for (const PhysicsEvent& e : world.Events()) EXPECT_TRUE(e.a == shape || e.b == shape);
+    }
+}
+
+TEST(PhysicsWorld, MixedCrowdOfBoxesOffsetsAndMassesSeparatesAndReplays) {
+    // Circles with offsets and unequal masses, turned boxes and a static pillar among them:
+    // the pairs that cannot be solved four at a time (boxes, shared bodies) are solved one by
+    // one within the same order. Nobody may stay deep inside another and replays match.
+    auto run = [](std::vector<glm::vec3>& finalPositions) {
+        PhysicsWorld world;
+        const PhysicsBodyId hero = world.CreateBody(Kinematic({0, 0, 0}));
+        world.CreateShape(hero, Circle(0.8f));
+        PhysicsShapeDef pillar;
+        pillar.kind = ColliderKind::Box;
+        pillar.size = {1.0f, 2.0f, 1.0f};
+        pillar.yaw = 0.5f;
+        pillar.offset = {3.0f, 0, 0};
+        const PhysicsShapeId pillarShape = world.CreateShape({}, pillar);
+        std::vector<PhysicsBodyId> bodies;
+        std::vector<PhysicsShapeId> circles;
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> u(-9.0f, 9.0f);
+        for (int i = 0; i < 240; ++i) {
+            PhysicsBodyDef d = Dynamic({u(rng), 0, u(rng)});
+            d.mass = i % 3 == 0 ? 3.0f : 1.0f;
+            const PhysicsBodyId b = world.CreateBody(d);
+            if (i % 7 == 0) {
+                PhysicsShapeDef box;
+                box.kind = ColliderKind::Box;
+                box.size = {0.7f, 1.0f, 0.5f};
+                box.yaw = float(i) * 0.3f;
+                world.CreateShape(b, box);
+            } else {
+                PhysicsShapeDef s = Circle(0.35f);
+                s.offset = {i % 2 ? 0.1f : 0.0f, 0, i % 5 ? 0.0f : -0.1f};
+                circles.push_back(world.CreateShape(b, s));
+            }
+            bodies.push_back(b);
+        }
+        for (int step = 0; step < 400; ++step) {
+            for (PhysicsBodyId b : bodies) {
+                glm::vec3 d = -world.BodyPosition(b);
+                d.y = 0;
+                const float len = glm::length(d);
+                world.SetBodyVelocity(b, len > 1e-4f ? d / len * 3.0f : glm::vec3(0.0f));
+            }
+            world.Step(kDt);
+            world.ClearEvents();
+        }
+        float worstPair = 0, worstPillar = 0;
+        for (size_t i = 0; i < circles.size(); ++i) {
+            const glm::vec3 ci = world.ShapeCenter(circles[i]);
+            for (size_t j = i + 1; j < circles.size(); ++j)
+                worstPair = std::max(worstPair, 0.7f - glm::length(ci - world.ShapeCenter(circles[j])));
+            glm::vec3 gap = world.ClosestPoint(pillarShape, ci) - ci;
+            gap.y = 0;
+            worstPillar = std::max(worstPillar, 0.35f - glm::length(gap));
+        }
+        EXPECT_LT(worstPair, 0.1f);
+        EXPECT_LT(worstPillar, 0.1f);
+        EXPECT_GT(world.ContactCount(), 240u);  // packed
+        for (PhysicsBodyId b : bodies) finalPositions.push_back(world.BodyPosition(b));
+    };
+    std::vector<glm::vec3> first, second;
+    run(first);
+    run(second);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]);
+}
