@@ -537,7 +537,6 @@ PhysicsWorld::Separation PhysicsWorld::Separate(const ShapeState& a, const Shape
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0.0f)) return;
     Integrate(dt);
-    PrepareSolverBodies();
     CollectPairs();
     SolveSeparation();
     UpdateContacts();
@@ -546,28 +545,44 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::Integrate(float dt) {
-    for (Body& b : _bodies) {
-        if (!b.alive) continue;
-        if (b.type == BodyType::Dynamic) {
-            glm::vec3 accel = b.forces * b.inverseMass + b.acceleration;
-            if (b.useGravity) accel += _gravity;
-            b.velocity += accel * dt;
-            if (b.damping > 0.0f) b.velocity *= 1.0f / (1.0f + b.damping * dt);
+    // Each body's flat solver copy (one extra fixed slot for "no body") is written as it is
+    // integrated, so that the pair search and the passes run over small records without
+    // branches on missing bodies.
+    const size_t bodyCount = _bodies.size();
+    _solverBodies.resize(bodyCount + 1);
+    for (size_t i = 0; i < bodyCount; ++i) {
+        Body& b = _bodies[i];
+        if (b.alive) {
+            if (b.type == BodyType::Dynamic) {
+                glm::vec3 accel = b.forces * b.inverseMass + b.acceleration;
+                if (b.useGravity) accel += _gravity;
+                b.velocity += accel * dt;
+                if (b.damping > 0.0f) b.velocity *= 1.0f / (1.0f + b.damping * dt);
+            }
+            b.forces = glm::vec3(0.0f);
+            b.acceleration = glm::vec3(0.0f);
+            if (b.hasTarget) {
+                b.position = b.target;
+                b.hasTarget = false;
+            } else {
+                b.position += b.velocity * dt;
+            }
+            // Bodies under gravity come down to the ground and stay on it.
+            if (b.type == BodyType::Dynamic && b.useGravity && b.position.y < 0.0f) {
+                b.position.y = 0.0f;
+                if (b.velocity.y < 0.0f) b.velocity.y = 0.0f;
+            }
         }
-        b.forces = glm::vec3(0.0f);
-        b.acceleration = glm::vec3(0.0f);
-        if (b.hasTarget) {
-            b.position = b.target;
-            b.hasTarget = false;
-        } else {
-            b.position += b.velocity * dt;
-        }
-        // Bodies under gravity come down to the ground and stay on it.
-        if (b.type == BodyType::Dynamic && b.useGravity && b.position.y < 0.0f) {
-            b.position.y = 0.0f;
-            if (b.velocity.y < 0.0f) b.velocity.y = 0.0f;
-        }
+        const bool moves = b.alive && b.type == BodyType::Dynamic;
+        _solverBodies[i] = {b.position.x,
+                            b.position.z,
+                            b.velocity.x,
+                            b.velocity.z,
+                            moves ? b.inverseMass : 0.0f,
+                            b.position.y,
+                            0};
     }
+    _solverBodies[bodyCount] = {0, 0, 0, 0, 0, 0, 0};
 }
 
 void PhysicsWorld::BuildGrid() {
@@ -1328,25 +1343,6 @@ void PhysicsWorld::SolveBatches() {
         for (int lane = 0; lane < 4; ++lane)
             SolveOne<Shock, Last>(bodies[run[lane].bodyA], bodies[run[lane].bodyB], run[lane]);
     }
-}
-
-void PhysicsWorld::PrepareSolverBodies() {
-    // Flat copies of the bodies (one extra fixed slot for "no body") so that the pair search
-    // and the passes run over small records without branches on missing bodies.
-    const size_t bodyCount = _bodies.size();
-    _solverBodies.resize(bodyCount + 1);
-    for (size_t i = 0; i < bodyCount; ++i) {
-        const Body& b = _bodies[i];
-        const bool moves = b.alive && b.type == BodyType::Dynamic;
-        _solverBodies[i] = {b.position.x,
-                            b.position.z,
-                            b.velocity.x,
-                            b.velocity.z,
-                            moves ? b.inverseMass : 0.0f,
-                            b.position.y,
-                            0};
-    }
-    _solverBodies[bodyCount] = {0, 0, 0, 0, 0, 0, 0};
 }
 
 void PhysicsWorld::SolveSeparation() {

@@ -201,7 +201,6 @@ class PhysicsWorld {
     void RefreshShapeState(Shape& shape) const;
     void RefreshAllShapes();
     void RefreshHot(uint32_t index);
-    void PrepareSolverBodies();
     void BuildGrid();
     void EnsureGrid();
     void BuildPairTables();
