@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -116,8 +117,8 @@ struct CrowdRenderer::Slot {
     float speed = 1;
     uint32_t parent = 0;  // handle value of the instance carrying this one
     int bone = -1;
-    uint32_t riders = 0;                // instances attached to this one
-    const Transform* follow = nullptr;  // the pose comes from here each frame (may be none)
+    uint32_t riders = 0;    // instances attached to this one
+    Ref<Transform> follow;  // the pose comes from here each frame (none once it is destroyed)
 };
 
 struct CrowdRenderer::Anim {
@@ -334,16 +335,19 @@ void CrowdRenderer::Detach(CrowdInstanceId attachment) {
 }
 
 void CrowdRenderer::Follow(CrowdInstanceId id, const Transform* transform) {
-    if (Slot* s = Get(id)) s->follow = transform;
+    if (Slot* s = Get(id)) s->follow = const_cast<Transform*>(transform);
 }
 
 void CrowdRenderer::FollowTransforms() {
     for (Slot& s : _slots) {
-        if (!s.alive || !s.active || !s.follow || s.parent) continue;
-        const glm::vec3 forward = s.follow->Forward();
-        s.position = s.follow->Position();
+        if (!s.alive || !s.active || s.parent) continue;
+        // A handle: a transform destroyed without its instance (a template's) reads as none.
+        const Transform* t = s.follow.get();
+        if (!t) continue;
+        const glm::vec3 forward = t->Forward();
+        s.position = t->Position();
         s.yaw = std::atan2(forward.x, forward.z);
-        s.scale = s.follow->LossyScale().y;
+        s.scale = t->LossyScale().y;
     }
 }
 

@@ -58,8 +58,8 @@ class CrowdRenderer {
     // Upright pose: position, yaw in degrees about y (0 faces +z), uniform scale.
     void SetPose(CrowdInstanceId id, glm::vec3 position, float yawDegrees, float scale = 1.f);
     // The instance takes its pose from `transform` (position, yaw of its forward, y scale)
-    // whenever FollowTransforms runs; null stops it. The transform must outlive the instance or
-    // be unset first (CrowdAnimation does both). Riders (attached instances) follow their bone.
+    // whenever FollowTransforms runs; null stops it; a destroyed transform is skipped. Riders
+    // (attached instances) follow their bone.
     void Follow(CrowdInstanceId id, const Transform* transform);
     // Reads the followed transforms of the active instances, in one pass; Prepare calls it, so
     // poses are read once per drawn frame and headless frames pay nothing for them.

@@ -58,4 +58,22 @@ TEST_F(CrowdAnimationTest, CopiesFollowTheirObjectsAndEndWithThem) {
     EXPECT_EQ(crowd.InstanceCount(), 2u);
 }
 
+// An instance can outlive the transform it follows (one made for a template's animation, which
+// never ends like a live one): the pose stays where it was, nothing is read from freed memory.
+TEST_F(CrowdAnimationTest, FollowingADestroyedTransformKeepsTheLastPose) {
+    engine::Runtime runtime;
+    engine::GameObject* walker = engine::GameObject::Create("walker");
+    walker->Transform()->SetPosition({2, 0, 3});
+    const engine::CrowdInstanceId id = crowd.Create("Lancer");
+    crowd.Follow(id, walker->Transform());
+    crowd.FollowTransforms();
+    EXPECT_EQ(crowd.Position(id), glm::vec3(2, 0, 3));
+
+    engine::Destroy(walker);
+    runtime.Step(0.02f);
+    crowd.FollowTransforms();
+    EXPECT_EQ(crowd.Position(id), glm::vec3(2, 0, 3));
+    EXPECT_TRUE(crowd.Alive(id));
+}
+
 }  // namespace
