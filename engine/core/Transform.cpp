@@ -76,7 +76,9 @@ void Transform::SetPosition(glm::vec3 position) {
 void Transform::SetRotation(glm::quat rotation) {
     const Transform* parent = Parent();
     rotation = glm::normalize(rotation);
-    _localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * rotation) : rotation;
+    _localRotation = parent && !parent->IsPlainRoot()
+                         ? glm::normalize(glm::inverse(parent->Rotation()) * rotation)
+                         : rotation;
     WorldChanged();
 }
 

@@ -165,8 +165,14 @@ void EnemyController::EnemyMove() {
     const glm::vec3 d = (hero ? hero->Position() : glm::vec3(0.0f)) - position;
     const float s = d.x * d.x + d.y * d.y + d.z * d.z;
     const glm::quat current = self->Rotation();
-    // Enemies stay upright: they face the hero's point on the ground.
-    const float currentYaw = YawDegrees(current);
+    // Enemies stay upright: they face the hero's point on the ground. The yaw of the turn this
+    // controller set last is kept, so an unchanged facing costs no arctangent.
+    if (!_yawKnown || current != _yawOf) {
+        _yawOf = current;
+        _yaw = YawDegrees(current);
+        _yawKnown = true;
+    }
+    const float currentYaw = _yaw;
     const float lookYaw = d.x != 0.0f || d.z != 0.0f ? HeadingDegrees(d.x, d.z) : currentYaw;
     offset = std::fabs(lookYaw - currentYaw);
     if (offset > Euler_Test_Max)
@@ -184,6 +190,7 @@ void EnemyController::EnemyMove() {
         if (delta < -180.0f) delta += 360.0f;
         rotation = YawRotation(currentYaw + delta * t);
         self->SetRotation(rotation);
+        _yawKnown = false;  // read back from the transform next step (it may round the turn)
     }
     if (isOnAttackRange) return;
 

@@ -119,4 +119,8 @@ class EnemyController : public engine::Component {
     // Contacts with the hero's triggers: the body and the contact circle can both touch it, so
     // the enemy touches the hero until the last of them ends.
     std::int32_t _playerContacts = 0;
+    // The facing's yaw in degrees and the rotation it was computed from.
+    glm::quat _yawOf{1.0f, 0.0f, 0.0f, 0.0f};
+    float _yaw = 0.0f;
+    bool _yawKnown = false;
 };
