@@ -86,6 +86,8 @@ void GameObject::Attach(std::unique_ptr<Component> component, const ComponentTyp
     raw->_gameObject = this;
     raw->_transform = _transform;
     raw->_type = &type;
+    // A listener added to an object already in play: shapes built from the old mask look again.
+    if ((_messageMask | type.messageMask) != _messageMask) ++sMessageMaskChanges;
     _messageMask |= type.messageMask;
     _components.push_back(std::move(component));
     if (_scene) _scene->ComponentAdded(raw);

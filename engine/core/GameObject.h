@@ -114,6 +114,8 @@ class GameObject final : public Object {
     // Counts layer changes of every object, so a cache of layers can tell at one read that
     // none changed (layers change rarely; shapes check theirs every physics step).
     static std::uint64_t LayerChanges() { return sLayerChanges; }
+    // Counts message masks grown by AddComponent (copies made by Instantiate are new objects).
+    static std::uint64_t MessageMaskChanges() { return sMessageMaskChanges; }
     Component* ComponentAt(std::size_t index) const { return _components[index].get(); }
     std::size_t ChildCount() const { return _children.size(); }
     GameObject* ChildAt(std::size_t index) const { return _children[index].get(); }
@@ -145,6 +147,7 @@ class GameObject final : public Object {
     int _layer = 0;
     std::uint8_t _messageMask = 0;
     static inline std::uint64_t sLayerChanges = 0;
+    static inline std::uint64_t sMessageMaskChanges = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _destroyQueued = false;

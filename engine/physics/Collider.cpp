@@ -65,6 +65,7 @@ void Collider::BuildShape(PhysicsShapeDef& def, bool attached, glm::vec3 bodyPos
         def.offset = attached ? t->Position() + fromObject - bodyPosition : t->Position() + fromObject;
     def.isTrigger = _isTrigger;
     def.layer = GameObject()->Layer();
+    def.reportsCollisions = (GameObject()->MessageMask() & kMessageCollisionEnter) != 0;
     def.userData = const_cast<Collider*>(this);
     def.yaw = 0.0f;
     FillGeometry(def, scale);

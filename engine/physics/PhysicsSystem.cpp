@@ -16,7 +16,7 @@ PhysicsSystem* gCurrent = nullptr;
 bool SameShape(const PhysicsShapeDef& a, const PhysicsShapeDef& b) {
     return a.kind == b.kind && a.radius == b.radius && a.height == b.height && a.size == b.size &&
            a.yaw == b.yaw && a.offset == b.offset && a.isTrigger == b.isTrigger && a.layer == b.layer &&
-           a.userData == b.userData;
+           a.reportsCollisions == b.reportsCollisions && a.userData == b.userData;
 }
 
 // Every component of the object hears it, the way the engine's other messages work. Objects
@@ -185,7 +185,8 @@ void PhysicsSystem::UpdateShape(ShapeEntry& entry) {
     // for such a collider; the layer is read only when some layer changed since the build.
     if (entry.keyValid && entry.builtRotation == t->Rotation() && entry.builtScale == t->LossyScale() &&
         (entry.builtLayerChanges == GameObject::LayerChanges() ||
-         entry.builtLayer == collider->GameObject()->Layer()))
+         entry.builtLayer == collider->GameObject()->Layer()) &&
+        entry.builtMaskChanges == GameObject::MessageMaskChanges())
         return;
     Rigidbody* body = collider->_attached;
     const bool onBody = body && body->GameObject() == collider->GameObject();
@@ -204,6 +205,7 @@ void PhysicsSystem::RememberBuild(ShapeEntry& entry, bool onBody) {
     entry.builtScale = entry.transform->LossyScale();
     entry.builtLayer = entry.collider->GameObject()->Layer();
     entry.builtLayerChanges = GameObject::LayerChanges();
+    entry.builtMaskChanges = GameObject::MessageMaskChanges();
 }
 
 void PhysicsSystem::SettingsChanged(const Collider* collider) {

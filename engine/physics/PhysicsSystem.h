@@ -71,6 +71,7 @@ class PhysicsSystem final : public EngineSystem {
         glm::quat builtRotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 builtScale{1.0f};
         std::uint64_t builtLayerChanges = 0;
+        std::uint64_t builtMaskChanges = 0;
         int builtLayer = 0;
         bool keyValid = false;
     };

@@ -53,6 +53,10 @@ struct PhysicsShapeDef {
     bool isTrigger = false;
     int layer = 0;  // 0..31
     bool enabled = true;
+    // Whether anyone hears this shape's collision begins. A solid pair is followed from step to
+    // step (for CollisionEnter) only when one of its shapes reports; two enemies that nobody
+    // listens to jostle without the bookkeeping.
+    bool reportsCollisions = true;
     void* userData = nullptr;
 };
 

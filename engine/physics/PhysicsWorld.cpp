@@ -404,7 +404,8 @@ void PhysicsWorld::RefreshHot(uint32_t index) {
     const ShapeState& st = s.state;
     h.body = s.body;
     h.layer = uint8_t(s.def.layer);
-    h.flags = uint8_t(kHotLive | (s.def.isTrigger ? kHotTrigger : 0) | (st.box ? kHotBox : 0));
+    h.flags = uint8_t(kHotLive | (s.def.isTrigger ? kHotTrigger : 0) | (st.box ? kHotBox : 0) |
+                      (s.def.reportsCollisions ? kHotReports : 0));
     h.offsetX = s.def.offset.x;
     h.offsetY = s.def.offset.y;
     h.offsetZ = s.def.offset.z;
@@ -754,6 +755,7 @@ void PhysicsWorld::TryPair(const PairItem& p, const PairItem& q) {
         sp.offsetBx = b.offsetX;
         sp.offsetBz = b.offsetZ;
         sp.circles = !(flags & kHotBox);
+        sp.reports = (flags & kHotReports) != 0;
         sp.radiusSum = a.radius + b.radius;
         _solver.push_back(sp);
     }
@@ -863,6 +865,7 @@ void PhysicsWorld::CollectPairs() {
             sp.radiusSum = a.radius + b.radius;
             sp.pair = uint32_t(pairCount);
             sp.circles = !(flags & kHotBox);
+            sp.reports = (flags & kHotReports) != 0;
             sp.touching = 0;
             sp.near = 0;
             solidCount += solid;
@@ -1442,7 +1445,7 @@ void PhysicsWorld::UpdateContacts() {
             distance = Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance;
         }
         _touchSolid[touching] = uint64_t(pair.a) << 32 | pair.b;
-        touching += distance < _contactOffset;
+        touching += (distance < _contactOffset) & sp.reports;
     };
     size_t next = 0;
 #if defined(__SSE2__)
@@ -1480,7 +1483,7 @@ void PhysicsWorld::UpdateContacts() {
         for (int lane = 0; lane < 4; ++lane) {
             const Pair& pair = _pairs[sp[lane].pair];
             _touchSolid[touching] = uint64_t(pair.a) << 32 | pair.b;
-            touching += (touch >> lane) & 1;
+            touching += ((touch >> lane) & 1) & sp[lane].reports;
         }
     }
 #endif

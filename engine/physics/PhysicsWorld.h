@@ -140,11 +140,11 @@ class PhysicsWorld {
     struct ShapeHot {
         uint32_t body = kNone;
         uint8_t layer = 0;
-        uint8_t flags = 0;  // kHotLive | kHotTrigger | kHotBox
+        uint8_t flags = 0;  // kHotLive | kHotTrigger | kHotBox | kHotReports
         float offsetX = 0, offsetY = 0, offsetZ = 0;
         float radius = 0, halfY = 0, extentX = 0, extentZ = 0;
     };
-    static constexpr uint8_t kHotLive = 1, kHotTrigger = 2, kHotBox = 4;
+    static constexpr uint8_t kHotLive = 1, kHotTrigger = 2, kHotBox = 4, kHotReports = 16;
 
     struct Shape {
         PhysicsShapeDef def;
@@ -170,7 +170,8 @@ class PhysicsWorld {
         uint32_t bodyA, bodyB;
         float offsetAx, offsetAz, offsetBx, offsetBz;
         float radiusSum;
-        uint32_t pair : 29;
+        uint32_t pair : 28;
+        uint32_t reports : 1;  // one of the shapes reports collision begins: its contact is followed
         uint32_t circles : 1;
         uint32_t touching : 1;
         uint32_t near : 1;  // after the first pass, within the pair margin: solved further

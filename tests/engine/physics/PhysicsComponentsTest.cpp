@@ -275,3 +275,28 @@ TEST_F(PhysicsScene, BodyShapesFollowSettingRotationAndLayerChanges) {
     EXPECT_TRUE(Physics::OverlapSphere({0.0f, 0.0f, 0.0f}, 0.1f, 1 << 5).empty());
     EXPECT_EQ(Physics::OverlapSphere({0.0f, 0.0f, 0.0f}, 0.1f, 1 << 6).size(), 1u);
 }
+
+// Solid contacts are followed only where a component listens for collision begins: two bodies
+// nobody listens to push apart without it, and a listener added in play hears the next begin.
+TEST_F(PhysicsScene, CollisionBeginsAreFollowedOnlyForListeners) {
+    auto makeBall = [&](const char* name, glm::vec3 at) {
+        GameObject* o = GameObject::Create(name);
+        o->Transform()->SetPosition(at);
+        o->AddComponent<Rigidbody>()->SetUseGravity(false);
+        o->AddComponent<SphereCollider>()->SetRadius(0.5f);
+        return o;
+    };
+    GameObject* a = makeBall("a", {0, 0, 0});
+    GameObject* b = makeBall("b", {0.6f, 0, 0});
+    Steps(2);
+    EXPECT_GT(glm::distance(a->Transform()->Position(), b->Transform()->Position()), 0.9f);  // pushed apart
+    EXPECT_EQ(physics.World().ContactCount(), 0u);
+
+    Recorder* heard = b->AddComponent<Recorder>();
+    b->Transform()->SetPosition(a->Transform()->Position() + glm::vec3(3, 0, 0));
+    Steps(1);
+    b->GetComponent<Rigidbody>()->SetVelocity({-20, 0, 0});
+    Steps(10);
+    ASSERT_FALSE(heard->log.empty());
+    EXPECT_EQ(heard->log.front(), "collide a");
+}
