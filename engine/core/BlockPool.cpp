@@ -5,6 +5,10 @@ namespace {
 
 constexpr std::size_t kClassBytes = 32;
 constexpr std::size_t kClassCount = 128;  // blocks up to 4 KiB
+// An empty list is refilled with a chunk of consecutive blocks, handed out in address order:
+// objects of one size made one after another (the transforms of a crowd, their bodies, their
+// controllers) then sit side by side, and a pass over them reads memory in order.
+constexpr std::size_t kChunkBytes = 16 * 1024;
 
 // A freed block holds the link to the next free block of its class.
 struct FreeBlock {
@@ -36,11 +40,16 @@ void* BlockPool::Allocate(std::size_t bytes) {
     const std::size_t cls = ClassOf(bytes);
     if (!kPooled || cls == 0 || cls > kClassCount) return ::operator new(bytes);
     FreeBlock*& head = Lists().heads[cls];
-    if (FreeBlock* block = head) {
-        head = block->next;
-        return block;
+    if (!head) {
+        const std::size_t blockBytes = cls * kClassBytes;
+        const std::size_t count = kChunkBytes / blockBytes < 4 ? 4 : kChunkBytes / blockBytes;
+        char* chunk = static_cast<char*>(::operator new(count* blockBytes));
+        // Threaded from the last block back, so the list starts at the lowest address.
+        for (std::size_t i = count; i-- > 0;) head = new (chunk + i * blockBytes) FreeBlock{head};
     }
-    return ::operator new(cls* kClassBytes);
+    FreeBlock* block = head;
+    head = block->next;
+    return block;
 }
 
 void BlockPool::Free(void* block, std::size_t bytes) noexcept {
