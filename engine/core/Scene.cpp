@@ -24,6 +24,8 @@ void Guarded(Component* component, const char* what, F&& call) {
     }
 }
 
+constexpr std::size_t kFetchAhead = 4;
+
 template <typename List>
 void CollectPreOrder(GameObject* object, List& out) {
     out.push_back(object);
@@ -225,17 +227,25 @@ void Scene::RunPhase(ComponentPhase phase) {
         // One try around the whole pass keeps the loop tight; a throw skips only the thrower.
         try {
             switch (phase) {
+                // The component a few places ahead is fetched early: a crowd's components are
+                // scattered over memory, and the reads then overlap instead of waiting in turn.
                 case kPhaseFixedUpdate:
-                    for (; i < count; ++i)
+                    for (; i < count; ++i) {
+                        if (i + kFetchAhead < count) __builtin_prefetch(list[i + kFetchAhead]);
                         if (Component* c = list[i]) c->FixedUpdate();
+                    }
                     break;
                 case kPhaseUpdate:
-                    for (; i < count; ++i)
+                    for (; i < count; ++i) {
+                        if (i + kFetchAhead < count) __builtin_prefetch(list[i + kFetchAhead]);
                         if (Component* c = list[i]) c->Update();
+                    }
                     break;
                 case kPhaseLateUpdate:
-                    for (; i < count; ++i)
+                    for (; i < count; ++i) {
+                        if (i + kFetchAhead < count) __builtin_prefetch(list[i + kFetchAhead]);
                         if (Component* c = list[i]) c->LateUpdate();
+                    }
                     break;
                 default:
                     i = count;

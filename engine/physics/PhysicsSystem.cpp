@@ -13,6 +13,15 @@ namespace {
 
 PhysicsSystem* gCurrent = nullptr;
 
+// The transforms of a crowd are scattered over memory and each pass reads every one: asking for
+// the one a few entries ahead lets those reads overlap instead of waiting one by one.
+constexpr std::size_t kFetchAhead = 8;
+void FetchTransform(const Transform* t) {
+    __builtin_prefetch(t);
+    __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(t) + 128);
+}
+
 bool SameShape(const PhysicsShapeDef& a, const PhysicsShapeDef& b) {
     return a.kind == b.kind && a.radius == b.radius && a.height == b.height && a.size == b.size &&
            a.yaw == b.yaw && a.offset == b.offset && a.isTrigger == b.isTrigger && a.layer == b.layer &&
@@ -221,18 +230,25 @@ void PhysicsSystem::Synced(const Rigidbody* body, glm::vec3 position) {
 void PhysicsSystem::SyncToWorld() {
     // A transform moved by game code since the last step teleports its body (a pending
     // MovePosition still applies).
-    for (BodyEntry& entry : _bodies) {
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        BodyEntry& entry = _bodies[i];
+        if (i + kFetchAhead < _bodies.size()) FetchTransform(_bodies[i + kFetchAhead].transform);
         const glm::vec3 position = entry.transform->Position();
         if (position != entry.lastSynced) {
             _world->SetBodyPosition(entry.id, position);
             entry.lastSynced = position;
         }
     }
-    for (ShapeEntry& entry : _colliders) UpdateShape(entry);
+    for (std::size_t i = 0; i < _colliders.size(); ++i) {
+        if (i + kFetchAhead < _colliders.size()) FetchTransform(_colliders[i + kFetchAhead].transform);
+        UpdateShape(_colliders[i]);
+    }
 }
 
 void PhysicsSystem::SyncFromWorld() {
-    for (BodyEntry& entry : _bodies) {
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        BodyEntry& entry = _bodies[i];
+        if (i + kFetchAhead < _bodies.size()) FetchTransform(_bodies[i + kFetchAhead].transform);
         const glm::vec3 position = _world->BodyPosition(entry.id);
         if (position == entry.lastSynced) continue;
         entry.transform->SetPosition(position);
