@@ -230,8 +230,13 @@ void Scene::RunPhase(ComponentPhase phase) {
                 // The component a few places ahead is fetched early: a crowd's components are
                 // scattered over memory, and the reads then overlap instead of waiting in turn.
                 case kPhaseFixedUpdate:
+                    // Physics-step behaviours mostly move their object: its transform is fetched
+                    // too, once the component fetched earlier has arrived.
                     for (; i < count; ++i) {
-                        if (i + kFetchAhead < count) __builtin_prefetch(list[i + kFetchAhead]);
+                        if (i + 2 * kFetchAhead < count) __builtin_prefetch(list[i + 2 * kFetchAhead]);
+                        if (i + kFetchAhead < count)
+                            if (const Component* ahead = list[i + kFetchAhead])
+                                __builtin_prefetch(ahead->_transform);
                         if (Component* c = list[i]) c->FixedUpdate();
                     }
                     break;
