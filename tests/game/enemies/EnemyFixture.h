@@ -4,10 +4,7 @@
 // shipped scene values and a spawner built from them. Screens are stand-ins that count their
 // openings.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,47 +15,23 @@
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/random/Random.h"
-#include "engine/store/DataPaths.h"
-#include "engine/store/PreferenceStore.h"
-#include "engine/store/SaveStore.h"
-#include "engine/ui/UIPanel.h"
-#include "framework/SingletonRegistry.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameServices.h"
-#include "game/core/SaveData.h"
-#include "game/core/ScreenRegistry.h"
-#include "game/data/GetData.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyCreator.h"
 #include "game/enemies/EnemyServices.h"
 #include "game/player/PlayerManager.h"
 #include "game/scene/EnemyScene.h"
+#include "tests/support/FreshInstall.h"
 
 namespace enemies_test {
-
-class StandInPanel : public engine::UIPanel {};
 
 class EnemyTest : public ::testing::Test {
   protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     EnemyTest() {
-        static std::atomic<int> counter{0};
-        _dataDir = std::filesystem::temp_directory_path() /
-                   ("globbit-enemies-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(_dataDir);
-        std::filesystem::create_directories(_dataDir);
-        engine::SaveStore::CloseDefault();
-        engine::PreferenceStore::CloseDefault();
-        engine::DataPaths::SetDataDir(_dataDir);
-        SaveData::Unload();
-        GetData::Reload();
-        Quorva::SingletonRegistry::ClearDestroyAll();
-        ScreenRegistry::Clear();
-        GameServices::Reset();
         EnemyServices::BindEnemysInScreen(nullptr);
         PlayerManager::SetVibrator([](std::int32_t) {});
-        engine::Log::ResetCounters();
         engine::Random::Seed(7);
         runtime = std::make_unique<engine::Runtime>();
         physics = std::make_unique<engine::PhysicsSystem>(*runtime);
@@ -69,29 +42,9 @@ class EnemyTest : public ::testing::Test {
         runtime.reset();
         EnemyServices::BindEnemysInScreen(nullptr);
         PlayerManager::SetVibrator(nullptr);
-        ScreenRegistry::Clear();
-        GameServices::Reset();
-        Quorva::SingletonRegistry::ClearDestroyAll();
-        SaveData::Unload();
-        engine::SaveStore::CloseDefault();
-        engine::PreferenceStore::CloseDefault();
-        engine::DataPaths::SetDataDir({});
-        std::error_code ec;
-        std::filesystem::remove_all(_dataDir, ec);
     }
 
-    void StandIn(const std::string& name) {
-        ScreenRegistry::Entry entry;
-        entry.open = [this, name](engine::UILevel) -> engine::UIPanel* {
-            ++opened[name];
-            return engine::GameObject::Create(name)->AddComponent<StandInPanel>();
-        };
-        entry.close = [] {};
-        entry.hide = [] {};
-        entry.show = [] {};
-        entry.get = []() -> engine::UIPanel* { return nullptr; };
-        ScreenRegistry::Add(name, std::move(entry));
-    }
+    void StandIn(const std::string& name) { test_support::StandInScreen(name, opened); }
 
     // The game manager and the player manager (hero at the origin), their first frame run; then
     // the enemy templates and the spawner.
@@ -128,9 +81,9 @@ class EnemyTest : public ::testing::Test {
     void Step(int frames = 1) { runtime->Run(frames, kFrame); }
     void Seconds(float seconds) { Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
+    test_support::FreshInstall install{"enemies"};  // first: it outlives the runtime
     std::unique_ptr<engine::Runtime> runtime;
     std::unique_ptr<engine::PhysicsSystem> physics;
-    std::filesystem::path _dataDir;
     GameManager* game = nullptr;
     PlayerManager* manager = nullptr;
     engine::GameObject* hero = nullptr;

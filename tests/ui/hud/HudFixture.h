@@ -4,27 +4,18 @@
 // and the game manager and the player manager made; the first frame opens the permanent
 // screens as the game does. Screens of other parts are not registered (their openings only log).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
 #include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/events/TypeEventSystem.h"
 #include "engine/log/Log.h"
 #include "engine/render/SceneCamera.h"
-#include "engine/store/DataPaths.h"
-#include "engine/store/PreferenceStore.h"
-#include "engine/store/SaveStore.h"
 #include "engine/ui/UIKit.h"
-#include "framework/SingletonRegistry.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameServices.h"
-#include "game/core/SaveData.h"
 #include "game/core/ScreenRegistry.h"
-#include "game/data/GetData.h"
 #include "game/player/PlayerManager.h"
+#include "tests/support/FreshInstall.h"
 #include "ui/HudSkills.h"
 #include "ui/Screens.h"
 
@@ -37,23 +28,8 @@ class HudTest : public ::testing::Test {
     static constexpr int kScreenHeight = 1334;
 
     HudTest() {
-        static std::atomic<int> counter{0};
-        _dataDir = std::filesystem::temp_directory_path() /
-                   ("globbit-hud-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(_dataDir);
-        std::filesystem::create_directories(_dataDir);
-        engine::SaveStore::CloseDefault();
-        engine::PreferenceStore::CloseDefault();
-        engine::DataPaths::SetDataDir(_dataDir);
-        SaveData::Unload();
-        GetData::Reload();
-        Quorva::SingletonRegistry::ClearDestroyAll();
-        ScreenRegistry::Clear();
-        GameServices::Reset();
         HudSkills::Reset();
         PlayerManager::SetVibrator([](std::int32_t) {});
-        engine::Time::SetTimeScale(1.0f);
-        engine::Log::ResetCounters();
         runtime = std::make_unique<engine::Runtime>();
 
         engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
@@ -75,17 +51,6 @@ class HudTest : public ::testing::Test {
         runtime.reset();
         PlayerManager::SetVibrator(nullptr);
         HudSkills::Reset();
-        ScreenRegistry::Clear();
-        GameServices::Reset();
-        Quorva::SingletonRegistry::ClearDestroyAll();
-        SaveData::Unload();
-        GetData::Reload();
-        engine::SaveStore::CloseDefault();
-        engine::PreferenceStore::CloseDefault();
-        engine::DataPaths::SetDataDir({});
-        engine::Time::SetTimeScale(1.0f);
-        std::error_code ec;
-        std::filesystem::remove_all(_dataDir, ec);
     }
 
     template <typename T>
@@ -103,8 +68,8 @@ class HudTest : public ::testing::Test {
     void Seconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
     static engine::TypeEventSystem& Bus() { return engine::TypeEventSystem::Global(); }
 
+    test_support::FreshInstall install{"hud"};  // first: it outlives the runtime
     std::unique_ptr<engine::Runtime> runtime;
-    std::filesystem::path _dataDir;
     engine::SceneCamera* camera = nullptr;
     GameManager* game = nullptr;
     PlayerManager* player = nullptr;
