@@ -26,6 +26,20 @@ void Guarded(Component* component, const char* what, F&& call) {
 
 constexpr std::size_t kFetchAhead = 4;
 
+// Calls one phase from `i` on. The components a few places ahead, and then their transforms, are
+// fetched early: a crowd's components are scattered over memory, and the reads then overlap
+// instead of waiting in turn. The list is read through at every step: a callback may enable a
+// component, which appends to it (and may move it).
+template <void (Component::*Call)()>
+void RunEach(const std::vector<Component*>& list, std::size_t count, std::size_t& i) {
+    for (; i < count; ++i) {
+        if (i + 2 * kFetchAhead < count) __builtin_prefetch(list[i + 2 * kFetchAhead]);
+        if (i + kFetchAhead < count)
+            if (const Component* ahead = list[i + kFetchAhead]) __builtin_prefetch(ahead->Transform());
+        if (Component* c = list[i]) (c->*Call)();
+    }
+}
+
 template <typename List>
 void CollectPreOrder(GameObject* object, List& out) {
     out.push_back(object);
@@ -227,30 +241,14 @@ void Scene::RunPhase(ComponentPhase phase) {
         // One try around the whole pass keeps the loop tight; a throw skips only the thrower.
         try {
             switch (phase) {
-                // The component a few places ahead is fetched early: a crowd's components are
-                // scattered over memory, and the reads then overlap instead of waiting in turn.
                 case kPhaseFixedUpdate:
-                    // Physics-step behaviours mostly move their object: its transform is fetched
-                    // too, once the component fetched earlier has arrived.
-                    for (; i < count; ++i) {
-                        if (i + 2 * kFetchAhead < count) __builtin_prefetch(list[i + 2 * kFetchAhead]);
-                        if (i + kFetchAhead < count)
-                            if (const Component* ahead = list[i + kFetchAhead])
-                                __builtin_prefetch(ahead->_transform);
-                        if (Component* c = list[i]) c->FixedUpdate();
-                    }
+                    RunEach<&Component::FixedUpdate>(list, count, i);
                     break;
                 case kPhaseUpdate:
-                    for (; i < count; ++i) {
-                        if (i + kFetchAhead < count) __builtin_prefetch(list[i + kFetchAhead]);
-                        if (Component* c = list[i]) c->Update();
-                    }
+                    RunEach<&Component::Update>(list, count, i);
                     break;
                 case kPhaseLateUpdate:
-                    for (; i < count; ++i) {
-                        if (i + kFetchAhead < count) __builtin_prefetch(list[i + kFetchAhead]);
-                        if (Component* c = list[i]) c->LateUpdate();
-                    }
+                    RunEach<&Component::LateUpdate>(list, count, i);
                     break;
                 default:
                     i = count;
