@@ -106,8 +106,7 @@ void PhysicsSystem::Attach(Collider* collider) {
     } else {
         collider->_shape = _world->CreateShape(body ? body->_body : PhysicsBodyId{}, _scratch);
     }
-    RememberBuild(_colliders[std::size_t(collider->_registryIndex)],
-                  body && body->GameObject() == collider->GameObject());
+    RememberBuild(_colliders[std::size_t(collider->_registryIndex)]);
 }
 
 void PhysicsSystem::Remove(Collider* collider) {
@@ -198,16 +197,18 @@ void PhysicsSystem::UpdateShape(ShapeEntry& entry) {
         entry.builtMaskChanges == GameObject::MessageMaskChanges())
         return;
     Rigidbody* body = collider->_attached;
-    const bool onBody = body && body->GameObject() == collider->GameObject();
     const glm::vec3 bodyPosition = body ? _world->BodyPosition(body->_body) : glm::vec3(0.0f);
     _scratch = _world->ShapeDef(collider->_shape);
     const PhysicsShapeDef before = _scratch;
     collider->BuildShape(_scratch, body != nullptr, bodyPosition);
     if (!SameShape(before, _scratch)) _world->UpdateShape(collider->_shape, _scratch);
-    RememberBuild(entry, onBody);
+    RememberBuild(entry);
 }
 
-void PhysicsSystem::RememberBuild(ShapeEntry& entry, bool onBody) {
+void PhysicsSystem::RememberBuild(ShapeEntry& entry) {
+    // The key holds only for a collider on its body's own object (it moves with the body).
+    const Rigidbody* body = entry.collider->_attached;
+    const bool onBody = body && body->GameObject() == entry.collider->GameObject();
     entry.keyValid = onBody;
     if (!onBody) return;
     entry.builtRotation = entry.transform->Rotation();

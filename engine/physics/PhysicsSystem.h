@@ -77,7 +77,7 @@ class PhysicsSystem final : public EngineSystem {
     };
 
     void UpdateShape(ShapeEntry& entry);
-    void RememberBuild(ShapeEntry& entry, bool onBody);
+    void RememberBuild(ShapeEntry& entry);
     void SettingsChanged(const Collider* collider);
     void Synced(const Rigidbody* body, glm::vec3 position);
     friend class Collider;
