@@ -20,6 +20,13 @@ void FetchTransform(const Transform* t) {
     __builtin_prefetch(t);
     __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
     __builtin_prefetch(reinterpret_cast<const char*>(t) + 128);
+    __builtin_prefetch(reinterpret_cast<const char*>(t) + 192);
+}
+
+// A turn about the vertical axis only: such a quaternion has no x or z part. Turns the game
+// makes that way (yaw only) come out with exact zeros there.
+bool IsUpright(const glm::quat& q) {
+    return q.x == 0.0f && q.z == 0.0f;
 }
 
 bool SameShape(const PhysicsShapeDef& a, const PhysicsShapeDef& b) {
@@ -191,7 +198,7 @@ void PhysicsSystem::UpdateShape(ShapeEntry& entry) {
     // A collider on its body's own object moves with the body: its shape changes only with
     // the object's rotation, scale, layer or the collider's settings. The key is only valid
     // for such a collider; the layer is read only when some layer changed since the build.
-    if (entry.keyValid && entry.builtRotation == t->Rotation() && entry.builtScale == t->LossyScale() &&
+    if (entry.keyValid && SameTurn(entry, t->Rotation()) && entry.builtScale == t->LossyScale() &&
         (entry.builtLayerChanges == GameObject::LayerChanges() ||
          entry.builtLayer == collider->GameObject()->Layer()) &&
         entry.builtMaskChanges == GameObject::MessageMaskChanges())
@@ -205,6 +212,10 @@ void PhysicsSystem::UpdateShape(ShapeEntry& entry) {
     RememberBuild(entry);
 }
 
+bool PhysicsSystem::SameTurn(const ShapeEntry& entry, const glm::quat& rotation) {
+    return entry.builtRotation == rotation || (entry.turnFree && IsUpright(rotation));
+}
+
 void PhysicsSystem::RememberBuild(ShapeEntry& entry) {
     // The key holds only for a collider on its body's own object (it moves with the body).
     const Rigidbody* body = entry.collider->_attached;
@@ -212,6 +223,11 @@ void PhysicsSystem::RememberBuild(ShapeEntry& entry) {
     entry.keyValid = onBody;
     if (!onBody) return;
     entry.builtRotation = entry.transform->Rotation();
+    // A round shape centred on the vertical axis is the same under any turn about that axis:
+    // a crowd turning to face the hero then rebuilds nothing.
+    const glm::vec3 center = entry.collider->Center();
+    entry.turnFree = entry.collider->Kind() != ColliderKind::Box && center.x == 0.0f && center.z == 0.0f &&
+                     IsUpright(entry.builtRotation);
     entry.builtScale = entry.transform->LossyScale();
     entry.builtLayer = entry.collider->GameObject()->Layer();
     entry.builtLayerChanges = GameObject::LayerChanges();

@@ -74,7 +74,9 @@ class PhysicsSystem final : public EngineSystem {
         std::uint64_t builtMaskChanges = 0;
         int builtLayer = 0;
         bool keyValid = false;
+        bool turnFree = false;  // a turn about the vertical axis leaves the shape as it is
     };
+    static bool SameTurn(const ShapeEntry& entry, const glm::quat& rotation);
 
     void UpdateShape(ShapeEntry& entry);
     void RememberBuild(ShapeEntry& entry);

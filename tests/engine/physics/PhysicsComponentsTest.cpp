@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <string>
 #include <vector>
@@ -274,6 +275,24 @@ TEST_F(PhysicsScene, BodyShapesFollowSettingRotationAndLayerChanges) {
     Steps(1);
     EXPECT_TRUE(Physics::OverlapSphere({0.0f, 0.0f, 0.0f}, 0.1f, 1 << 5).empty());
     EXPECT_EQ(Physics::OverlapSphere({0.0f, 0.0f, 0.0f}, 0.1f, 1 << 6).size(), 1u);
+
+    // A round shape off the vertical axis swings round with a turn about it; one on the axis
+    // stays where it is.
+    GameObject* lancer = GameObject::Create("lancer");
+    lancer->Transform()->SetPosition({10, 0, 0});
+    lancer->AddComponent<Rigidbody>()->SetUseGravity(false);
+    SphereCollider* tip = lancer->AddComponent<SphereCollider>();
+    tip->SetRadius(0.3f);
+    tip->SetCenter({0, 0, 2});
+    lancer->AddComponent<CapsuleCollider>()->SetRadius(0.4f);
+    Steps(1);
+    EXPECT_EQ(Physics::OverlapSphere({10.0f, 0.0f, 2.0f}, 0.1f).size(), 1u);
+    lancer->Transform()->SetRotation(
+        glm::quat(std::cos(glm::radians(45.0f)), 0, std::sin(glm::radians(45.0f)), 0));
+    Steps(1);  // a quarter turn: the tip now points along +x
+    EXPECT_TRUE(Physics::OverlapSphere({10.0f, 0.0f, 2.0f}, 0.1f).empty());
+    EXPECT_EQ(Physics::OverlapSphere({12.0f, 0.0f, 0.0f}, 0.1f).size(), 1u);
+    EXPECT_EQ(Physics::OverlapSphere({10.0f, 0.0f, 0.0f}, 0.1f).size(), 1u);
 }
 
 // Solid contacts are followed only where a component listens for collision begins: two bodies
