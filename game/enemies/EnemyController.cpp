@@ -34,10 +34,12 @@ float HeadingDegrees(float x, float z) {
     const float ax = std::fabs(x), az = std::fabs(z);
     if (ax == 0.0f && az == 0.0f) return 0.0f;
     const float a = std::min(ax, az) / std::max(ax, az);
-    const float a2 = a * a;
-    float r = a * (0.99997726f +
-                   a2 * (-0.33262347f +
-                         a2 * (0.19354346f + a2 * (-0.11643287f + a2 * (0.05265332f + a2 * -0.01172120f)))));
+    const float a2 = a * a, a4 = a2 * a2;
+    // Evaluated in pairs (Estrin) rather than in one chain: half the wait on each result.
+    const float low = 0.99997726f + a2 * -0.33262347f;
+    const float mid = 0.19354346f + a2 * -0.11643287f;
+    const float high = 0.05265332f + a2 * -0.01172120f;
+    float r = a * (low + a4 * (mid + a4 * high));
     if (ax > az) r = 1.57079633f - r;  // angle from +z
     if (z < 0.0f) r = 3.14159265f - r;
     float degrees = r * 57.2957795f;
@@ -188,9 +190,15 @@ void EnemyController::EnemyMove() {
         float delta = lookYaw - currentYaw;
         if (delta > 180.0f) delta -= 360.0f;
         if (delta < -180.0f) delta += 360.0f;
-        rotation = YawRotation(currentYaw + delta * t);
+        float yaw = currentYaw + delta * t;
+        if (yaw < 0.0f) yaw += 360.0f;
+        if (yaw >= 360.0f) yaw -= 360.0f;
+        rotation = YawRotation(yaw);
         self->SetRotation(rotation);
-        _yawKnown = false;  // read back from the transform next step (it may round the turn)
+        // The turn just set is remembered as the transform keeps it, so the next step knows
+        // its yaw without an arctangent (it differs from reading it back in the last bits).
+        _yawOf = self->Rotation();
+        _yaw = yaw;
     }
     if (isOnAttackRange) return;
 
