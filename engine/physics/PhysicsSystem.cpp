@@ -120,8 +120,11 @@ void PhysicsSystem::Remove(Collider* collider) {
     if (collider->_system != this) return;
     const PhysicsShapeId shape = collider->_shape;
     const int index = collider->_registryIndex;
+    Unlink(_colliders[std::size_t(index)]);
     _colliders[std::size_t(index)] = _colliders.back();
     _colliders[std::size_t(index)].collider->_registryIndex = index;
+    if (const int owner = _colliders[std::size_t(index)].linkedBody; owner >= 0)
+        _bodies[std::size_t(owner)].ownShape = index;
     _colliders.pop_back();
     collider->_registryIndex = -1;
     // The exits go out while both colliders are still fully there.
@@ -184,8 +187,11 @@ void PhysicsSystem::Remove(Rigidbody* body) {
     body->_attachedColliders = 0;
     _world->DestroyBody(body->_body);
     const int index = body->_registryIndex;
+    if (const int own = _bodies[std::size_t(index)].ownShape; own >= 0) Unlink(_colliders[std::size_t(own)]);
     _bodies[std::size_t(index)] = _bodies.back();
     _bodies[std::size_t(index)].body->_registryIndex = index;
+    if (const int own = _bodies[std::size_t(index)].ownShape; own >= 0)
+        _colliders[std::size_t(own)].linkedBody = index;
     _bodies.pop_back();
     body->_registryIndex = -1;
     body->_system = nullptr;
@@ -212,6 +218,12 @@ void PhysicsSystem::UpdateShape(ShapeEntry& entry) {
     RememberBuild(entry);
 }
 
+void PhysicsSystem::Unlink(ShapeEntry& entry) {
+    if (entry.linkedBody < 0) return;
+    _bodies[std::size_t(entry.linkedBody)].ownShape = -1;
+    entry.linkedBody = -1;
+}
+
 bool PhysicsSystem::SameTurn(const ShapeEntry& entry, const glm::quat& rotation) {
     return entry.builtRotation == rotation || (entry.turnFree && IsUpright(rotation));
 }
@@ -221,7 +233,19 @@ void PhysicsSystem::RememberBuild(ShapeEntry& entry) {
     const Rigidbody* body = entry.collider->_attached;
     const bool onBody = body && body->GameObject() == entry.collider->GameObject();
     entry.keyValid = onBody;
-    if (!onBody) return;
+    if (!onBody) {
+        Unlink(entry);
+        return;
+    }
+    // The body's pass checks the first such collider while the transform is at hand.
+    if (entry.linkedBody != body->_registryIndex) {
+        Unlink(entry);
+        BodyEntry& owner = _bodies[std::size_t(body->_registryIndex)];
+        if (owner.ownShape < 0) {
+            owner.ownShape = entry.collider->_registryIndex;
+            entry.linkedBody = body->_registryIndex;
+        }
+    }
     entry.builtRotation = entry.transform->Rotation();
     // A round shape centred on the vertical axis is the same under any turn about that axis:
     // a crowd turning to face the hero then rebuilds nothing.
@@ -255,10 +279,13 @@ void PhysicsSystem::SyncToWorld() {
             _world->SetBodyPosition(entry.id, position);
             entry.lastSynced = position;
         }
+        if (entry.ownShape >= 0) UpdateShape(_colliders[std::size_t(entry.ownShape)]);
     }
+    // The rest: child colliders, static ones and second colliders of one object.
     for (std::size_t i = 0; i < _colliders.size(); ++i) {
-        if (i + kFetchAhead < _colliders.size()) FetchTransform(_colliders[i + kFetchAhead].transform);
-        UpdateShape(_colliders[i]);
+        if (i + kFetchAhead < _colliders.size() && _colliders[i + kFetchAhead].linkedBody < 0)
+            FetchTransform(_colliders[i + kFetchAhead].transform);
+        if (_colliders[i].linkedBody < 0) UpdateShape(_colliders[i]);
     }
 }
 

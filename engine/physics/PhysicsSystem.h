@@ -62,6 +62,7 @@ class PhysicsSystem final : public EngineSystem {
         engine::Transform* transform = nullptr;
         PhysicsBodyId id;
         glm::vec3 lastSynced{0.0f};  // the transform position last written or read
+        int ownShape = -1;           // a collider on the body's own object, checked with it
     };
     struct ShapeEntry {
         Collider* collider = nullptr;
@@ -75,7 +76,9 @@ class PhysicsSystem final : public EngineSystem {
         int builtLayer = 0;
         bool keyValid = false;
         bool turnFree = false;  // a turn about the vertical axis leaves the shape as it is
+        int linkedBody = -1;    // the body entry whose ownShape this is
     };
+    void Unlink(ShapeEntry& entry);
     static bool SameTurn(const ShapeEntry& entry, const glm::quat& rotation);
 
     void UpdateShape(ShapeEntry& entry);

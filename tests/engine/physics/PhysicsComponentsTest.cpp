@@ -319,3 +319,42 @@ TEST_F(PhysicsScene, CollisionBeginsAreFollowedOnlyForListeners) {
     ASSERT_FALSE(heard->log.empty());
     EXPECT_EQ(heard->log.front(), "collide a");
 }
+
+// Bodies and colliders leave and join in any order (a pool's churn); every shape left must
+// still follow its object's moves, turns and settings, whether or not it kept its body.
+TEST_F(PhysicsScene, ShapesKeepFollowingTheirObjectsThroughChurn) {
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 6; ++i) {
+        objects.push_back(Sphere("o", {10.0f * float(i), 0, 0}, 0.5f, false, true));
+        objects.back()->AddComponent<BoxCollider>()->SetSize({0.2f, 1, 0.2f});  // a second collider
+    }
+    Steps(1);
+    objects[0]->GetComponent<SphereCollider>()->SetEnabled(false);  // the box stays, alone
+    Destroy(objects[1]->GetComponent<Rigidbody>());                 // static from now on
+    objects[2]->GetComponent<BoxCollider>()->SetEnabled(false);
+    Destroy(objects[3]);
+    Steps(1);
+    objects[2]->GetComponent<BoxCollider>()->SetEnabled(true);  // comes back last in line
+    objects.push_back(Sphere("late", {60, 0, 0}, 0.5f, false, true));
+    Steps(1);
+
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i == 3) continue;
+        GameObject* o = objects[i];
+        const glm::vec3 to{10.0f * float(i), 0, 5};
+        o->Transform()->SetPosition(to);
+        if (auto* sphere = o->GetComponent<SphereCollider>(); sphere && sphere->Enabled())
+            sphere->SetRadius(2);
+        o->Transform()->SetRotation(
+            glm::quat(std::cos(glm::radians(45.0f)), 0, std::sin(glm::radians(45.0f)), 0));
+    }
+    Steps(1);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i == 3) continue;
+        const glm::vec3 at{10.0f * float(i), 0, 5};
+        const bool sphere = i != 0;
+        EXPECT_EQ(Physics::OverlapSphere(at + glm::vec3(1.5f, 0, 0), 0.1f).size(), sphere ? 1u : 0u) << i;
+        EXPECT_FALSE(Physics::OverlapSphere(at, 0.05f).empty()) << i;
+        EXPECT_TRUE(Physics::OverlapSphere({10.0f * float(i), 0, 0}, 0.1f).empty()) << i;  // left behind
+    }
+}
