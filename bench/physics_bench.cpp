@@ -225,8 +225,17 @@ Scene& SceneFor(int n) {
 }
 
 template <typename Scene>
+uint64_t Rebuilds(const Scene&) {
+    return 0;
+}
+uint64_t Rebuilds(const OurScene& scene) {
+    return scene.world.PairListRebuilds();
+}
+
+template <typename Scene>
 void PairCounters(benchmark::State&, const Scene&) {}
 void PairCounters(benchmark::State& state, const OurScene& scene) {
+    state.counters["fresh"] = double(scene.world.FreshShapeCount());
     state.counters["pairs"] = double(scene.world.CandidatePairCount());
     state.counters["solid"] = double(scene.world.SolidPairCount());
     state.counters["contacts"] = double(scene.world.ContactCount());
@@ -239,6 +248,7 @@ void RunSteps(benchmark::State& state, int engineId) {
     Scene& scene = SceneFor<Scene>(n);
     StepTimes& times = gTimes[{engineId, n}];
     const long enters0 = scene.enters, exits0 = scene.exits;
+    const uint64_t rebuilds0 = Rebuilds(scene);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         scene.Step();
@@ -253,6 +263,10 @@ void RunSteps(benchmark::State& state, int engineId) {
     state.counters["enters/step"] = benchmark::Counter(double(enters), benchmark::Counter::kAvgIterations);
     state.counters["exits/step"] = benchmark::Counter(double(exits), benchmark::Counter::kAvgIterations);
     state.counters["enemies"] = double(n);
+    // How often the kept pair list had to be built again.
+    if (engineId == 0)
+        state.counters["rebuilds/step"] =
+            benchmark::Counter(double(Rebuilds(scene) - rebuilds0), benchmark::Counter::kAvgIterations);
     PairCounters(state, scene);
 }
 

@@ -68,6 +68,12 @@ void PhysicsWorld::SetCellSize(float cellSize) {
     _grid.SetCellSize(cellSize);
     _gridDirty = true;
     ++_shapesVersion;
+    StaleList();
+}
+
+void PhysicsWorld::SetPairSkin(float skin) {
+    _skin = skin > 0.0f ? skin : 0.0f;
+    StaleList();
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
@@ -75,6 +81,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
         Log::Warning("{0}--->{1}", "PhysicsWorld::IgnoreLayerCollision", "layer out of range 0..31");
         return;
     }
+    if (GetIgnoreLayerCollision(layerA, layerB) != ignore) StaleList();
     if (ignore) {
         _ignoreMask[layerA] |= 1u << layerB;
         _ignoreMask[layerB] |= 1u << layerA;
@@ -126,6 +133,7 @@ void PhysicsWorld::DestroyBody(PhysicsBodyId id) {
             s.def.offset = ShapeCenter(IdOf(i));
             s.body = kNone;
             RefreshShape(i);
+            StaleList();
         }
     }
     body->alive = false;
@@ -175,7 +183,10 @@ BodyType PhysicsWorld::GetBodyType(PhysicsBodyId id) const {
     return b ? b->type : BodyType::Kinematic;
 }
 void PhysicsWorld::SetBodyType(PhysicsBodyId id, BodyType type) {
-    if (Body* b = GetBody(id)) b->type = type;
+    Body* b = GetBody(id);
+    if (!b || b->type == type) return;
+    b->type = type;
+    StaleList();  // its shapes move between the kept tables and the fresh ones
 }
 float PhysicsWorld::Mass(PhysicsBodyId id) const {
     const Body* b = GetBody(id);
@@ -183,8 +194,10 @@ float PhysicsWorld::Mass(PhysicsBodyId id) const {
 }
 void PhysicsWorld::SetMass(PhysicsBodyId id, float mass) {
     if (Body* b = GetBody(id)) {
+        const float before = b->mass;
         b->mass = mass > 0.0f ? mass : 1.0f;
         b->inverseMass = 1.0f / b->mass;
+        if (b->mass != before) StaleList();  // the kept batches hold the shares of a push
     }
 }
 float PhysicsWorld::LinearDamping(PhysicsBodyId id) const {
@@ -238,6 +251,7 @@ PhysicsShapeId PhysicsWorld::CreateShape(PhysicsBodyId body, const PhysicsShapeD
         s.def.layer = 0;
     }
     RefreshShape(index);
+    AddFresh(index);
     _gridDirty = true;
     return {index, generation};
 }
@@ -246,6 +260,7 @@ void PhysicsWorld::DestroyShape(PhysicsShapeId id) {
     Shape* s = GetShape(id);
     if (!s) return;
     DropContacts(id.index);
+    LeaveList(id.index, false);
     s->alive = false;
     RefreshHot(id.index);
     _freeShapes.push_back(id.index);
@@ -279,6 +294,7 @@ void PhysicsWorld::UpdateShape(PhysicsShapeId id, const PhysicsShapeDef& def) {
     s->def.enabled = enabled;
     if (!ValidLayer(s->def.layer)) s->def.layer = 0;
     RefreshShape(id.index);
+    StaleList();
     _gridDirty = true;
 }
 
@@ -288,6 +304,10 @@ void PhysicsWorld::SetShapeEnabled(PhysicsShapeId id, bool enabled) {
     if (!enabled) DropContacts(id.index);
     s->def.enabled = enabled;
     RefreshHot(id.index);
+    if (enabled)
+        AddFresh(id.index);
+    else
+        LeaveList(id.index, false);
     _gridDirty = true;
 }
 
@@ -314,6 +334,7 @@ void PhysicsWorld::SetShapeBody(PhysicsShapeId id, PhysicsBodyId body) {
         s->def.offset = center;
     }
     RefreshShape(id.index);
+    StaleList();
     _gridDirty = true;
 }
 
@@ -615,17 +636,22 @@ int32_t PhysicsWorld::PairCell(float v, float inverseCell) const {
     return float(t) > c ? t - 1 : t;
 }
 
+bool PhysicsWorld::InTables(const ShapeHot& h) const {
+    // Shapes of kinematic bodies move every step and large shapes meet many: both are paired
+    // afresh each step instead of being kept in the tables.
+    if (h.body != kNone && !(_solverBodies[h.body].inverseMass > 0.0f)) return false;
+    const float extent = std::max(h.extentX, h.extentZ) + _pairMargin;
+    return extent <= _grid.CellSize() * 0.5f;
+}
+
 void PhysicsWorld::LayOutPairTables() {
-    // One wrapped table per group in use, one to two cells per small shape, at least 4 x 4 so
-    // that the forward neighbours of a cell are distinct buckets. It depends only on the shapes'
-    // sizes and layers, so it is redone only after a shape changed.
+    // One wrapped table per group in use, one to two cells per shape kept in the tables, at
+    // least 4 x 4 so that the forward neighbours of a cell are distinct buckets.
     uint32_t counts[32] = {};
     float reach[32] = {};
-    const float smallLimit = _grid.CellSize() * 0.5f;
     for (const ShapeHot& h : _hot) {
-        if (!(h.flags & kHotLive)) continue;
-        const float extent = std::max(h.extentX + _pairMargin, h.extentZ + _pairMargin);
-        if (!(extent <= smallLimit)) continue;
+        if (!(h.flags & kHotLive) || !InTables(h)) continue;
+        const float extent = std::max(h.extentX, h.extentZ) + _pairMargin + _skin;
         const int group = h.layer & 31;
         ++counts[group];
         reach[group] = std::max(reach[group], extent);
@@ -662,41 +688,42 @@ void PhysicsWorld::LayOutPairTables() {
     _tablesVersion = _shapesVersion;
 }
 
+PhysicsWorld::PairItem PhysicsWorld::ItemOf(uint32_t shape, float widen) const {
+    // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
+    const ShapeHot& h = _hot[shape];
+    const uint32_t slot = h.body != kNone ? h.body : uint32_t(_solverBodies.size() - 1);
+    const SolverBody& b = _solverBodies[slot];
+    const float cx = b.x + h.offsetX, cy = b.y + h.offsetY, cz = b.z + h.offsetZ;
+    const float ex = h.extentX + widen, ez = h.extentZ + widen;
+    const uint32_t flags = h.flags | (b.inverseMass > 0.0f ? kItemMoves : 0u);
+    return {cx - ex, cz - ez, cx + ex,   cz + ez,   cy - h.halfY, cy + h.halfY,
+            shape,   slot,    h.offsetX, h.offsetZ, h.radius,     flags};
+}
+
 void PhysicsWorld::BuildPairTables() {
-    if (_tablesVersion != _shapesVersion) LayOutPairTables();
-    // Sized for every shape once; the step counts what it writes.
+    // Every shape kept in the tables is counted-sorted into the cell of its centre, its box
+    // widened by the skin; the rest start the list of fresh shapes.
+    LayOutPairTables();
     if (_staging.size() < _hot.size()) {
         _staging.resize(_hot.size());
         _stagingBucket.resize(_hot.size());
     }
     size_t staged = 0;
-    _large.clear();
-    _largeGroup.clear();
     const uint32_t total = _tableBuckets;
     std::fill(_cellStart.begin(), _cellStart.begin() + total + 1, 0u);
-    const float smallLimit = _grid.CellSize() * 0.5f;
-    const uint32_t fixedSlot = uint32_t(_bodies.size());
     for (uint32_t i = 0; i < _hot.size(); ++i) {
         const ShapeHot& h = _hot[i];
         if (!(h.flags & kHotLive)) continue;
-        // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
-        const uint32_t slot = h.body != kNone ? h.body : fixedSlot;
-        const SolverBody& b = _solverBodies[slot];
-        const float cx = b.x + h.offsetX, cy = b.y + h.offsetY, cz = b.z + h.offsetZ;
-        const float ex = h.extentX + _pairMargin, ez = h.extentZ + _pairMargin;
-        const uint32_t flags = h.flags | (b.inverseMass > 0.0f ? kItemMoves : 0u);
-        const PairItem item{cx - ex, cz - ez, cx + ex,   cz + ez,   cy - h.halfY, cy + h.halfY,
-                            i,       slot,    h.offsetX, h.offsetZ, h.radius,     flags};
-        if (!(item.minX <= item.maxX && item.minZ <= item.maxZ)) continue;  // not a number: meets nothing
-        const float extent = std::max(ex, ez);
-        const int group = h.layer & 31;
-        if (!(extent <= smallLimit)) {
-            _large.push_back(item);
-            _largeGroup.push_back(uint8_t(group));
+        if (!InTables(h)) {
+            _freshMark[i] = 1;
+            _freshShapes.push_back(i);
             continue;
         }
-        // Counted into the cell of its centre.
-        const PairTable& t = _tables[group];
+        const PairItem item = ItemOf(i, _pairMargin + _skin);
+        if (!(item.minX <= item.maxX && item.minZ <= item.maxZ)) continue;  // not a number: meets nothing
+        const PairTable& t = _tables[h.layer & 31];
+        const SolverBody& b = _solverBodies[item.body];
+        const float cx = b.x + h.offsetX, cz = b.z + h.offsetZ;
         const uint32_t x = uint32_t(PairCell(cx, t.inverseCell));
         const uint32_t z = uint32_t(PairCell(cz, t.inverseCell));
         const uint32_t bucket = t.base + (x & t.maskX) + ((z & t.maskZ) << t.shiftZ);
@@ -710,7 +737,11 @@ void PhysicsWorld::BuildPairTables() {
         _cellFill[b] = _cellStart[b];
     }
     _items.resize(staged);
-    for (size_t k = 0; k < staged; ++k) _items[_cellFill[_stagingBucket[k]]++] = _staging[k];
+    for (size_t k = 0; k < staged; ++k) {
+        const uint32_t at = _cellFill[_stagingBucket[k]]++;
+        _items[at] = _staging[k];
+        _itemOf[_staging[k].shape] = at;
+    }
 }
 
 template <typename Visit>
@@ -734,8 +765,8 @@ void PhysicsWorld::QueryTable(const PairItem& item, int group, Visit&& visit) co
 }
 
 void PhysicsWorld::TryPair(const PairItem& p, const PairItem& q) {
-    // Called for boxes that overlap, of layers that meet, on different bodies, heights overlapping.
-    // The items carry what a pair needs, so nothing else is looked up here.
+    // Called for boxes that overlap, of layers that meet, on different bodies, heights within
+    // reach of each other. The items carry what a pair needs, so nothing else is looked up here.
     const bool ordered = p.shape < q.shape;
     const PairItem& a = ordered ? p : q;
     const PairItem& b = ordered ? q : p;
@@ -756,36 +787,128 @@ void PhysicsWorld::TryPair(const PairItem& p, const PairItem& q) {
         sp.offsetBz = b.offsetZ;
         sp.circles = !(flags & kHotBox);
         sp.reports = (flags & kHotReports) != 0;
+        sp.heights = !(std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > 2.0f * _skin);
         sp.radiusSum = a.radius + b.radius;
         _solver.push_back(sp);
     }
     _pairs.push_back({a.shape, b.shape, trigger});
 }
 
-void PhysicsWorld::CollectPairs() {
+bool PhysicsWorld::HeightsOverlap(uint32_t a, uint32_t b) const {
+    // Where the shapes stand now, as the pair search measures them.
+    const ShapeHot& ha = _hot[a];
+    const ShapeHot& hb = _hot[b];
+    const uint32_t fixedSlot = uint32_t(_solverBodies.size() - 1);
+    const float ya = _solverBodies[ha.body != kNone ? ha.body : fixedSlot].y + ha.offsetY;
+    const float yb = _solverBodies[hb.body != kNone ? hb.body : fixedSlot].y + hb.offsetY;
+    return (ya - ha.halfY < yb + hb.halfY) && (yb - hb.halfY < ya + ha.halfY);
+}
+
+bool PhysicsWorld::ListNeedsRebuild() {
+    if (_listStale || !(_skin > 0.0f) || _listBodies != _bodies.size()) return true;
+    // A body that strayed past the skin takes its shapes out of the tables: from now on they
+    // are paired afresh each step.
+    const float reach2 = _skin * _skin;
+    for (uint32_t i = 0; i < _listBodies; ++i) {
+        const SolverBody& b = _solverBodies[i];
+        if (!(b.inverseMass > 0.0f) || _bodyLeft[i]) continue;
+        const glm::vec3& anchor = _anchors[i];
+        const float dx = b.x - anchor.x, dz = b.z - anchor.z, dy = b.y - anchor.y;
+        if (dx * dx + dz * dz <= reach2 && std::abs(dy) <= _skin) continue;
+        _bodyLeft[i] = 1;
+        for (uint32_t k = _bodyShapeStart[i]; k < _bodyShapeStart[i + 1]; ++k)
+            LeaveList(_bodyShapes[k], true);
+    }
+    return _freshShapes.size() > _freshLimit;  // counts the fresh shapes of the build too
+}
+
+void PhysicsWorld::AddFresh(uint32_t shape) {
+    if (_listStale) return;  // the next build sorts it in
+    if (_freshMark.size() < _shapes.size()) _freshMark.resize(_shapes.size(), 0);
+    if (_freshMark[shape]) return;
+    _freshMark[shape] = 1;
+    _freshShapes.push_back(shape);
+}
+
+void PhysicsWorld::LeaveList(uint32_t shape, bool fresh) {
+    // The shape's item stops meeting anything and its kept pairs are made harmless in place:
+    // no trigger, a solver pair of the fixed slot with itself, one unit apart, in the batches too.
+    if (_listStale) return;
+    if (shape < _itemOf.size() && _itemOf[shape] != kNone && !_leftList[shape]) {
+        _leftList[shape] = 1;
+        PairItem& item = _items[_itemOf[shape]];
+        item.minX = item.minZ = kInfinity;
+        item.maxX = item.maxZ = -kInfinity;
+        const uint32_t fixedSlot = _listBodies;
+        const bool batched = _batchedList == _listRebuilds;
+        for (uint32_t k = _shapePairStart[shape]; k < _shapePairStart[shape + 1]; ++k) {
+            const uint32_t p = _shapePairs[k];
+            _pairs[p].trigger = false;
+            const uint32_t s = _pairSolver[p];
+            if (s == kNone) continue;
+            SolverPair& sp = _solver[s];
+            sp.bodyA = sp.bodyB = fixedSlot;
+            sp.offsetAx = sp.offsetAz = sp.offsetBz = 0.0f;
+            sp.offsetBx = 1.0f;
+            sp.radiusSum = 0.0f;
+            sp.circles = 1;
+            sp.heights = 0;
+            sp.reports = 0;
+            sp.touching = 0;
+            sp.near = 0;
+            if (batched && _solverFlat[s] != kNone)
+                _batches[_solverFlat[s]] = BatchPair{fixedSlot, fixedSlot, 0, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+        }
+    }
+    if (fresh && _hot[shape].flags & kHotLive) AddFresh(shape);
+}
+
+void PhysicsWorld::RebuildPairList() {
+    ++_listRebuilds;
+    _listStale = false;
+    _listBodies = uint32_t(_bodies.size());
+    const size_t shapeCount = _shapes.size();
     _pairs.clear();
     _solver.clear();
+    _freshShapes.clear();
+    _freshMark.assign(shapeCount, 0);
+    _leftList.assign(shapeCount, 0);
+    _itemOf.assign(shapeCount, kNone);
+    _bodyLeft.assign(_listBodies, 0);
+    _anchors.resize(_listBodies);
+    for (uint32_t i = 0; i < _listBodies; ++i) {
+        const SolverBody& b = _solverBodies[i];
+        _anchors[i] = {b.x, b.y, b.z};
+    }
     BuildPairTables();
-    // Boxes (with the pair margin) overlap, heights overlap, different bodies; the layer
-    // matrix and the rest are checked in TryPair for the few that pass.
+
     auto test = [&](const PairItem& p, const PairItem& q) {
+        const float slack = 2.0f * _skin;
         const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
-                         (p.yMin < q.yMax) & (q.yMin < p.yMax) &
+                         (p.yMin < q.yMax + slack) & (q.yMin < p.yMax + slack) &
                          (p.body != q.body);  // same body, or both static
         if (hit) TryPair(p, q);
     };
     auto meets = [&](int g, int h) { return !((_ignoreMask[g] >> h) & 1u); };
 
-    // Small shapes of one group: each cell against itself and its four forward neighbours,
-    // so every pair of cells is visited once.
+    // Shapes of one group: each cell against itself and its four forward neighbours, so every
+    // pair of cells is visited once. Two circles whose boxes overlap are kept only if they are
+    // near enough to come within the pair margin before either strays past the skin.
     // Overlaps are written out unconditionally and counted (whether two neighbours overlap is
     // a coin toss in a crowd, a branch on it mispredicts), then turned into pairs in order.
+    const float slack = 2.0f * _skin;
+    const float listReach = _pairMargin + 2.0f * _skin + 1e-3f;
     size_t found = 0;
     auto collect = [&](uint32_t i, uint32_t j) {
         const PairItem& p = _items[i];
         const PairItem& q = _items[j];
+        const float px = (p.minX + p.maxX) * 0.5f, pz = (p.minZ + p.maxZ) * 0.5f;
+        const float dx = (q.minX + q.maxX) * 0.5f - px, dz = (q.minZ + q.maxZ) * 0.5f - pz;
+        // Room for the rounding of far coordinates.
+        const float reach = p.radius + q.radius + listReach + 1e-6f * (std::abs(px) + std::abs(pz));
+        const bool close = ((p.flags | q.flags) & kHotBox) || dx * dx + dz * dz < reach * reach;
         const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
-                         (p.yMin < q.yMax) & (q.yMin < p.yMax) & (p.body != q.body);
+                         (p.yMin < q.yMax + slack) & (q.yMin < p.yMax + slack) & (p.body != q.body) & close;
         _candidates[found] = uint64_t(i) << 32 | j;
         found += hit;
     };
@@ -866,6 +989,7 @@ void PhysicsWorld::CollectPairs() {
             sp.pair = uint32_t(pairCount);
             sp.circles = !(flags & kHotBox);
             sp.reports = (flags & kHotReports) != 0;
+            sp.heights = !(std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > slack);
             sp.touching = 0;
             sp.near = 0;
             solidCount += solid;
@@ -875,7 +999,7 @@ void PhysicsWorld::CollectPairs() {
         _pairs.resize(pairCount);
         _solver.resize(solidCount);
     }
-    // Small shapes of two groups that meet: the smaller group queries the larger one's table.
+    // Shapes of two groups that meet: the smaller group queries the larger one's table.
     for (uint32_t gs = _tableGroups; gs != 0; gs &= gs - 1) {
         const int g = std::countr_zero(gs);
         for (uint32_t hs = _tableGroups & ~((2u << g) - 1); hs != 0; hs &= hs - 1) {
@@ -890,7 +1014,56 @@ void PhysicsWorld::CollectPairs() {
             }
         }
     }
-    // Large shapes query every table they meet, then meet each other by a sweep along x.
+    _keptPairs = uint32_t(_pairs.size());
+    _keptSolver = uint32_t(_solver.size());
+
+    // Per shape its kept pairs, per pair its solver pair, per body its shapes in the tables.
+    _shapePairStart.assign(shapeCount + 1, 0);
+    for (uint32_t k = 0; k < _keptPairs; ++k) {
+        ++_shapePairStart[_pairs[k].a + 1];
+        ++_shapePairStart[_pairs[k].b + 1];
+    }
+    for (size_t i = 0; i < shapeCount; ++i) _shapePairStart[i + 1] += _shapePairStart[i];
+    _shapePairs.resize(size_t(_keptPairs) * 2);
+    _cellFill.resize(std::max(_cellFill.size(), shapeCount));
+    std::copy(_shapePairStart.begin(), _shapePairStart.begin() + shapeCount, _cellFill.begin());
+    for (uint32_t k = 0; k < _keptPairs; ++k) {
+        _shapePairs[_cellFill[_pairs[k].a]++] = k;
+        _shapePairs[_cellFill[_pairs[k].b]++] = k;
+    }
+    _pairSolver.assign(_keptPairs, kNone);
+    for (uint32_t s = 0; s < _keptSolver; ++s) _pairSolver[_solver[s].pair] = s;
+    _bodyShapeStart.assign(size_t(_listBodies) + 2, 0);
+    for (const PairItem& item : _items) ++_bodyShapeStart[item.body + 1];
+    for (size_t i = 0; i + 1 < _bodyShapeStart.size(); ++i) _bodyShapeStart[i + 1] += _bodyShapeStart[i];
+    _bodyShapes.resize(_items.size());
+    _cellFill.resize(std::max(_cellFill.size(), _bodyShapeStart.size()));
+    std::copy(_bodyShapeStart.begin(), _bodyShapeStart.end(), _cellFill.begin());
+    for (const PairItem& item : _items) _bodyShapes[_cellFill[item.body]++] = item.shape;
+    // Past this many fresh shapes a new build is cheaper than pairing them each step.
+    _freshLimit = uint32_t(_freshShapes.size()) + std::max<uint32_t>(64, uint32_t(_items.size() / 16));
+}
+
+void PhysicsWorld::CollectFreshPairs() {
+    // The fresh shapes where they stand now query every table they meet (whose boxes carry the
+    // skin), then meet each other by a sweep along x.
+    _large.clear();
+    _largeGroup.clear();
+    for (const uint32_t shape : _freshShapes) {
+        const ShapeHot& h = _hot[shape];
+        if (!(h.flags & kHotLive)) continue;
+        const PairItem item = ItemOf(shape, _pairMargin);
+        if (!(item.minX <= item.maxX && item.minZ <= item.maxZ)) continue;  // not a number: meets nothing
+        _large.push_back(item);
+        _largeGroup.push_back(uint8_t(h.layer & 31));
+    }
+    const float slack = 2.0f * _skin;
+    auto test = [&](const PairItem& p, const PairItem& q) {
+        const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
+                         (p.yMin < q.yMax + slack) & (q.yMin < p.yMax + slack) & (p.body != q.body);
+        if (hit) TryPair(p, q);
+    };
+    auto meets = [&](int g, int h) { return !((_ignoreMask[g] >> h) & 1u); };
     for (size_t l = 0; l < _large.size(); ++l) {
         const PairItem& p = _large[l];
         const int g = _largeGroup[l];
@@ -913,6 +1086,16 @@ void PhysicsWorld::CollectPairs() {
             if (meets(g, _largeGroup[_largeOrder[j]])) test(p, q);
         }
     }
+}
+
+void PhysicsWorld::CollectPairs() {
+    if (ListNeedsRebuild()) {
+        RebuildPairList();
+    } else {
+        _pairs.resize(_keptPairs);
+        _solver.resize(_keptSolver);
+    }
+    CollectFreshPairs();
 }
 
 void PhysicsWorld::OrderPairsByLevel() {
@@ -948,19 +1131,18 @@ void PhysicsWorld::OrderPairsByLevel() {
     }
     for (uint32_t i = 0; i < slots; ++i) _bodyLevel[i] = _solverBodies[i].level;
 
-    // Counting sort of the pairs by their inner level. Pairs left further apart than the pair
-    // margin by the first pass are left out: the later passes move bodies by less than that,
-    // and a pair they do close is found again next step.
-    const uint32_t n = uint32_t(_solver.size());
+    // Counting sort of the kept pairs by their inner level. All of them are batched, as they
+    // stay for several steps: those that are apart now push nothing. Fresh pairs are batched
+    // each step on their own.
+    const uint32_t n = _keptSolver;
     _pairLevel.resize(n);
     _levelCount.assign(kMaxLevel + 2, 0);
-    uint32_t kept = 0;
+    const uint32_t kept = n;
     for (uint32_t k = 0; k < n; ++k) {
         const SolverPair& sp = _solver[k];
         const uint32_t level = std::min(_solverBodies[sp.bodyA].level, _solverBodies[sp.bodyB].level);
         _pairLevel[k] = uint16_t(level);
-        _levelCount[level + 1] += sp.near;
-        kept += sp.near;
+        ++_levelCount[level + 1];
     }
     for (size_t l = 1; l < _levelCount.size(); ++l) _levelCount[l] += _levelCount[l - 1];
     _levelStart.assign(_levelCount.begin(), _levelCount.end());
@@ -985,9 +1167,9 @@ void PhysicsWorld::BuildBatches(uint32_t kept) {
         const uint32_t block = (count + kVisitStride - 1) / kVisitStride;
         _levelCuts[l] = {block, count / block, count % block, (uint64_t(1) << 40) / block + 1};
     }
-    for (uint32_t k = 0, n = uint32_t(_solver.size()); k < n; ++k) {
+    _solverFlat.resize(_keptSolver);
+    for (uint32_t k = 0; k < _keptSolver; ++k) {
         const SolverPair& sp = _solver[k];
-        if (!sp.near) continue;
         const uint32_t level = _pairLevel[k];
         const uint32_t first = _levelStart[level];
         const uint32_t m = _levelCount[level]++ - first;
@@ -996,6 +1178,7 @@ void PhysicsWorld::BuildBatches(uint32_t kept) {
         const uint32_t row = uint32_t((uint64_t(m) * cut.inverse) >> 40);
         const uint32_t column = m - row * cut.block;
         const uint32_t flat = first + column * cut.quotient + std::min(column, cut.remainder) + row;
+        _solverFlat[k] = flat;
         const SolverBody& ba = _solverBodies[sp.bodyA];
         const SolverBody& bb = _solverBodies[sp.bodyB];
         // The weights here, turned into shares below. Shock passes hold the inner body of a
@@ -1005,7 +1188,7 @@ void PhysicsWorld::BuildBatches(uint32_t kept) {
         BatchPair& bp = _batches[flat];
         bp.bodyA = sp.bodyA;
         bp.bodyB = sp.bodyB;
-        bp.pair = sp.pair | (sp.circles ? 0u : kBatchBoxes) |
+        bp.pair = sp.pair | (sp.circles ? 0u : kBatchBoxes) | (sp.heights ? kBatchHeights : 0u) |
                   (both && ba.level < bb.level ? kBatchHoldA : 0u) |
                   (both && bb.level < ba.level ? kBatchHoldB : 0u);
         bp.radiusSum = sp.radiusSum;
@@ -1028,7 +1211,7 @@ void PhysicsWorld::BuildBatches(uint32_t kept) {
         bool wide = true;
         for (int lane = 0; lane < 4; ++lane) {
             const BatchPair& bp = run[lane];
-            wide &= !(bp.pair & kBatchBoxes);
+            wide &= !(bp.pair & (kBatchBoxes | kBatchHeights));
             if (bp.shareA > 0.0f) {
                 wide &= _batchStamp[bp.bodyA] != _batchVisit;
                 _batchStamp[bp.bodyA] = _batchVisit;
@@ -1066,6 +1249,36 @@ void PhysicsWorld::BuildBatches(uint32_t kept) {
     }
 }
 
+void PhysicsWorld::BuildFreshBatches() {
+    // This step's fresh pairs that the first pass left near go before the kept ones (most are
+    // a kinematic hero's, the innermost of a crowd), solved one at a time.
+    const uint32_t fixedSlot = uint32_t(_solverBodies.size()) - 1;
+    _freshBatches.clear();
+    for (uint32_t k = _keptSolver, n = uint32_t(_solver.size()); k < n; ++k) {
+        const SolverPair& sp = _solver[k];
+        if (!sp.near) continue;
+        const float wa = _solverBodies[sp.bodyA].inverseMass, wb = _solverBodies[sp.bodyB].inverseMass;
+        const float sum = wa + wb;
+        const float inv = sum > 0.0f ? 1.0f / sum : 0.0f;
+        const bool both = (wa > 0.0f) & (wb > 0.0f);
+        const uint32_t la = _bodyLevel[sp.bodyA], lb = _bodyLevel[sp.bodyB];
+        BatchPair bp;
+        bp.bodyA = sp.bodyA;
+        bp.bodyB = sp.bodyB;
+        bp.pair = sp.pair | (sp.circles ? 0u : kBatchBoxes) | (sp.heights ? kBatchHeights : 0u) |
+                  (both && la < lb ? kBatchHoldA : 0u) | (both && lb < la ? kBatchHoldB : 0u);
+        bp.radiusSum = sp.radiusSum;
+        bp.relX = sp.offsetBx - sp.offsetAx;
+        bp.relZ = sp.offsetBz - sp.offsetAz;
+        bp.shareA = wa * inv;
+        bp.shareB = wb * inv;
+        _freshBatches.push_back(bp);
+    }
+    while (_freshBatches.size() % 4 != 0)
+        _freshBatches.push_back(BatchPair{fixedSlot, fixedSlot, 0, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f});
+    _freshWide.assign(_freshBatches.size() / 4, 0);
+}
+
 template <bool Last>
 void PhysicsWorld::FirstPass() {
     // In pair order cut into 8 blocks taken in turn, so that consecutive updates come from far
@@ -1076,6 +1289,11 @@ void PhysicsWorld::FirstPass() {
     const uint32_t count = uint32_t(_solver.size());
     const uint32_t block = (count + kVisitStride - 1) / kVisitStride;
     auto one = [&](SolverPair& sp) {
+        if (sp.heights && !HeightsOverlap(_pairs[sp.pair].a, _pairs[sp.pair].b)) {
+            sp.touching = 0;
+            sp.near = 0;
+            return;
+        }
         SolverBody& ba = _solverBodies[sp.bodyA];
         SolverBody& bb = _solverBodies[sp.bodyB];
         // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
@@ -1130,7 +1348,7 @@ void PhysicsWorld::FirstPass() {
             for (; m + 3 * block < count; m += 4 * block) {
                 SolverPair* sp[4] = {pairs + m, pairs + m + block, pairs + m + 2 * block,
                                      pairs + m + 3 * block};
-                if (!(sp[0]->circles & sp[1]->circles & sp[2]->circles & sp[3]->circles)) {
+                if (!(Plain(*sp[0]) & Plain(*sp[1]) & Plain(*sp[2]) & Plain(*sp[3]))) {
                     for (SolverPair* q : sp) one(*q);
                     continue;
                 }
@@ -1205,6 +1423,9 @@ void PhysicsWorld::FirstPass() {
 template <bool Shock, bool Last>
 void PhysicsWorld::SolveOne(SolverBody& ba, SolverBody& bb, const BatchPair& bp) {
     // One pair of a run, by the same arithmetic as the four-wide path.
+    if ((bp.pair & kBatchHeights) &&
+        !HeightsOverlap(_pairs[bp.pair & kBatchPairMask].a, _pairs[bp.pair & kBatchPairMask].b))
+        return;
     const float dx = (bb.x - ba.x) + bp.relX, dz = (bb.z - ba.z) + bp.relZ;
     const float d2 = dx * dx + dz * dz;
     float nx, nz, distance;
@@ -1256,12 +1477,12 @@ void PhysicsWorld::SolveOne(SolverBody& ba, SolverBody& bb, const BatchPair& bp)
 }
 
 template <bool Shock, bool Last>
-void PhysicsWorld::SolveBatches() {
+void PhysicsWorld::SolveBatches(const BatchPair* batches, const uint8_t* wide, size_t runs) {
     SolverBody* bodies = _solverBodies.data();
-    for (size_t g = 0; g < _batchWide.size(); ++g) {
-        const BatchPair* run = &_batches[g * 4];
+    for (size_t g = 0; g < runs; ++g) {
+        const BatchPair* run = batches + g * 4;
 #if defined(__SSE2__)
-        if (_batchWide[g]) {
+        if (wide[g]) {
             SolverBody* A[4] = {bodies + run[0].bodyA, bodies + run[1].bodyA, bodies + run[2].bodyA,
                                 bodies + run[3].bodyA};
             SolverBody* B[4] = {bodies + run[0].bodyB, bodies + run[1].bodyB, bodies + run[2].bodyB,
@@ -1348,6 +1569,12 @@ void PhysicsWorld::SolveBatches() {
     }
 }
 
+template <bool Shock, bool Last>
+void PhysicsWorld::SolvePass() {
+    SolveBatches<Shock, Last>(_freshBatches.data(), _freshWide.data(), _freshWide.size());
+    SolveBatches<Shock, Last>(_batches.data(), _batchWide.data(), _batchWide.size());
+}
+
 void PhysicsWorld::SolveSeparation() {
     const size_t bodyCount = _bodies.size();
 
@@ -1361,16 +1588,24 @@ void PhysicsWorld::SolveSeparation() {
         FirstPass<true>();
     } else {
         FirstPass<false>();
-        OrderPairsByLevel();
+        // The kept pairs' order and batches are made at each build of the list and again every
+        // few steps: an order left stale for longer lets a pressing crowd sink visibly deeper
+        // into itself, while redoing it every step costs a sixth of the step.
+        if (_batchedList != _listRebuilds || ++_stepsSinceOrder >= kReorderSteps) {
+            _stepsSinceOrder = 0;
+            OrderPairsByLevel();
+            _batchedList = _listRebuilds;
+        }
+        BuildFreshBatches();
         for (int iteration = 1; iteration < passes; ++iteration) {
             const bool shock = iteration >= passes / 2;
             const bool last = iteration == passes - 1;
             if (last)
-                SolveBatches<true, true>();
+                SolvePass<true, true>();
             else if (shock)
-                SolveBatches<true, false>();
+                SolvePass<true, false>();
             else
-                SolveBatches<false, false>();
+                SolvePass<false, false>();
         }
     }
     for (size_t i = 0; i < bodyCount; ++i) {
@@ -1439,7 +1674,9 @@ void PhysicsWorld::UpdateContacts() {
         const float dx = (bb.x + sp.offsetBx) - (ba.x + sp.offsetAx);
         const float dz = (bb.z + sp.offsetBz) - (ba.z + sp.offsetAz);
         const float d2 = dx * dx + dz * dz;
-        if (sp.circles && d2 > 1e-12f) {
+        if (sp.heights && !HeightsOverlap(pair.a, pair.b)) {
+            distance = kInfinity;
+        } else if (sp.circles && d2 > 1e-12f) {
             distance = std::sqrt(d2) - sp.radiusSum;
         } else {
             distance = Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance;
@@ -1452,7 +1689,7 @@ void PhysicsWorld::UpdateContacts() {
     // Four pairs of circles at a time, by the same arithmetic.
     for (; next + 4 <= _solver.size(); next += 4) {
         const SolverPair* sp = _solver.data() + next;
-        if (!(sp[0].circles & sp[1].circles & sp[2].circles & sp[3].circles)) {
+        if (!(Plain(sp[0]) & Plain(sp[1]) & Plain(sp[2]) & Plain(sp[3]))) {
             for (int lane = 0; lane < 4; ++lane) one(sp[lane]);
             continue;
         }
@@ -1490,7 +1727,7 @@ void PhysicsWorld::UpdateContacts() {
     for (; next < _solver.size(); ++next) one(_solver[next]);
     _touchSolid.resize(touching);
     for (const Pair& pair : _pairs) {
-        if (!pair.trigger) continue;
+        if (!pair.trigger || !HeightsOverlap(pair.a, pair.b)) continue;
         if (Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance <= 0.0f)
             _touchTrigger.push_back(uint64_t(pair.a) << 32 | pair.b);
     }

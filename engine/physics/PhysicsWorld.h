@@ -4,8 +4,13 @@
 //
 // One Step(dt):
 //   1. integrate bodies (forces, gravity on the height, damping, MovePosition targets);
-//   2. sort the shapes into per-layer cell tables and collect candidate pairs (layer matrix
-//      applied; the query grid is rebuilt only when a query needs it);
+//   2. find the candidate pairs (layer matrix applied; the query grid is rebuilt only when a
+//      query needs it). The pair list is kept from step to step: it is built with every box
+//      widened by a skin, and stays a superset of the pairs within the pair margin while no
+//      body has strayed further than the skin from where it stood at the build. Shapes of
+//      kinematic bodies, large shapes and shapes created or moved past the skin since the
+//      build are paired afresh each step against the kept tables; a change to the shapes'
+//      geometry, bodies or layers, or too many fresh shapes, rebuilds the list;
 //   3. push overlapping solid shapes apart (dynamic bodies share the push by inverse mass,
 //      kinematic bodies and shapes without a body never move) and stop approach velocities;
 //   4. compare the touching pairs with the previous step: trigger enter/exit and
@@ -32,6 +37,11 @@ class PhysicsWorld {
     // Relaxation passes over the solid pairs per step; more packs tighter crowds cleaner.
     void SetSolverIterations(int iterations) { _solverIterations = iterations < 1 ? 1 : iterations; }
     int SolverIterations() const { return _solverIterations; }
+    // How far a body may stray from where it stood when the pair list was built before its
+    // shapes are paired afresh. Larger keeps the list longer but lists more pairs; 0 rebuilds
+    // the list every step.
+    void SetPairSkin(float skin);
+    float PairSkin() const { return _skin; }
     // Layers 0..31. Ignored pairs neither collide nor trigger. Symmetric.
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
@@ -110,8 +120,13 @@ class PhysicsWorld {
     // Touching pairs of the last step, less those of shapes removed or disabled since.
     size_t ContactCount() const;
     // Pairs the last step examined (boxes within the pair margin), and the solid ones of them.
+    // With a kept list these include the skin's pairs and the slots of pairs that ended.
     size_t CandidatePairCount() const { return _pairs.size(); }
     size_t SolidPairCount() const { return _solver.size(); }
+    // Steps that rebuilt the pair list since the world was made, and the shapes paired afresh
+    // at the last step.
+    uint64_t PairListRebuilds() const { return _listRebuilds; }
+    size_t FreshShapeCount() const { return _freshShapes.size(); }
 
   private:
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -170,12 +185,15 @@ class PhysicsWorld {
         uint32_t bodyA, bodyB;
         float offsetAx, offsetAz, offsetBx, offsetBz;
         float radiusSum;
-        uint32_t pair : 28;
+        uint32_t pair : 27;
+        uint32_t heights : 1;  // the heights may have come apart since the pair was listed: checked
         uint32_t reports : 1;  // one of the shapes reports collision begins: its contact is followed
         uint32_t circles : 1;
         uint32_t touching : 1;
         uint32_t near : 1;  // after the first pass, within the pair margin: solved further
     };
+    // Two circles whose heights overlap for as long as the pair is listed: the quick path.
+    static bool Plain(const SolverPair& sp) { return sp.circles && !sp.heights; }
     struct SolverBody {
         float x, z, vx, vz, inverseMass, y;
         uint32_t level;
@@ -211,9 +229,12 @@ class PhysicsWorld {
     template <bool Last>
     void FirstPass();
     void BuildBatches(uint32_t kept);
-    template <bool Shock, bool Last>
-    void SolveBatches();
+    void BuildFreshBatches();
     struct BatchPair;
+    template <bool Shock, bool Last>
+    void SolveBatches(const BatchPair* batches, const uint8_t* wide, size_t runs);
+    template <bool Shock, bool Last>
+    void SolvePass();
     template <bool Shock, bool Last>
     void SolveOne(SolverBody& ba, SolverBody& bb, const BatchPair& bp);
     void UpdateContacts();
@@ -225,6 +246,15 @@ class PhysicsWorld {
     }
     GridBox BoxOf(const ShapeState& s, float margin) const;
 
+    // The kept pair list: whether it must be rebuilt, the build, and the shapes leaving it.
+    bool ListNeedsRebuild();
+    void RebuildPairList();
+    void CollectFreshPairs();
+    void StaleList() { _listStale = true; }
+    void LeaveList(uint32_t shape, bool fresh);
+    void AddFresh(uint32_t shape);
+    bool HeightsOverlap(uint32_t a, uint32_t b) const;
+
     void DropContacts(uint32_t shape);
     ShapeState CurrentState(uint32_t index) const;
     void SortKeys(std::vector<uint64_t>& keys);
@@ -234,6 +264,7 @@ class PhysicsWorld {
     uint32_t _ignoreMask[32] = {};
     // Pairs within this gap are handed to the solver, which moves bodies a little.
     float _pairMargin = 0.05f;
+    float _skin = 0.2f;
     // Solid shapes this close count as touching, so resting contacts do not flicker.
     static constexpr float kContactOffset = 0.01f;
     float _contactOffset = kContactOffset;
@@ -278,6 +309,8 @@ class PhysicsWorld {
     template <typename Visit>
     void QueryTable(const PairItem& item, int group, Visit&& visit) const;
     void TryPair(const PairItem& p, const PairItem& q);
+    bool InTables(const ShapeHot& h) const;
+    PairItem ItemOf(uint32_t shape, float widen) const;
 
     void LayOutPairTables();
     PairTable _tables[32];
@@ -305,9 +338,9 @@ class PhysicsWorld {
         float radiusSum, relX, relZ, shareA, shareB;
     };
     static constexpr uint32_t kBatchBoxes = 1u << 31, kBatchHoldA = 1u << 30, kBatchHoldB = 1u << 29,
-                              kBatchPairMask = kBatchHoldB - 1;
-    std::vector<BatchPair> _batches;
-    std::vector<uint8_t> _batchWide;  // four circle pairs, no movable body twice
+                              kBatchHeights = 1u << 28, kBatchPairMask = kBatchHeights - 1;
+    std::vector<BatchPair> _batches, _freshBatches;
+    std::vector<uint8_t> _batchWide, _freshWide;  // four circle pairs, no movable body twice
     std::vector<uint32_t> _batchStamp;
     struct LevelCut {
         uint32_t block = 1, quotient = 0, remainder = 0;
@@ -322,6 +355,21 @@ class PhysicsWorld {
     std::vector<uint16_t> _pairLevel;
     std::vector<uint32_t> _visitStamp;  // per shape, for query de-duplication
     uint32_t _visit = 0;
+
+    // The kept list: pairs [0, _keptPairs) and solver pairs [0, _keptSolver) come from the last
+    // build, the rest from this step's fresh shapes. Per shape: its kept pairs, its item in the
+    // tables (kNone: not in them), whether it left the tables and whether it is fresh; per body:
+    // where it stood at the build and its shapes in the tables. A pair that ends early keeps
+    // its slots, made harmless.
+    bool _listStale = true;
+    uint64_t _listRebuilds = 0, _batchedList = 0;
+    static constexpr uint32_t kReorderSteps = 3;
+    uint32_t _stepsSinceOrder = 0;
+    uint32_t _keptPairs = 0, _keptSolver = 0, _listBodies = 0, _freshLimit = 0;
+    std::vector<uint32_t> _shapePairStart, _shapePairs, _pairSolver, _solverFlat, _itemOf;
+    std::vector<uint32_t> _bodyShapeStart, _bodyShapes, _freshShapes;
+    std::vector<uint8_t> _leftList, _freshMark, _bodyLeft;
+    std::vector<glm::vec3> _anchors;
 
     std::vector<PhysicsEvent> _events;
 };

@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
 #include <utility>
@@ -688,4 +689,211 @@ TEST(PhysicsWorld, MixedCrowdOfBoxesOffsetsAndMassesSeparatesAndReplays) {
     run(second);
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]);
+}
+
+namespace {
+
+// The same scene in a world that keeps its pair list between steps and in one that builds it
+// anew every step (no skin). Triggers push nothing, so both move alike and must report the
+// same events in the same order and hold the same contacts after every step.
+struct TwinWorlds {
+    PhysicsWorld kept, fresh;
+    TwinWorlds() {
+        kept.SetPairSkin(0.25f);
+        fresh.SetPairSkin(0.0f);
+    }
+    template <typename Change>
+    void Both(Change&& change) {
+        change(kept);
+        change(fresh);
+    }
+    void StepAndCompare(int step) {
+        kept.Step(kDt);
+        fresh.Step(kDt);
+        SCOPED_TRACE(step);
+        ASSERT_EQ(kept.Events().size(), fresh.Events().size());
+        for (size_t i = 0; i < kept.Events().size(); ++i) {
+            const PhysicsEvent& k = kept.Events()[i];
+            const PhysicsEvent& f = fresh.Events()[i];
+            EXPECT_EQ(k.type, f.type);
+            EXPECT_EQ(k.a, f.a);
+            EXPECT_EQ(k.b, f.b);
+        }
+        EXPECT_EQ(kept.ContactCount(), fresh.ContactCount());
+        kept.ClearEvents();
+        fresh.ClearEvents();
+    }
+};
+
+}  // namespace
+
+TEST(PhysicsWorld, KeptPairListPicksUpEveryChangeBetweenSteps) {
+    // A row of dynamic bodies with trigger circles 0.1 apart (the fifth one wide enough to touch
+    // its neighbours) and two solid spheres whose heights barely overlap. Each change is made
+    // after the list was built and must show at once, as in a world that builds it every step.
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsWorld&, int step)> change;  // called at every step from the third
+        bool structural;  // rebuilds the kept list: no fewer rebuilds to expect
+    };
+    constexpr int kRow = 12;
+    auto body = [](int i) { return PhysicsBodyId{uint32_t(i), 1}; };
+    auto shape = [](int i) { return PhysicsShapeId{uint32_t(i), 1}; };
+    const Case cases[] = {
+        {"teleported onto another",
+         [&](PhysicsWorld& w, int step) {
+             if (step == 3) w.SetBodyPosition(body(2), {7.3f, 0, 0});
+         },
+         false},
+        {"moved past the skin",
+         [&](PhysicsWorld& w, int step) {
+             if (step == 3) w.SetBodyVelocity(body(2), {3.0f, 0, 0.4f});
+         },
+         false},
+        {"shape grown",
+         [&](PhysicsWorld& w, int step) {
+             if (step == 3) w.UpdateShape(shape(7), Circle(0.6f, true));
+         },
+         true},
+        {"shape created",
+         [&](PhysicsWorld& w, int step) {
+             if (step == 3) w.CreateShape(body(8), Circle(0.6f, true));
+             if (step == 6)
+                 w.CreateShape({}, [] {
+                     PhysicsShapeDef s = Circle(0.7f, true);
+                     s.offset = {10.5f, 0, 0};
+                     return s;
+                 }());
+         },
+         false},
+        {"shape destroyed and its slot reused",
+         [&](PhysicsWorld& w, int step) {
+             if (step == 3) w.DestroyShape(shape(4));
+             if (step == 5) {
+                 PhysicsShapeDef s = Circle(0.6f, true);
+                 s.offset = {0, 0, 0};
+                 w.CreateShape(body(9), s);  // takes the freed slot
+             }
+         },
+         false},
+        {"disabled and enabled again",
+         [&](PhysicsWorld& w, int step) {
+             if (step == 3) w.SetShapeEnabled(shape(4), false);
+             if (step == 6) w.SetShapeEnabled(shape(4), true);
+         },
+         false},
+        {"layer changed",
+         [&](PhysicsWorld& w, int step) {
+             if (step == 3) w.UpdateShape(shape(4), Circle(0.6f, true, 1));
+         },
+         true},
+        {"layer matrix changed",
+         [&](PhysicsWorld& w, int step) {
+             if (step == 3) w.IgnoreLayerCollision(0, 0);
+             if (step == 6) w.IgnoreLayerCollision(0, 0, false);
+         },
+         true},
+        {"made kinematic and walked",
+         [&](PhysicsWorld& w, int step) {
+             if (step == 3) w.SetBodyType(body(2), BodyType::Kinematic);
+             w.MovePosition(body(2), {2.0f + 0.1f * float(step), 0, 0});
+         },
+         true},
+        {"shape moved to another body",
+         [&](PhysicsWorld& w, int step) {
+             if (step == 3) w.SetShapeBody(shape(2), body(7));
+             if (step == 4) w.SetBodyPosition(body(7), {7.0f, 0, 0.9f});
+         },
+         true},
+        {"lifted apart within the skin",
+         [&](PhysicsWorld& w, int step) {
+             if (step == 3) w.SetBodyPosition(body(kRow + 1), {0.2f, 1.05f, 5.0f});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwinWorlds twins;
+        twins.Both([&](PhysicsWorld& w) {
+            for (int i = 0; i < kRow; ++i) {
+                w.CreateBody(Dynamic({float(i), 0, 0}));
+                w.CreateShape(body(i), Circle(i == 4 ? 0.6f : 0.45f, true));
+            }
+            w.IgnoreLayerCollision(1, 0);
+            // Solid spheres 0.2 apart in the plane whose heights overlap by 0.05.
+            w.CreateBody(Dynamic({0, 0, 5.0f}));
+            w.CreateBody(Dynamic({0.2f, 0.95f, 5.0f}));
+            PhysicsShapeDef low = Circle(0.5f), high = Circle(0.5f);
+            w.CreateShape(body(kRow), low);
+            w.CreateShape(body(kRow + 1), high);
+        });
+        for (int step = 0; step < 30; ++step) {
+            if (step >= 3) twins.Both([&](PhysicsWorld& w) { c.change(w, step); });
+            twins.StepAndCompare(step);
+        }
+        if (!c.structural) {
+            EXPECT_LT(twins.kept.PairListRebuilds(), 10u);
+        }
+        EXPECT_LT(twins.kept.PairListRebuilds(), twins.fresh.PairListRebuilds());
+    }
+}
+
+TEST(PhysicsWorld, KeptPairListFollowsARespawningCrowdAsARebuiltOne) {
+    // A crowd of trigger discs wandering about with a kinematic hero and its wide sensor, a
+    // static box, some enemies dying and respawning far away each step and now and then one
+    // teleported: the kept list must report what a list built every step reports, while
+    // rebuilding far less often.
+    TwinWorlds twins;
+    std::vector<PhysicsBodyId> bodies;
+    std::vector<PhysicsShapeId> shapes;
+    PhysicsBodyId hero;
+    twins.Both([&](PhysicsWorld& w) {
+        bodies.clear();
+        shapes.clear();
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> pos(-10.0f, 10.0f);
+        hero = w.CreateBody(Kinematic({0, 0, 0}));
+        w.CreateShape(hero, Circle(0.5f, true));
+        w.CreateShape(hero, Circle(3.0f, true, 1));
+        PhysicsShapeDef box;
+        box.kind = ColliderKind::Box;
+        box.size = {3.0f, 2.0f, 0.5f};
+        box.yaw = 0.4f;
+        box.isTrigger = true;
+        box.offset = {4.0f, 0, -3.0f};
+        w.CreateShape({}, box);
+        for (int i = 0; i < 400; ++i) {
+            bodies.push_back(w.CreateBody(Dynamic({pos(rng), 0, pos(rng)})));
+            PhysicsShapeDef s = Circle(0.3f + 0.05f * float(i % 4), true);
+            s.offset = {0, 0.5f, 0};
+            shapes.push_back(w.CreateShape(bodies.back(), s));
+        }
+    });
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<size_t> pick(0, 399);
+    for (int step = 0; step < 200; ++step) {
+        const glm::vec3 heroAt{3.0f * std::cos(float(step) * 0.05f), 0, 3.0f * std::sin(float(step) * 0.05f)};
+        std::vector<glm::vec3> velocities(bodies.size());
+        for (glm::vec3& v : velocities) v = {3.0f * unit(rng), 0, 3.0f * unit(rng)};
+        const size_t dying = pick(rng), teleported = pick(rng);
+        const glm::vec3 respawn{unit(rng) * 10.0f, 0, unit(rng) * 10.0f};
+        const PhysicsShapeId dead = shapes[dying];
+        twins.Both([&](PhysicsWorld& w) {
+            w.MovePosition(hero, heroAt);
+            for (size_t i = 0; i < bodies.size(); ++i) w.SetBodyVelocity(bodies[i], velocities[i]);
+            // Dies and comes back elsewhere from the pool: shape destroyed, the body moved,
+            // a new shape made (the same handle in both worlds).
+            w.DestroyShape(dead);
+            w.SetBodyPosition(bodies[dying], respawn);
+            PhysicsShapeDef s = Circle(0.35f, true);
+            s.offset = {0, 0.5f, 0};
+            shapes[dying] = w.CreateShape(bodies[dying], s);
+            if (step % 10 == 0) w.SetBodyPosition(bodies[teleported], respawn + glm::vec3(0.5f, 0, 0));
+        });
+        twins.StepAndCompare(step);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(twins.kept.ContactCount(), 50u);
+    EXPECT_LT(twins.kept.PairListRebuilds(), 100u);
 }
