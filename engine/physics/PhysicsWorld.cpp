@@ -133,7 +133,7 @@ void PhysicsWorld::DestroyBody(PhysicsBodyId id) {
             s.def.offset = ShapeCenter(IdOf(i));
             s.body = kNone;
             RefreshShape(i);
-            StaleList();
+            LeaveList(i, true);  // static from now on, paired afresh until the next build
         }
     }
     body->alive = false;

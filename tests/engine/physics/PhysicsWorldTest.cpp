@@ -805,6 +805,12 @@ TEST(PhysicsWorld, KeptPairListPicksUpEveryChangeBetweenSteps) {
              if (step == 4) w.SetBodyPosition(body(7), {7.0f, 0, 0.9f});
          },
          true},
+        {"body destroyed, its shape left static",
+         [&](PhysicsWorld& w, int step) {
+             if (step == 3) w.DestroyBody(body(4));
+             if (step == 4) w.SetBodyVelocity(body(3), {2.0f, 0, 0});
+         },
+         false},
         {"lifted apart within the skin",
          [&](PhysicsWorld& w, int step) {
              if (step == 3) w.SetBodyPosition(body(kRow + 1), {0.2f, 1.05f, 5.0f});
