@@ -127,11 +127,12 @@ PhysicsBodyId PhysicsWorld::CreateBody(const PhysicsBodyDef& def) {
 void PhysicsWorld::DestroyBody(PhysicsBodyId id) {
     Body* body = GetBody(id);
     if (!body) return;
-    for (uint32_t i = 0; i < _shapes.size(); ++i) {
+    for (uint32_t i = 0; i < _shapes.size() && body->shapes > 0; ++i) {
         Shape& s = _shapes[i];
         if (s.alive && s.body == id.index) {
             s.def.offset = ShapeCenter(IdOf(i));
             s.body = kNone;
+            --body->shapes;
             RefreshShape(i);
             LeaveList(i, true);  // static from now on, paired afresh until the next build
         }
@@ -245,6 +246,7 @@ PhysicsShapeId PhysicsWorld::CreateShape(PhysicsBodyId body, const PhysicsShapeD
     s.generation = generation;
     s.alive = true;
     s.body = bodyIndex;
+    if (bodyIndex != kNone) ++_bodies[bodyIndex].shapes;
     s.def = def;
     if (!ValidLayer(s.def.layer)) {
         Log::Warning("{0}--->{1}", "PhysicsWorld::CreateShape", "layer out of range 0..31, using 0");
@@ -262,6 +264,7 @@ void PhysicsWorld::DestroyShape(PhysicsShapeId id) {
     DropContacts(id.index);
     LeaveList(id.index, false);
     s->alive = false;
+    if (s->body != kNone) --_bodies[s->body].shapes;
     RefreshHot(id.index);
     _freeShapes.push_back(id.index);
     _gridDirty = true;
@@ -326,8 +329,10 @@ void PhysicsWorld::SetShapeBody(PhysicsShapeId id, PhysicsBodyId body) {
     Shape* s = GetShape(id);
     if (!s) return;
     const glm::vec3 center = ShapeCenter(id);
+    if (s->body != kNone) --_bodies[s->body].shapes;
     if (body.Valid() && GetBody(body)) {
         s->body = body.index;
+        ++_bodies[body.index].shapes;
         s->def.offset = center - _bodies[body.index].position;
     } else {
         s->body = kNone;
@@ -772,6 +777,7 @@ void PhysicsWorld::TryPair(const PairItem& p, const PairItem& q) {
     const PairItem& b = ordered ? q : p;
     const uint32_t flags = a.flags | b.flags;
     const bool trigger = (flags & kHotTrigger) != 0;
+    const bool heights = !(std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > 2.0f * _skin);
     if (!trigger) {
         // Solid pairs need something that moves when pushed.
         if (!(flags & kItemMoves)) return;
@@ -787,11 +793,11 @@ void PhysicsWorld::TryPair(const PairItem& p, const PairItem& q) {
         sp.offsetBz = b.offsetZ;
         sp.circles = !(flags & kHotBox);
         sp.reports = (flags & kHotReports) != 0;
-        sp.heights = !(std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > 2.0f * _skin);
+        sp.heights = heights;
         sp.radiusSum = a.radius + b.radius;
         _solver.push_back(sp);
     }
-    _pairs.push_back({a.shape, b.shape, trigger});
+    _pairs.push_back({a.shape, b.shape, trigger, heights});
 }
 
 bool PhysicsWorld::HeightsOverlap(uint32_t a, uint32_t b) const {
@@ -817,9 +823,21 @@ bool PhysicsWorld::ListNeedsRebuild() {
         if (dx * dx + dz * dz <= reach2 && std::abs(dy) <= _skin) continue;
         _bodyLeft[i] = 1;
         for (uint32_t k = _bodyShapeStart[i]; k < _bodyShapeStart[i + 1]; ++k)
-            LeaveList(_bodyShapes[k], true);
+            LeaveList(_bodyShapes[k], true, true);
     }
     return _freshShapes.size() > _freshLimit;  // counts the fresh shapes of the build too
+}
+
+bool PhysicsWorld::KeptTogether(uint32_t stray, uint32_t other) const {
+    // Whether a shape that strayed still has a kept pair with `other`: only if `other` holds
+    // its kept pairs too (a shape in the tables or another stray, not a new shape in the slot
+    // of a removed one).
+    if (stray >= _strayed.size() || !_strayed[stray]) return false;
+    if (other >= _strayed.size() || (_leftList[other] && !_strayed[other])) return false;
+    for (uint32_t k = _shapePairStart[stray]; k < _shapePairStart[stray + 1]; ++k) {
+        if (_shapePartners[k] == other) return true;
+    }
+    return false;
 }
 
 void PhysicsWorld::AddFresh(uint32_t shape) {
@@ -830,15 +848,23 @@ void PhysicsWorld::AddFresh(uint32_t shape) {
     _freshShapes.push_back(shape);
 }
 
-void PhysicsWorld::LeaveList(uint32_t shape, bool fresh) {
-    // The shape's item stops meeting anything and its kept pairs are made harmless in place:
-    // no trigger, a solver pair of the fixed slot with itself, one unit apart, in the batches too.
+void PhysicsWorld::LeaveList(uint32_t shape, bool fresh, bool strayed) {
+    // The shape's item stops meeting anything. A shape that only strayed keeps its kept pairs
+    // (they are exact wherever it goes; its fresh pairs skip them). Otherwise they are made
+    // harmless in place: no trigger, a solver pair of the fixed slot with itself, one unit
+    // apart, in the batches too.
     if (_listStale) return;
-    if (shape < _itemOf.size() && _itemOf[shape] != kNone && !_leftList[shape]) {
-        _leftList[shape] = 1;
+    const bool listed = shape < _itemOf.size() && _itemOf[shape] != kNone;
+    if (listed && (!_leftList[shape] || (_strayed[shape] && !strayed))) {
         PairItem& item = _items[_itemOf[shape]];
         item.minX = item.minZ = kInfinity;
         item.maxX = item.maxZ = -kInfinity;
+        _leftList[shape] = 1;
+        _strayed[shape] = strayed;
+        if (strayed) {
+            if (fresh) AddFresh(shape);
+            return;
+        }
         const uint32_t fixedSlot = _listBodies;
         const bool batched = _batchedList == _listRebuilds;
         for (uint32_t k = _shapePairStart[shape]; k < _shapePairStart[shape + 1]; ++k) {
@@ -873,6 +899,7 @@ void PhysicsWorld::RebuildPairList() {
     _freshShapes.clear();
     _freshMark.assign(shapeCount, 0);
     _leftList.assign(shapeCount, 0);
+    _strayed.assign(shapeCount, 0);
     _itemOf.assign(shapeCount, kNone);
     _bodyLeft.assign(_listBodies, 0);
     _anchors.resize(_listBodies);
@@ -989,11 +1016,12 @@ void PhysicsWorld::RebuildPairList() {
             sp.pair = uint32_t(pairCount);
             sp.circles = !(flags & kHotBox);
             sp.reports = (flags & kHotReports) != 0;
-            sp.heights = !(std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > slack);
+            const bool heights = !(std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > slack);
+            sp.heights = heights;
             sp.touching = 0;
             sp.near = 0;
             solidCount += solid;
-            pairs[pairCount] = {a.shape, b.shape, trigger};
+            pairs[pairCount] = {a.shape, b.shape, trigger, heights};
             pairCount += trigger | solid;  // solid pairs of which nothing moves are dropped
         }
         _pairs.resize(pairCount);
@@ -1027,9 +1055,13 @@ void PhysicsWorld::RebuildPairList() {
     _shapePairs.resize(size_t(_keptPairs) * 2);
     _cellFill.resize(std::max(_cellFill.size(), shapeCount));
     std::copy(_shapePairStart.begin(), _shapePairStart.begin() + shapeCount, _cellFill.begin());
+    _shapePartners.resize(_shapePairs.size());
     for (uint32_t k = 0; k < _keptPairs; ++k) {
-        _shapePairs[_cellFill[_pairs[k].a]++] = k;
-        _shapePairs[_cellFill[_pairs[k].b]++] = k;
+        const uint32_t a = _pairs[k].a, b = _pairs[k].b;
+        _shapePartners[_cellFill[a]] = b;
+        _shapePairs[_cellFill[a]++] = k;
+        _shapePartners[_cellFill[b]] = a;
+        _shapePairs[_cellFill[b]++] = k;
     }
     _pairSolver.assign(_keptPairs, kNone);
     for (uint32_t s = 0; s < _keptSolver; ++s) _pairSolver[_solver[s].pair] = s;
@@ -1061,7 +1093,7 @@ void PhysicsWorld::CollectFreshPairs() {
     auto test = [&](const PairItem& p, const PairItem& q) {
         const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
                          (p.yMin < q.yMax + slack) & (q.yMin < p.yMax + slack) & (p.body != q.body);
-        if (hit) TryPair(p, q);
+        if (hit && !KeptTogether(p.shape, q.shape)) TryPair(p, q);
     };
     auto meets = [&](int g, int h) { return !((_ignoreMask[g] >> h) & 1u); };
     for (size_t l = 0; l < _large.size(); ++l) {
@@ -1667,6 +1699,7 @@ void PhysicsWorld::UpdateContacts() {
     _touchSolid.resize(_solver.size());
     size_t touching = 0;
     auto one = [&](const SolverPair& sp) {
+        if (!sp.reports) return;
         const Pair& pair = _pairs[sp.pair];
         float distance;
         const SolverBody& ba = _solverBodies[sp.bodyA];
@@ -1689,6 +1722,8 @@ void PhysicsWorld::UpdateContacts() {
     // Four pairs of circles at a time, by the same arithmetic.
     for (; next + 4 <= _solver.size(); next += 4) {
         const SolverPair* sp = _solver.data() + next;
+        // Only pairs someone listens to are followed; a crowd of enemies mostly is not.
+        if (!(sp[0].reports | sp[1].reports | sp[2].reports | sp[3].reports)) continue;
         if (!(Plain(sp[0]) & Plain(sp[1]) & Plain(sp[2]) & Plain(sp[3]))) {
             for (int lane = 0; lane < 4; ++lane) one(sp[lane]);
             continue;
@@ -1727,7 +1762,7 @@ void PhysicsWorld::UpdateContacts() {
     for (; next < _solver.size(); ++next) one(_solver[next]);
     _touchSolid.resize(touching);
     for (const Pair& pair : _pairs) {
-        if (!pair.trigger || !HeightsOverlap(pair.a, pair.b)) continue;
+        if (!pair.trigger || (pair.heights && !HeightsOverlap(pair.a, pair.b))) continue;
         if (Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance <= 0.0f)
             _touchTrigger.push_back(uint64_t(pair.a) << 32 | pair.b);
     }

@@ -138,6 +138,7 @@ class PhysicsWorld {
         float mass = 1.0f, inverseMass = 1.0f, damping = 0.0f;
         void* userData = nullptr;
         uint32_t generation = 0;
+        uint32_t shapes = 0;  // live shapes attached, so that destroying a bare body skips the search
         BodyType type = BodyType::Dynamic;
         bool alive = false, useGravity = true, hasTarget = false;
     };
@@ -174,8 +175,10 @@ class PhysicsWorld {
     struct Pair {
         uint32_t a, b;
         bool trigger;
+        bool heights;  // the heights may have come apart since the pair was listed: checked
         Pair() {}
-        Pair(uint32_t a_, uint32_t b_, bool trigger_) : a(a_), b(b_), trigger(trigger_) {}
+        Pair(uint32_t a_, uint32_t b_, bool trigger_, bool heights_)
+            : a(a_), b(b_), trigger(trigger_), heights(heights_) {}
     };
 
     // The solver's compact copy of a solid pair: slots in _solverBodies (the last slot stands
@@ -251,7 +254,8 @@ class PhysicsWorld {
     void RebuildPairList();
     void CollectFreshPairs();
     void StaleList() { _listStale = true; }
-    void LeaveList(uint32_t shape, bool fresh);
+    void LeaveList(uint32_t shape, bool fresh, bool strayed = false);
+    bool KeptTogether(uint32_t stray, uint32_t other) const;
     void AddFresh(uint32_t shape);
     bool HeightsOverlap(uint32_t a, uint32_t b) const;
 
@@ -358,7 +362,8 @@ class PhysicsWorld {
 
     // The kept list: pairs [0, _keptPairs) and solver pairs [0, _keptSolver) come from the last
     // build, the rest from this step's fresh shapes. Per shape: its kept pairs, its item in the
-    // tables (kNone: not in them), whether it left the tables and whether it is fresh; per body:
+    // tables (kNone: not in them), whether it left the tables (and kept its pairs, having only
+    // strayed) and whether it is fresh; per body:
     // where it stood at the build and its shapes in the tables. A pair that ends early keeps
     // its slots, made harmless.
     bool _listStale = true;
@@ -366,9 +371,9 @@ class PhysicsWorld {
     static constexpr uint32_t kReorderSteps = 3;
     uint32_t _stepsSinceOrder = 0;
     uint32_t _keptPairs = 0, _keptSolver = 0, _listBodies = 0, _freshLimit = 0;
-    std::vector<uint32_t> _shapePairStart, _shapePairs, _pairSolver, _solverFlat, _itemOf;
+    std::vector<uint32_t> _shapePairStart, _shapePairs, _shapePartners, _pairSolver, _solverFlat, _itemOf;
     std::vector<uint32_t> _bodyShapeStart, _bodyShapes, _freshShapes;
-    std::vector<uint8_t> _leftList, _freshMark, _bodyLeft;
+    std::vector<uint8_t> _leftList, _strayed, _freshMark, _bodyLeft;
     std::vector<glm::vec3> _anchors;
 
     std::vector<PhysicsEvent> _events;
