@@ -770,14 +770,13 @@ void PhysicsWorld::QueryTable(const PairItem& item, int group, Visit&& visit) co
 }
 
 void PhysicsWorld::TryPair(const PairItem& p, const PairItem& q) {
-    // Called for boxes that overlap, of layers that meet, on different bodies, heights within
-    // reach of each other. The items carry what a pair needs, so nothing else is looked up here.
+    // Called for boxes that overlap, of layers that meet, on different bodies, heights overlapping.
+    // The items carry what a pair needs, so nothing else is looked up here.
     const bool ordered = p.shape < q.shape;
     const PairItem& a = ordered ? p : q;
     const PairItem& b = ordered ? q : p;
     const uint32_t flags = a.flags | b.flags;
     const bool trigger = (flags & kHotTrigger) != 0;
-    const bool heights = !(std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > 2.0f * _skin);
     if (!trigger) {
         // Solid pairs need something that moves when pushed.
         if (!(flags & kItemMoves)) return;
@@ -793,37 +792,29 @@ void PhysicsWorld::TryPair(const PairItem& p, const PairItem& q) {
         sp.offsetBz = b.offsetZ;
         sp.circles = !(flags & kHotBox);
         sp.reports = (flags & kHotReports) != 0;
-        sp.heights = heights;
         sp.radiusSum = a.radius + b.radius;
         _solver.push_back(sp);
     }
-    _pairs.push_back({a.shape, b.shape, trigger, heights});
-}
-
-bool PhysicsWorld::HeightsOverlap(uint32_t a, uint32_t b) const {
-    // Where the shapes stand now, as the pair search measures them.
-    const ShapeHot& ha = _hot[a];
-    const ShapeHot& hb = _hot[b];
-    const uint32_t fixedSlot = uint32_t(_solverBodies.size() - 1);
-    const float ya = _solverBodies[ha.body != kNone ? ha.body : fixedSlot].y + ha.offsetY;
-    const float yb = _solverBodies[hb.body != kNone ? hb.body : fixedSlot].y + hb.offsetY;
-    return (ya - ha.halfY < yb + hb.halfY) && (yb - hb.halfY < ya + ha.halfY);
+    _pairs.push_back({a.shape, b.shape, trigger});
 }
 
 bool PhysicsWorld::ListNeedsRebuild() {
     if (_listStale || !(_skin > 0.0f) || _listBodies != _bodies.size()) return true;
-    // A body that strayed past the skin takes its shapes out of the tables: from now on they
-    // are paired afresh each step.
+    // A body that strayed past the skin in the plane takes its shapes out of the tables: from
+    // now on they are paired afresh each step, their kept pairs staying. One whose height
+    // changed at all also clears its kept pairs, so that every kept pair and every item in the
+    // tables has the heights of the build exactly and the height test needs no slack.
     const float reach2 = _skin * _skin;
     for (uint32_t i = 0; i < _listBodies; ++i) {
         const SolverBody& b = _solverBodies[i];
-        if (!(b.inverseMass > 0.0f) || _bodyLeft[i]) continue;
+        if (!(b.inverseMass > 0.0f) || _bodyLeft[i] == kBodyCleared) continue;
         const glm::vec3& anchor = _anchors[i];
-        const float dx = b.x - anchor.x, dz = b.z - anchor.z, dy = b.y - anchor.y;
-        if (dx * dx + dz * dz <= reach2 && std::abs(dy) <= _skin) continue;
-        _bodyLeft[i] = 1;
+        const float dx = b.x - anchor.x, dz = b.z - anchor.z;
+        const bool rose = !(b.y == anchor.y);
+        if (!rose && (_bodyLeft[i] == kBodyStrayed || dx * dx + dz * dz <= reach2)) continue;
+        _bodyLeft[i] = rose ? kBodyCleared : kBodyStrayed;
         for (uint32_t k = _bodyShapeStart[i]; k < _bodyShapeStart[i + 1]; ++k)
-            LeaveList(_bodyShapes[k], true, true);
+            LeaveList(_bodyShapes[k], true, !rose);
     }
     return _freshShapes.size() > _freshLimit;  // counts the fresh shapes of the build too
 }
@@ -878,7 +869,6 @@ void PhysicsWorld::LeaveList(uint32_t shape, bool fresh, bool strayed) {
             sp.offsetBx = 1.0f;
             sp.radiusSum = 0.0f;
             sp.circles = 1;
-            sp.heights = 0;
             sp.reports = 0;
             sp.touching = 0;
             sp.near = 0;
@@ -910,9 +900,8 @@ void PhysicsWorld::RebuildPairList() {
     BuildPairTables();
 
     auto test = [&](const PairItem& p, const PairItem& q) {
-        const float slack = 2.0f * _skin;
         const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
-                         (p.yMin < q.yMax + slack) & (q.yMin < p.yMax + slack) &
+                         (p.yMin < q.yMax) & (q.yMin < p.yMax) &
                          (p.body != q.body);  // same body, or both static
         if (hit) TryPair(p, q);
     };
@@ -923,7 +912,6 @@ void PhysicsWorld::RebuildPairList() {
     // near enough to come within the pair margin before either strays past the skin.
     // Overlaps are written out unconditionally and counted (whether two neighbours overlap is
     // a coin toss in a crowd, a branch on it mispredicts), then turned into pairs in order.
-    const float slack = 2.0f * _skin;
     const float listReach = _pairMargin + 2.0f * _skin + 1e-3f;
     size_t found = 0;
     auto collect = [&](uint32_t i, uint32_t j) {
@@ -935,7 +923,7 @@ void PhysicsWorld::RebuildPairList() {
         const float reach = p.radius + q.radius + listReach + 1e-6f * (std::abs(px) + std::abs(pz));
         const bool close = ((p.flags | q.flags) & kHotBox) || dx * dx + dz * dz < reach * reach;
         const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
-                         (p.yMin < q.yMax + slack) & (q.yMin < p.yMax + slack) & (p.body != q.body) & close;
+                         (p.yMin < q.yMax) & (q.yMin < p.yMax) & (p.body != q.body) & close;
         _candidates[found] = uint64_t(i) << 32 | j;
         found += hit;
     };
@@ -1016,12 +1004,10 @@ void PhysicsWorld::RebuildPairList() {
             sp.pair = uint32_t(pairCount);
             sp.circles = !(flags & kHotBox);
             sp.reports = (flags & kHotReports) != 0;
-            const bool heights = !(std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > slack);
-            sp.heights = heights;
             sp.touching = 0;
             sp.near = 0;
             solidCount += solid;
-            pairs[pairCount] = {a.shape, b.shape, trigger, heights};
+            pairs[pairCount] = {a.shape, b.shape, trigger};
             pairCount += trigger | solid;  // solid pairs of which nothing moves are dropped
         }
         _pairs.resize(pairCount);
@@ -1089,10 +1075,9 @@ void PhysicsWorld::CollectFreshPairs() {
         _large.push_back(item);
         _largeGroup.push_back(uint8_t(h.layer & 31));
     }
-    const float slack = 2.0f * _skin;
     auto test = [&](const PairItem& p, const PairItem& q) {
         const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
-                         (p.yMin < q.yMax + slack) & (q.yMin < p.yMax + slack) & (p.body != q.body);
+                         (p.yMin < q.yMax) & (q.yMin < p.yMax) & (p.body != q.body);
         if (hit && !KeptTogether(p.shape, q.shape)) TryPair(p, q);
     };
     auto meets = [&](int g, int h) { return !((_ignoreMask[g] >> h) & 1u); };
@@ -1220,7 +1205,7 @@ void PhysicsWorld::BuildBatches(uint32_t kept) {
         BatchPair& bp = _batches[flat];
         bp.bodyA = sp.bodyA;
         bp.bodyB = sp.bodyB;
-        bp.pair = sp.pair | (sp.circles ? 0u : kBatchBoxes) | (sp.heights ? kBatchHeights : 0u) |
+        bp.pair = sp.pair | (sp.circles ? 0u : kBatchBoxes) |
                   (both && ba.level < bb.level ? kBatchHoldA : 0u) |
                   (both && bb.level < ba.level ? kBatchHoldB : 0u);
         bp.radiusSum = sp.radiusSum;
@@ -1243,7 +1228,7 @@ void PhysicsWorld::BuildBatches(uint32_t kept) {
         bool wide = true;
         for (int lane = 0; lane < 4; ++lane) {
             const BatchPair& bp = run[lane];
-            wide &= !(bp.pair & (kBatchBoxes | kBatchHeights));
+            wide &= !(bp.pair & kBatchBoxes);
             if (bp.shareA > 0.0f) {
                 wide &= _batchStamp[bp.bodyA] != _batchVisit;
                 _batchStamp[bp.bodyA] = _batchVisit;
@@ -1297,8 +1282,8 @@ void PhysicsWorld::BuildFreshBatches() {
         BatchPair bp;
         bp.bodyA = sp.bodyA;
         bp.bodyB = sp.bodyB;
-        bp.pair = sp.pair | (sp.circles ? 0u : kBatchBoxes) | (sp.heights ? kBatchHeights : 0u) |
-                  (both && la < lb ? kBatchHoldA : 0u) | (both && lb < la ? kBatchHoldB : 0u);
+        bp.pair = sp.pair | (sp.circles ? 0u : kBatchBoxes) | (both && la < lb ? kBatchHoldA : 0u) |
+                  (both && lb < la ? kBatchHoldB : 0u);
         bp.radiusSum = sp.radiusSum;
         bp.relX = sp.offsetBx - sp.offsetAx;
         bp.relZ = sp.offsetBz - sp.offsetAz;
@@ -1321,11 +1306,6 @@ void PhysicsWorld::FirstPass() {
     const uint32_t count = uint32_t(_solver.size());
     const uint32_t block = (count + kVisitStride - 1) / kVisitStride;
     auto one = [&](SolverPair& sp) {
-        if (sp.heights && !HeightsOverlap(_pairs[sp.pair].a, _pairs[sp.pair].b)) {
-            sp.touching = 0;
-            sp.near = 0;
-            return;
-        }
         SolverBody& ba = _solverBodies[sp.bodyA];
         SolverBody& bb = _solverBodies[sp.bodyB];
         // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
@@ -1380,7 +1360,7 @@ void PhysicsWorld::FirstPass() {
             for (; m + 3 * block < count; m += 4 * block) {
                 SolverPair* sp[4] = {pairs + m, pairs + m + block, pairs + m + 2 * block,
                                      pairs + m + 3 * block};
-                if (!(Plain(*sp[0]) & Plain(*sp[1]) & Plain(*sp[2]) & Plain(*sp[3]))) {
+                if (!(sp[0]->circles & sp[1]->circles & sp[2]->circles & sp[3]->circles)) {
                     for (SolverPair* q : sp) one(*q);
                     continue;
                 }
@@ -1455,9 +1435,6 @@ void PhysicsWorld::FirstPass() {
 template <bool Shock, bool Last>
 void PhysicsWorld::SolveOne(SolverBody& ba, SolverBody& bb, const BatchPair& bp) {
     // One pair of a run, by the same arithmetic as the four-wide path.
-    if ((bp.pair & kBatchHeights) &&
-        !HeightsOverlap(_pairs[bp.pair & kBatchPairMask].a, _pairs[bp.pair & kBatchPairMask].b))
-        return;
     const float dx = (bb.x - ba.x) + bp.relX, dz = (bb.z - ba.z) + bp.relZ;
     const float d2 = dx * dx + dz * dz;
     float nx, nz, distance;
@@ -1707,9 +1684,7 @@ void PhysicsWorld::UpdateContacts() {
         const float dx = (bb.x + sp.offsetBx) - (ba.x + sp.offsetAx);
         const float dz = (bb.z + sp.offsetBz) - (ba.z + sp.offsetAz);
         const float d2 = dx * dx + dz * dz;
-        if (sp.heights && !HeightsOverlap(pair.a, pair.b)) {
-            distance = kInfinity;
-        } else if (sp.circles && d2 > 1e-12f) {
+        if (sp.circles && d2 > 1e-12f) {
             distance = std::sqrt(d2) - sp.radiusSum;
         } else {
             distance = Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance;
@@ -1724,7 +1699,7 @@ void PhysicsWorld::UpdateContacts() {
         const SolverPair* sp = _solver.data() + next;
         // Only pairs someone listens to are followed; a crowd of enemies mostly is not.
         if (!(sp[0].reports | sp[1].reports | sp[2].reports | sp[3].reports)) continue;
-        if (!(Plain(sp[0]) & Plain(sp[1]) & Plain(sp[2]) & Plain(sp[3]))) {
+        if (!(sp[0].circles & sp[1].circles & sp[2].circles & sp[3].circles)) {
             for (int lane = 0; lane < 4; ++lane) one(sp[lane]);
             continue;
         }
@@ -1762,7 +1737,7 @@ void PhysicsWorld::UpdateContacts() {
     for (; next < _solver.size(); ++next) one(_solver[next]);
     _touchSolid.resize(touching);
     for (const Pair& pair : _pairs) {
-        if (!pair.trigger || (pair.heights && !HeightsOverlap(pair.a, pair.b))) continue;
+        if (!pair.trigger) continue;
         if (Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance <= 0.0f)
             _touchTrigger.push_back(uint64_t(pair.a) << 32 | pair.b);
     }

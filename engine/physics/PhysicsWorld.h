@@ -175,10 +175,8 @@ class PhysicsWorld {
     struct Pair {
         uint32_t a, b;
         bool trigger;
-        bool heights;  // the heights may have come apart since the pair was listed: checked
         Pair() {}
-        Pair(uint32_t a_, uint32_t b_, bool trigger_, bool heights_)
-            : a(a_), b(b_), trigger(trigger_), heights(heights_) {}
+        Pair(uint32_t a_, uint32_t b_, bool trigger_) : a(a_), b(b_), trigger(trigger_) {}
     };
 
     // The solver's compact copy of a solid pair: slots in _solverBodies (the last slot stands
@@ -188,15 +186,12 @@ class PhysicsWorld {
         uint32_t bodyA, bodyB;
         float offsetAx, offsetAz, offsetBx, offsetBz;
         float radiusSum;
-        uint32_t pair : 27;
-        uint32_t heights : 1;  // the heights may have come apart since the pair was listed: checked
+        uint32_t pair : 28;
         uint32_t reports : 1;  // one of the shapes reports collision begins: its contact is followed
         uint32_t circles : 1;
         uint32_t touching : 1;
         uint32_t near : 1;  // after the first pass, within the pair margin: solved further
     };
-    // Two circles whose heights overlap for as long as the pair is listed: the quick path.
-    static bool Plain(const SolverPair& sp) { return sp.circles && !sp.heights; }
     struct SolverBody {
         float x, z, vx, vz, inverseMass, y;
         uint32_t level;
@@ -257,7 +252,6 @@ class PhysicsWorld {
     void LeaveList(uint32_t shape, bool fresh, bool strayed = false);
     bool KeptTogether(uint32_t stray, uint32_t other) const;
     void AddFresh(uint32_t shape);
-    bool HeightsOverlap(uint32_t a, uint32_t b) const;
 
     void DropContacts(uint32_t shape);
     ShapeState CurrentState(uint32_t index) const;
@@ -342,7 +336,7 @@ class PhysicsWorld {
         float radiusSum, relX, relZ, shareA, shareB;
     };
     static constexpr uint32_t kBatchBoxes = 1u << 31, kBatchHoldA = 1u << 30, kBatchHoldB = 1u << 29,
-                              kBatchHeights = 1u << 28, kBatchPairMask = kBatchHeights - 1;
+                              kBatchPairMask = kBatchHoldB - 1;
     std::vector<BatchPair> _batches, _freshBatches;
     std::vector<uint8_t> _batchWide, _freshWide;  // four circle pairs, no movable body twice
     std::vector<uint32_t> _batchStamp;
@@ -374,6 +368,7 @@ class PhysicsWorld {
     std::vector<uint32_t> _shapePairStart, _shapePairs, _shapePartners, _pairSolver, _solverFlat, _itemOf;
     std::vector<uint32_t> _bodyShapeStart, _bodyShapes, _freshShapes;
     std::vector<uint8_t> _leftList, _strayed, _freshMark, _bodyLeft;
+    static constexpr uint8_t kBodyStrayed = 1, kBodyCleared = 2;  // _bodyLeft: 0 in the tables
     std::vector<glm::vec3> _anchors;
 
     std::vector<PhysicsEvent> _events;

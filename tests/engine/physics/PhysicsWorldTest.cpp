@@ -811,6 +811,12 @@ TEST(PhysicsWorld, KeptPairListPicksUpEveryChangeBetweenSteps) {
              if (step == 4) w.SetBodyVelocity(body(3), {2.0f, 0, 0});
          },
          false},
+        {"strayed, then lifted off its neighbour",
+         [&](PhysicsWorld& w, int step) {
+             if (step == 3) w.SetBodyVelocity(body(2), {3.0f, 0, 0});
+             if (step == 12) w.SetBodyPosition(body(2), w.BodyPosition(body(2)) + glm::vec3(0, 3.0f, 0));
+         },
+         false},
         {"lifted apart within the skin",
          [&](PhysicsWorld& w, int step) {
              if (step == 3) w.SetBodyPosition(body(kRow + 1), {0.2f, 1.05f, 5.0f});
