@@ -1,11 +1,12 @@
 #pragma once
 // Recycled memory for the small blocks the scene makes and frees in play: game objects,
 // components, coroutine frames and the short vectors inside them. Blocks are kept on free lists
-// by 32-byte size class (up to 4 KiB; larger ones go straight to the heap), so once a game has
-// warmed up, a volley of bullets instantiated and destroyed allocates nothing. Memory is never
-// handed back while the program runs: the lists stay as large as the peak of live blocks. An
-// empty list is refilled with a 16 KiB chunk of consecutive blocks (memory-ordered passes over
-// a crowd's transforms or bodies then run about a tenth faster at 10,000 enemies).
+// by 32-byte size class up to 4 KiB, then in classes of 8, 16, 32 and 64 KiB (larger ones go
+// straight to the heap), so once a game has warmed up, a volley of bullets instantiated and
+// destroyed allocates nothing. Memory is never handed back while the program runs: the lists
+// stay as large as the peak of live blocks. An empty small list is refilled with a 16 KiB chunk
+// of consecutive blocks (memory-ordered passes over a crowd's transforms or bodies then run
+// about a tenth faster at 10,000 enemies).
 //
 // Each thread has its own lists. Under AddressSanitizer every block goes to the heap, so
 // use-after-free is still caught.

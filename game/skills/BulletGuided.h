@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -23,7 +24,10 @@ class BulletGuided : public engine::Component {
 
     bool OnceFinding = false;
     engine::Ref<engine::Transform> target;
-    std::vector<engine::Ref<engine::Transform>> enemyList;
+    // Everything that came into reach, up to a few hundred in a crowd: held in pooled blocks,
+    // so the next bullet's list reuses what the last one freed.
+    std::vector<engine::Ref<engine::Transform>, engine::PoolAllocator<engine::Ref<engine::Transform>>>
+        enemyList;
     engine::Ref<engine::SphereCollider> mCollider;
     bool isFindTarget = false;
     std::int32_t once = 0;

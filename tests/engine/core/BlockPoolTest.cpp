@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,23 @@ TEST(BlockPool, FreedBlocksComeBackForTheirSizeClassOnly) {
         EXPECT_EQ(again, small);
         EXPECT_EQ(againOther, other);
     }
+    // Past 4 KiB the classes double: 5,000 and 8,000 bytes share the 8 KiB one, 20,000 bytes
+    // take the 32 KiB one.
+    void* large = engine::BlockPool::Allocate(5000);
+    void* larger = engine::BlockPool::Allocate(20000);
+    std::memset(large, 1, 5000);
+    std::memset(larger, 2, 20000);
+    engine::BlockPool::Free(large, 5000);
+    engine::BlockPool::Free(larger, 20000);
+    void* largeAgain = engine::BlockPool::Allocate(8000);
+    std::memset(largeAgain, 3, 8000);  // the whole class size is there to write
+    void* largerAgain = engine::BlockPool::Allocate(20000);
+    if (kPooled) {
+        EXPECT_EQ(largeAgain, large);
+        EXPECT_EQ(largerAgain, larger);
+    }
+    engine::BlockPool::Free(largeAgain, 8000);
+    engine::BlockPool::Free(largerAgain, 20000);
     // Blocks past the largest class, and empty requests, are plain heap blocks.
     void* big = engine::BlockPool::Allocate(1 << 20);
     void* none = engine::BlockPool::Allocate(0);
