@@ -31,6 +31,14 @@ bool ValidLayer(int layer) {
     return layer >= 0 && layer < 32;
 }
 
+// assign() sizes a vector to exactly the count given, so a crowd growing by a few shapes at a
+// time would reallocate at every rebuild; the capacity grows in doublings instead.
+template <typename Vector, typename Value>
+void AssignGrowing(Vector& v, std::size_t count, const Value& value) {
+    if (count > v.capacity()) v.reserve(std::max(count, 2 * v.capacity()));
+    v.assign(count, value);
+}
+
 #if defined(__SSE2__)
 // x and z of four bodies (the first two floats of each record) as one register each, and back.
 template <typename Body>
@@ -887,11 +895,11 @@ void PhysicsWorld::RebuildPairList() {
     _pairs.clear();
     _solver.clear();
     _freshShapes.clear();
-    _freshMark.assign(shapeCount, 0);
-    _leftList.assign(shapeCount, 0);
-    _strayed.assign(shapeCount, 0);
-    _itemOf.assign(shapeCount, kNone);
-    _bodyLeft.assign(_listBodies, 0);
+    AssignGrowing(_freshMark, shapeCount, 0);
+    AssignGrowing(_leftList, shapeCount, 0);
+    AssignGrowing(_strayed, shapeCount, 0);
+    AssignGrowing(_itemOf, shapeCount, kNone);
+    AssignGrowing(_bodyLeft, _listBodies, 0);
     _anchors.resize(_listBodies);
     for (uint32_t i = 0; i < _listBodies; ++i) {
         const SolverBody& b = _solverBodies[i];
@@ -1032,7 +1040,7 @@ void PhysicsWorld::RebuildPairList() {
     _keptSolver = uint32_t(_solver.size());
 
     // Per shape its kept pairs, per pair its solver pair, per body its shapes in the tables.
-    _shapePairStart.assign(shapeCount + 1, 0);
+    AssignGrowing(_shapePairStart, shapeCount + 1, 0);
     for (uint32_t k = 0; k < _keptPairs; ++k) {
         ++_shapePairStart[_pairs[k].a + 1];
         ++_shapePairStart[_pairs[k].b + 1];
@@ -1049,9 +1057,9 @@ void PhysicsWorld::RebuildPairList() {
         _shapePartners[_cellFill[b]] = a;
         _shapePairs[_cellFill[b]++] = k;
     }
-    _pairSolver.assign(_keptPairs, kNone);
+    AssignGrowing(_pairSolver, _keptPairs, kNone);
     for (uint32_t s = 0; s < _keptSolver; ++s) _pairSolver[_solver[s].pair] = s;
-    _bodyShapeStart.assign(size_t(_listBodies) + 2, 0);
+    AssignGrowing(_bodyShapeStart, size_t(_listBodies) + 2, 0);
     for (const PairItem& item : _items) ++_bodyShapeStart[item.body + 1];
     for (size_t i = 0; i + 1 < _bodyShapeStart.size(); ++i) _bodyShapeStart[i + 1] += _bodyShapeStart[i];
     _bodyShapes.resize(_items.size());
@@ -1293,7 +1301,7 @@ void PhysicsWorld::BuildFreshBatches() {
     }
     while (_freshBatches.size() % 4 != 0)
         _freshBatches.push_back(BatchPair{fixedSlot, fixedSlot, 0, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f});
-    _freshWide.assign(_freshBatches.size() / 4, 0);
+    AssignGrowing(_freshWide, _freshBatches.size() / 4, 0);
 }
 
 template <bool Last>
