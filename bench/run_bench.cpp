@@ -207,6 +207,7 @@ void BM_RunFrame(benchmark::State& state) {
     ms.reserve(static_cast<std::size_t>(state.max_iterations));  // the timings' own storage is not counted
     const long before = gAllocations.load();
     const std::size_t eventsBefore = world.physics->EventsDelivered();
+    const auto rebuildsBefore = world.physics->World().PairListRebuilds();
     gTraceAllocs = std::getenv("GLOBBIT_TRACE_ALLOCS") != nullptr;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -223,6 +224,9 @@ void BM_RunFrame(benchmark::State& state) {
     state.counters["live"] = static_cast<double>(world.game->AllEnenmyList.size());
     state.counters["events_per_frame"] =
         static_cast<double>(world.physics->EventsDelivered() - eventsBefore) / static_cast<double>(ms.size());
+    state.counters["rebuilds_per_frame"] =
+        static_cast<double>(world.physics->World().PairListRebuilds() - rebuildsBefore) /
+        static_cast<double>(ms.size());
     state.counters["contacts"] = static_cast<double>(world.physics->World().ContactCount());
     state.counters["pairs"] = static_cast<double>(world.physics->World().CandidatePairCount());
     state.counters["solid_pairs"] = static_cast<double>(world.physics->World().SolidPairCount());
