@@ -243,14 +243,26 @@ void BM_Chapter600(benchmark::State& state) {
     }
     world.spawner->Boss.clear();
     double wall = 0;
+    // How many enemies were alive on average: the chapter's cost follows it, and it differs
+    // from one build to the next as small changes take the fight another way.
+    double liveSum = 0;
+    int framesRun = 0;
+    const auto rebuildsBefore = world.physics->World().PairListRebuilds();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const float frame = 1.0f / static_cast<float>(state.range(0));
         const int frames = static_cast<int>(600.0f / frame + 0.5f);
-        for (int i = 0; i < frames; ++i) world.Frame(frame);
+        for (int i = 0; i < frames; ++i) {
+            world.Frame(frame);
+            liveSum += static_cast<double>(world.game->AllEnenmyList.size());
+        }
+        framesRun += frames;
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["wall_s"] = wall;
+    state.counters["mean_live"] = framesRun > 0 ? liveSum / framesRun : 0.0;
+    state.counters["rebuilds_per_step"] =
+        static_cast<double>(world.physics->World().PairListRebuilds() - rebuildsBefore) / (600.0 / 0.02);
     state.counters["live_at_end"] = static_cast<double>(world.game->AllEnenmyList.size());
     state.counters["kills"] = world.game->Kills;
     state.counters["level"] = world.game->GameLevel();
