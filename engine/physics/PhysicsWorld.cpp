@@ -58,6 +58,38 @@ inline void StoreXZ(Body* const* b, __m128 x, __m128 z) {
     _mm_storel_pi(reinterpret_cast<__m64*>(&b[2]->x), hi);
     _mm_storeh_pi(reinterpret_cast<__m64*>(&b[3]->x), hi);
 }
+
+// Four solver pairs side by side. Each record starts with its two body slots and the offsets
+// of its first shape, then the offsets of its second shape and the sum of the radii.
+struct FourPairs {
+    __m128i slotA, slotB;   // the body slots, for the check that no body appears twice
+    __m128 ax, az, bx, bz;  // where the bodies stand
+    __m128 dx, dz, d2;      // from the first centre to the second, and its square length
+    __m128 radiusSum;
+};
+template <typename Record, typename Body>
+inline void GatherPairs(Record* const* sp, Body* bodies, Body** A, Body** B, FourPairs& f) {
+    __m128 l0 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[0]));
+    __m128 l1 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[1]));
+    __m128 l2 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[2]));
+    __m128 l3 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[3]));
+    _MM_TRANSPOSE4_PS(l0, l1, l2, l3);  // slots of a and b, offsets of a
+    __m128 h0 = _mm_loadu_ps(&sp[0]->offsetBx), h1 = _mm_loadu_ps(&sp[1]->offsetBx);
+    __m128 h2 = _mm_loadu_ps(&sp[2]->offsetBx), h3 = _mm_loadu_ps(&sp[3]->offsetBx);
+    _MM_TRANSPOSE4_PS(h0, h1, h2, h3);  // offsets of b, sum of the radii
+    f.slotA = _mm_castps_si128(l0);
+    f.slotB = _mm_castps_si128(l1);
+    for (int lane = 0; lane < 4; ++lane) {
+        A[lane] = &bodies[sp[lane]->bodyA];
+        B[lane] = &bodies[sp[lane]->bodyB];
+    }
+    LoadXZ(A, f.ax, f.az);
+    LoadXZ(B, f.bx, f.bz);
+    f.dx = _mm_sub_ps(_mm_add_ps(f.bx, h0), _mm_add_ps(f.ax, l2));
+    f.dz = _mm_sub_ps(_mm_add_ps(f.bz, h1), _mm_add_ps(f.az, l3));
+    f.d2 = _mm_add_ps(_mm_mul_ps(f.dx, f.dx), _mm_mul_ps(f.dz, f.dz));
+    f.radiusSum = h2;
+}
 #endif
 
 inline void Prefetch(const void* address) {
@@ -1372,17 +1404,12 @@ void PhysicsWorld::FirstPass() {
                     for (SolverPair* q : sp) one(*q);
                     continue;
                 }
-                // bodyA, bodyB, offsetAx, offsetAz and offsetBx, offsetBz, radiusSum of the four.
-                __m128 l0 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[0]));
-                __m128 l1 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[1]));
-                __m128 l2 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[2]));
-                __m128 l3 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[3]));
-                _MM_TRANSPOSE4_PS(l0, l1, l2, l3);
-                __m128 h0 = _mm_loadu_ps(&sp[0]->offsetBx), h1 = _mm_loadu_ps(&sp[1]->offsetBx);
-                __m128 h2 = _mm_loadu_ps(&sp[2]->offsetBx), h3 = _mm_loadu_ps(&sp[3]->offsetBx);
-                _MM_TRANSPOSE4_PS(h0, h1, h2, h3);
+                SolverBody* A[4];
+                SolverBody* B[4];
+                FourPairs f;
+                GatherPairs(sp, _solverBodies.data(), A, B, f);
                 // No body twice among the four (a shared immovable one also takes the slow way).
-                const __m128i ia = _mm_castps_si128(l0), ib = _mm_castps_si128(l1);
+                const __m128i ia = f.slotA, ib = f.slotB;
                 const __m128i r1a = _mm_shuffle_epi32(ia, 0x39), r2a = _mm_shuffle_epi32(ia, 0x4e);
                 const __m128i r1b = _mm_shuffle_epi32(ib, 0x39), r2b = _mm_shuffle_epi32(ib, 0x4e);
                 const __m128i r3b = _mm_shuffle_epi32(ib, 0x93);
@@ -1390,24 +1417,13 @@ void PhysicsWorld::FirstPass() {
                 same = _mm_or_si128(same, _mm_or_si128(_mm_cmpeq_epi32(ib, r1b), _mm_cmpeq_epi32(ib, r2b)));
                 same = _mm_or_si128(same, _mm_or_si128(_mm_cmpeq_epi32(ia, r1b), _mm_cmpeq_epi32(ia, r2b)));
                 same = _mm_or_si128(same, _mm_cmpeq_epi32(ia, r3b));
-                if (_mm_movemask_epi8(same) != 0) {
+                if (_mm_movemask_epi8(same) != 0 ||
+                    _mm_movemask_ps(_mm_cmpgt_ps(f.d2, _mm_set1_ps(1e-12f))) != 0xf) {
                     for (SolverPair* q : sp) one(*q);
                     continue;
                 }
-                SolverBody* A[4] = {&_solverBodies[sp[0]->bodyA], &_solverBodies[sp[1]->bodyA],
-                                    &_solverBodies[sp[2]->bodyA], &_solverBodies[sp[3]->bodyA]};
-                SolverBody* B[4] = {&_solverBodies[sp[0]->bodyB], &_solverBodies[sp[1]->bodyB],
-                                    &_solverBodies[sp[2]->bodyB], &_solverBodies[sp[3]->bodyB]};
-                __m128 ax, az, bx, bz;
-                LoadXZ(A, ax, az);
-                LoadXZ(B, bx, bz);
-                const __m128 dx = _mm_sub_ps(_mm_add_ps(bx, h0), _mm_add_ps(ax, l2));
-                const __m128 dz = _mm_sub_ps(_mm_add_ps(bz, h1), _mm_add_ps(az, l3));
-                const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
-                if (_mm_movemask_ps(_mm_cmpgt_ps(d2, _mm_set1_ps(1e-12f))) != 0xf) {
-                    for (SolverPair* q : sp) one(*q);
-                    continue;
-                }
+                __m128 ax = f.ax, az = f.az, bx = f.bx, bz = f.bz;
+                const __m128 dx = f.dx, dz = f.dz, d2 = f.d2, h2 = f.radiusSum;
                 const __m128 zero = _mm_setzero_ps();
                 const __m128 wa =
                     _mm_set_ps(A[3]->inverseMass, A[2]->inverseMass, A[1]->inverseMass, A[0]->inverseMass);
@@ -1711,29 +1727,16 @@ void PhysicsWorld::UpdateContacts() {
             for (int lane = 0; lane < 4; ++lane) one(sp[lane]);
             continue;
         }
-        __m128 l0 = _mm_loadu_ps(reinterpret_cast<const float*>(sp + 0));
-        __m128 l1 = _mm_loadu_ps(reinterpret_cast<const float*>(sp + 1));
-        __m128 l2 = _mm_loadu_ps(reinterpret_cast<const float*>(sp + 2));
-        __m128 l3 = _mm_loadu_ps(reinterpret_cast<const float*>(sp + 3));
-        _MM_TRANSPOSE4_PS(l0, l1, l2, l3);  // l2, l3: offsets of a
-        __m128 h0 = _mm_loadu_ps(&sp[0].offsetBx), h1 = _mm_loadu_ps(&sp[1].offsetBx);
-        __m128 h2 = _mm_loadu_ps(&sp[2].offsetBx), h3 = _mm_loadu_ps(&sp[3].offsetBx);
-        _MM_TRANSPOSE4_PS(h0, h1, h2, h3);  // h0, h1: offsets of b, h2: sum of the radii
-        const SolverBody* A[4] = {&_solverBodies[sp[0].bodyA], &_solverBodies[sp[1].bodyA],
-                                  &_solverBodies[sp[2].bodyA], &_solverBodies[sp[3].bodyA]};
-        const SolverBody* B[4] = {&_solverBodies[sp[0].bodyB], &_solverBodies[sp[1].bodyB],
-                                  &_solverBodies[sp[2].bodyB], &_solverBodies[sp[3].bodyB]};
-        __m128 ax, az, bx, bz;
-        LoadXZ(A, ax, az);
-        LoadXZ(B, bx, bz);
-        const __m128 dx = _mm_sub_ps(_mm_add_ps(bx, h0), _mm_add_ps(ax, l2));
-        const __m128 dz = _mm_sub_ps(_mm_add_ps(bz, h1), _mm_add_ps(az, l3));
-        const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
-        if (_mm_movemask_ps(_mm_cmpgt_ps(d2, _mm_set1_ps(1e-12f))) != 0xf) {
+        const SolverPair* const four[4] = {sp, sp + 1, sp + 2, sp + 3};
+        const SolverBody* A[4];
+        const SolverBody* B[4];
+        FourPairs f;
+        GatherPairs(four, static_cast<const SolverBody*>(_solverBodies.data()), A, B, f);
+        if (_mm_movemask_ps(_mm_cmpgt_ps(f.d2, _mm_set1_ps(1e-12f))) != 0xf) {
             for (int lane = 0; lane < 4; ++lane) one(sp[lane]);
             continue;
         }
-        const __m128 distance = _mm_sub_ps(_mm_sqrt_ps(d2), h2);
+        const __m128 distance = _mm_sub_ps(_mm_sqrt_ps(f.d2), f.radiusSum);
         const int touch = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_set1_ps(_contactOffset)));
         for (int lane = 0; lane < 4; ++lane) {
             const Pair& pair = _pairs[sp[lane].pair];
