@@ -9,7 +9,6 @@
 //   run_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -27,14 +25,11 @@
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/random/Random.h"
-#include "engine/store/DataPaths.h"
-#include "engine/store/PreferenceStore.h"
-#include "engine/store/SaveStore.h"
 #include "engine/time/Time.h"
 #include "framework/SingletonRegistry.h"
 #include "framework/backend/Constant.h"
 #include "game/core/GameManager.h"
-#include "game/core/SaveData.h"
+#include "game/core/ThrowAwayData.h"
 #include "game/enemies/EnemyCreator.h"
 #include "game/player/FloatingJoystick.h"
 #include "game/player/PlayerManager.h"
@@ -105,15 +100,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 // with a hero that takes no damage.
 class RunWorld {
   public:
-    RunWorld() {
-        _folder =
-            std::filesystem::temp_directory_path() / ("globbit-run-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_folder);
-        std::filesystem::create_directories(_folder);
-        engine::SaveStore::CloseDefault();
-        engine::PreferenceStore::CloseDefault();
-        engine::DataPaths::SetDataDir(_folder);
-        SaveData::Unload();
+    RunWorld() : _data("run-bench") {
         Quorva::SingletonRegistry::ClearDestroyAll();
         engine::Log::SetLevel(engine::LogLevel::Error);
         if (auto settings = backend::BackendSettings::Load(backend::BackendSettings::DefaultPath())) {
@@ -149,13 +136,7 @@ class RunWorld {
         physics.reset();
         runtime.reset();
         Quorva::SingletonRegistry::ClearDestroyAll();
-        SaveData::Unload();
-        engine::SaveStore::CloseDefault();
-        engine::PreferenceStore::CloseDefault();
-        engine::DataPaths::SetDataDir({});
         if (_backend) _backend->Stop();
-        std::error_code ec;
-        std::filesystem::remove_all(_folder, ec);
     }
 
     // One frame with the joystick on a slow circle.
@@ -177,7 +158,7 @@ class RunWorld {
     bool ok = false;
 
   private:
-    std::filesystem::path _folder;
+    ThrowAwayData _data;  // goes after the destructor's body has let the scene go
     std::unique_ptr<backend::BackendServer> _backend;
 };
 

@@ -61,6 +61,12 @@ std::filesystem::path DataPaths::DataDir() {
     return Ensure(dir.empty() ? DefaultDataDir() : dir);
 }
 
+std::filesystem::path DataPaths::DataDirOverride() {
+    auto& overrides = TheOverrides();
+    std::lock_guard lock(overrides.mutex);
+    return overrides.data;
+}
+
 void DataPaths::SetDataDir(const std::filesystem::path& path) {
     auto& overrides = TheOverrides();
     std::lock_guard lock(overrides.mutex);

@@ -19,6 +19,8 @@ class DataPaths {
     static std::filesystem::path DataDir();
     // Overrides the data folder; an empty path returns to the default.
     static void SetDataDir(const std::filesystem::path& path);
+    // The override in force (empty: the default), to put back after a temporary one.
+    static std::filesystem::path DataDirOverride();
     // A file inside the data folder (the folder is created; the file is not).
     static std::filesystem::path DataFile(std::string_view name);
 

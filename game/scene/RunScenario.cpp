@@ -1,10 +1,7 @@
 #include "game/scene/RunScenario.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -16,9 +13,6 @@
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/random/Random.h"
-#include "engine/store/DataPaths.h"
-#include "engine/store/PreferenceStore.h"
-#include "engine/store/SaveStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UIPanel.h"
 #include "framework/SingletonRegistry.h"
@@ -27,6 +21,7 @@
 #include "game/core/GameServices.h"
 #include "game/core/SaveData.h"
 #include "game/core/ScreenRegistry.h"
+#include "game/core/ThrowAwayData.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyCreator.h"
 #include "game/player/FloatingJoystick.h"
@@ -58,35 +53,6 @@ void StandIn(const std::string& name, std::function<void()> onOpen) {
     ScreenRegistry::Add(name, std::move(entry));
 }
 
-// A data folder of its own for the run's stores, removed afterwards; the previous folder
-// comes back.
-class ThrowAwayData {
-  public:
-    ThrowAwayData() {
-        _previous = engine::DataPaths::DataDir();
-        _folder = std::filesystem::temp_directory_path() /
-                  fmt::format("globbit-scenario-{0}-{1}", ::getpid(), _count++);
-        std::filesystem::remove_all(_folder);
-        std::filesystem::create_directories(_folder);
-        engine::SaveStore::CloseDefault();
-        engine::PreferenceStore::CloseDefault();
-        engine::DataPaths::SetDataDir(_folder);
-        SaveData::Unload();
-    }
-    ~ThrowAwayData() {
-        SaveData::Unload();
-        engine::SaveStore::CloseDefault();
-        engine::PreferenceStore::CloseDefault();
-        engine::DataPaths::SetDataDir(_previous);
-        std::error_code ec;
-        std::filesystem::remove_all(_folder, ec);
-    }
-
-  private:
-    static inline int _count = 0;
-    std::filesystem::path _folder, _previous;
-};
-
 }  // namespace
 
 std::string RunScenarioReport::Text() const {
@@ -117,7 +83,7 @@ std::string RunScenarioReport::Text() const {
 RunScenarioReport RunScenario(const RunScenarioOptions& options) {
     RunScenarioReport report;
     report.seed = options.seed;
-    ThrowAwayData data;
+    ThrowAwayData data("scenario");
     Quorva::SingletonRegistry::ClearDestroyAll();
     engine::Random::Seed(options.seed);
     // A fresh program: no bonus upgrade offered yet.

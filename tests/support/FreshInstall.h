@@ -7,40 +7,25 @@
 //
 // StandInScreen registers a screen that only counts its openings (and closings): tests where
 // just whether a screen was opened matters.
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <system_error>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
-#include "engine/store/DataPaths.h"
-#include "engine/store/PreferenceStore.h"
-#include "engine/store/SaveStore.h"
 #include "engine/ui/UIPanel.h"
 #include "framework/SingletonRegistry.h"
 #include "game/core/GameServices.h"
 #include "game/core/SaveData.h"
 #include "game/core/ScreenRegistry.h"
+#include "game/core/ThrowAwayData.h"
 #include "game/data/GetData.h"
 
 namespace test_support {
 
 class FreshInstall {
   public:
-    explicit FreshInstall(const std::string& prefix) {
-        static std::atomic<int> counter{0};
-        _folder = std::filesystem::temp_directory_path() /
-                  ("globbit-" + prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(_folder);
-        std::filesystem::create_directories(_folder);
-        engine::SaveStore::CloseDefault();
-        engine::PreferenceStore::CloseDefault();
-        engine::DataPaths::SetDataDir(_folder);
-        SaveData::Unload();
+    explicit FreshInstall(const std::string& prefix) : _data(prefix) {
         GetData::Reload();
         Quorva::SingletonRegistry::ClearDestroyAll();
         ScreenRegistry::Clear();
@@ -54,20 +39,15 @@ class FreshInstall {
         Quorva::SingletonRegistry::ClearDestroyAll();
         SaveData::Unload();
         GetData::Reload();
-        engine::SaveStore::CloseDefault();
-        engine::PreferenceStore::CloseDefault();
-        engine::DataPaths::SetDataDir({});
         engine::Time::SetTimeScale(1.0f);
-        std::error_code ec;
-        std::filesystem::remove_all(_folder, ec);
     }
     FreshInstall(const FreshInstall&) = delete;
     FreshInstall& operator=(const FreshInstall&) = delete;
 
-    const std::filesystem::path& Folder() const { return _folder; }
+    const std::filesystem::path& Folder() const { return _data.Folder(); }
 
   private:
-    std::filesystem::path _folder;
+    ThrowAwayData _data;  // the stores go back only after everything above let go of them
 };
 
 class StandInPanel : public engine::UIPanel {};

@@ -6,9 +6,7 @@
 // Screens are recorded instead of built: Screen("StartPanel") registers a screen whose
 // open / hide / show / close calls are appended to `screenCalls` ("open StartPanel 0").
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,6 +25,7 @@
 #include "game/core/Globbit.h"
 #include "game/core/SaveData.h"
 #include "game/core/ScreenRegistry.h"
+#include "game/core/ThrowAwayData.h"
 
 namespace core_test {
 
@@ -37,13 +36,8 @@ struct Report {
 
 class GameCoreTest : public ::testing::Test {
   protected:
-    GameCoreTest() {
-        static std::atomic<int> counter{0};
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("globbit-core-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        UseDataDir(dataDir);
+    GameCoreTest() : _data("core"), dataDir(_data.Folder()) {
+        Globbit::ResetInterface();
         Quorva::SingletonRegistry::ClearDestroyAll();
         GameServices::Reset();
         ScreenRegistry::Clear();
@@ -60,13 +54,7 @@ class GameCoreTest : public ::testing::Test {
         ScreenRegistry::Clear();
         Quorva::SingletonRegistry::ClearDestroyAll();
         Globbit::ResetInterface();
-        SaveData::Unload();
-        engine::SaveStore::CloseDefault();
-        engine::PreferenceStore::CloseDefault();
-        engine::DataPaths::SetDataDir({});
         engine::Time::SetTimeScale(1.0f);
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
     }
 
     // Points the stores at `dir` and forgets everything loaded from the old ones.
@@ -111,6 +99,7 @@ class GameCoreTest : public ::testing::Test {
         ScreenRegistry::Add(name, std::move(entry));
     }
 
+    ThrowAwayData _data;  // the stores go back after the destructor's body
     std::filesystem::path dataDir;
     engine::Runtime runtime;
     std::vector<Report> reports;

@@ -5,9 +5,7 @@
 //
 // Reports are read from the host's report calls ("UpgradeDamageLevel_2": name + extension).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -36,6 +34,7 @@
 #include "game/core/Globbit.h"
 #include "game/core/SaveData.h"
 #include "game/core/ScreenRegistry.h"
+#include "game/core/ThrowAwayData.h"
 #include "game/data/GetData.h"
 #include "game/player/PlayerManager.h"
 #include "ui/HallScreens.h"
@@ -48,14 +47,8 @@ class HallTest : public ::testing::Test {
   protected:
     static constexpr float kFrame = 0.05f;
 
-    HallTest() {
-        static std::atomic<int> counter{0};
-        _dataDir = std::filesystem::temp_directory_path() /
-                   ("globbit-hall-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(_dataDir);
-        std::filesystem::create_directories(_dataDir);
-        CloseStores();
-        engine::DataPaths::SetDataDir(_dataDir);
+    HallTest() : _data("hall") {
+        Globbit::ResetInterface();
         Constant::Load();
         // Nothing listens on the discard port: the backend side of every report fails quietly.
         Constant::CUR_SERVER = "http://127.0.0.1:9/Globbit/";
@@ -83,12 +76,9 @@ class HallTest : public ::testing::Test {
         Globbit::ResetInterface();
         CloseStores();
         GetData::Reload();
-        engine::DataPaths::SetDataDir({});
         Constant::Load();
         Constant::CUR_SERVER.clear();
         engine::Time::SetTimeScale(1.0f);
-        std::error_code ec;
-        std::filesystem::remove_all(_dataDir, ec);
     }
 
     static void CloseStores() {
@@ -181,7 +171,7 @@ class HallTest : public ::testing::Test {
     std::map<std::string, bool> showing;
 
   private:
-    std::filesystem::path _dataDir;
+    ThrowAwayData _data;  // the stores go back after the destructor's body
 };
 
 }  // namespace hall_test
