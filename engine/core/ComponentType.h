@@ -38,48 +38,22 @@ struct ComponentTypeInfo {
 namespace detail {
 // An override is a member of another class than Component. If the name is not
 // accessible or ambiguous from here, the class must have redeclared it: count it.
-template <typename T>
-constexpr bool OverridesFixedUpdate() {
-    if constexpr (requires { &T::FixedUpdate; })
-        return !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
-    else
-        return true;
-}
-template <typename T>
-constexpr bool OverridesUpdate() {
-    if constexpr (requires { &T::Update; })
-        return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
-    else
-        return true;
-}
-template <typename T>
-constexpr bool OverridesLateUpdate() {
-    if constexpr (requires { &T::LateUpdate; })
-        return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
-    else
-        return true;
-}
-template <typename T>
-constexpr bool OverridesTriggerEnter() {
-    if constexpr (requires { &T::OnTriggerEnter; })
-        return !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider*)>;
-    else
-        return true;
-}
-template <typename T>
-constexpr bool OverridesTriggerExit() {
-    if constexpr (requires { &T::OnTriggerExit; })
-        return !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider*)>;
-    else
-        return true;
-}
-template <typename T>
-constexpr bool OverridesCollisionEnter() {
-    if constexpr (requires { &T::OnCollisionEnter; })
-        return !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>;
-    else
-        return true;
-}
+// (A member's name cannot be a template argument, hence the macro.)
+#define GLOBBIT_OVERRIDES(Check, Member, Signature)                                     \
+    template <typename T>                                                               \
+    constexpr bool Check() {                                                            \
+        if constexpr (requires { &T::Member; })                                         \
+            return !std::is_same_v<decltype(&T::Member), void(Component::*) Signature>; \
+        else                                                                            \
+            return true;                                                                \
+    }
+GLOBBIT_OVERRIDES(OverridesFixedUpdate, FixedUpdate, ())
+GLOBBIT_OVERRIDES(OverridesUpdate, Update, ())
+GLOBBIT_OVERRIDES(OverridesLateUpdate, LateUpdate, ())
+GLOBBIT_OVERRIDES(OverridesTriggerEnter, OnTriggerEnter, (Collider*))
+GLOBBIT_OVERRIDES(OverridesTriggerExit, OnTriggerExit, (Collider*))
+GLOBBIT_OVERRIDES(OverridesCollisionEnter, OnCollisionEnter, (const Collision&))
+#undef GLOBBIT_OVERRIDES
 }  // namespace detail
 
 template <typename T>
