@@ -809,6 +809,22 @@ void PhysicsWorld::QueryTable(const PairItem& item, int group, Visit&& visit) co
     }
 }
 
+void PhysicsWorld::FillSolverPair(SolverPair& sp, const PairItem& a, const PairItem& b, uint32_t flags,
+                                  uint32_t pair) {
+    sp.bodyA = a.body;
+    sp.bodyB = b.body;
+    sp.offsetAx = a.offsetX;
+    sp.offsetAz = a.offsetZ;
+    sp.offsetBx = b.offsetX;
+    sp.offsetBz = b.offsetZ;
+    sp.radiusSum = a.radius + b.radius;
+    sp.pair = pair;
+    sp.circles = !(flags & kHotBox);
+    sp.reports = (flags & kHotReports) != 0;
+    sp.touching = 0;
+    sp.near = 0;
+}
+
 void PhysicsWorld::TryPair(const PairItem& p, const PairItem& q) {
     // Called for boxes that overlap, of layers that meet, on different bodies, heights overlapping.
     // The items carry what a pair needs, so nothing else is looked up here.
@@ -821,18 +837,7 @@ void PhysicsWorld::TryPair(const PairItem& p, const PairItem& q) {
         // Solid pairs need something that moves when pushed.
         if (!(flags & kItemMoves)) return;
         SolverPair sp;
-        sp.pair = uint32_t(_pairs.size());
-        sp.touching = 0;
-        sp.near = 0;
-        sp.bodyA = a.body;
-        sp.bodyB = b.body;
-        sp.offsetAx = a.offsetX;
-        sp.offsetAz = a.offsetZ;
-        sp.offsetBx = b.offsetX;
-        sp.offsetBz = b.offsetZ;
-        sp.circles = !(flags & kHotBox);
-        sp.reports = (flags & kHotReports) != 0;
-        sp.radiusSum = a.radius + b.radius;
+        FillSolverPair(sp, a, b, flags, uint32_t(_pairs.size()));
         _solver.push_back(sp);
     }
     _pairs.push_back({a.shape, b.shape, trigger});
@@ -1033,19 +1038,7 @@ void PhysicsWorld::RebuildPairList() {
             const uint32_t flags = a.flags | b.flags;
             const bool trigger = (flags & kHotTrigger) != 0;
             const bool solid = !trigger && (flags & kItemMoves);
-            SolverPair& sp = solver[solidCount];
-            sp.bodyA = a.body;
-            sp.bodyB = b.body;
-            sp.offsetAx = a.offsetX;
-            sp.offsetAz = a.offsetZ;
-            sp.offsetBx = b.offsetX;
-            sp.offsetBz = b.offsetZ;
-            sp.radiusSum = a.radius + b.radius;
-            sp.pair = uint32_t(pairCount);
-            sp.circles = !(flags & kHotBox);
-            sp.reports = (flags & kHotReports) != 0;
-            sp.touching = 0;
-            sp.near = 0;
+            FillSolverPair(solver[solidCount], a, b, flags, uint32_t(pairCount));
             solidCount += solid;
             pairs[pairCount] = {a.shape, b.shape, trigger};
             pairCount += trigger | solid;  // solid pairs of which nothing moves are dropped

@@ -306,6 +306,9 @@ class PhysicsWorld {
     int32_t PairCell(float v, float inverseCell) const;
     template <typename Visit>
     void QueryTable(const PairItem& item, int group, Visit&& visit) const;
+    // A solver pair for two overlapping items (a the lower shape), `flags` both of theirs.
+    static void FillSolverPair(SolverPair& sp, const PairItem& a, const PairItem& b, uint32_t flags,
+                               uint32_t pair);
     void TryPair(const PairItem& p, const PairItem& q);
     bool InTables(const ShapeHot& h) const;
     PairItem ItemOf(uint32_t shape, float widen) const;
