@@ -14,6 +14,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/world/ItemsCreator.h"
 #include "ui/HallScreens.h"
+#include "ui/MetaScreens.h"
 #include "ui/Screens.h"
 #include "ui/SkillScreens.h"
 
@@ -55,6 +56,8 @@ void GameScene::BuildCore(const Options& options) {
     RegisterScreens();
     // The skill offers, their banners and the chest reward.
     RegisterSkillScreens();
+    // Heroes, shop, ticket counter and the developer's panel.
+    RegisterMetaScreens();
     // Effects follow the hall's sound toggle (no game manager: nothing to play for).
     Quorva::AudioManager::SetCanPlaySound([] {
         GameManager* game = GameManager::Instance();
