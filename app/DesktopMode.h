@@ -14,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -45,6 +46,10 @@ struct DesktopOptions {
     // Exits once the first frame is on screen, printing the time since launch.
     bool exitAfterFirstFrame = false;
     bool fullscreen = false;
+    // Scripted presses for recordings: "Panel/Control@S" taps that control of that screen at
+    // S game seconds; opens are "Panel@S" (a screen by name, as the debug panel's key chord does).
+    std::vector<std::string> taps;
+    std::vector<std::string> opens;
 };
 
 class DesktopMode {

@@ -81,8 +81,8 @@ Basement* PlayerScene::BuildBasement() {
     engine::GameObject* socket = engine::GameObject::Create("BasementJellySocket", room->Transform());
     socket->Transform()->SetLocalPosition({0, 0.1f, 0});
     engine::GameObject* cameraObject = engine::GameObject::Create(Basement::kCameraName, room->Transform());
-    cameraObject->Transform()->SetLocalPosition({0, 1.3f, -4.2f});
-    cameraObject->Transform()->LookAt(root->Transform()->Position() + glm::vec3(0, 0.55f, 0));
+    cameraObject->Transform()->SetLocalPosition({0, 1.6f, -5.6f});
+    cameraObject->Transform()->LookAt(root->Transform()->Position() + glm::vec3(0, 0.6f, 0));
     auto* camera = cameraObject->AddComponent<engine::SceneCamera>();
     camera->camera.SetFieldOfView(30.0f);
     // Square like the picture that shows it; never the main view.
