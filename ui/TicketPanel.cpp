@@ -34,3 +34,8 @@ void TicketPanel::OnClose() {
 void TicketPanel::ShowCount() {
     if (TicketText) TicketText->SetText(std::to_string(SaveData::Ticket()));
 }
+
+void TicketPanel::OnDestroy() {
+    IsShowing = false;
+    engine::UIPanel::OnDestroy();
+}

@@ -28,6 +28,8 @@ class TicketPanel : public engine::UIPanel {
     engine::Text* TicketText = nullptr;
 
     void ShowCount();
+    // A counter that ends without closing (its runtime goes) is not showing either.
+    void OnDestroy() override;
 
   protected:
     void OnInit(engine::UIPanelData* data) override;
