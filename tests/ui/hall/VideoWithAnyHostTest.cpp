@@ -9,8 +9,10 @@
 #include "tests/ui/hall/HallFixture.h"
 #include "tests/ui/hall/VideoHostCases.h"
 #include "ui/DefeatPanel.h"
+#include "ui/MetaScreens.h"
 #include "ui/ResurrectPanel.h"
 #include "ui/ScreenActions.h"
+#include "ui/ShopPanel.h"
 #include "ui/StartPanel.h"
 #include "ui/VictoryPanel.h"
 
@@ -109,6 +111,26 @@ TEST_P(VideoWithAnyHostTest, TheRunEndsTriplingVideoAnswersAndContinueStillLeads
         Step();
         EXPECT_EQ(SaveData::Coin(), reward);
     }
+    EXPECT_TRUE(engine::UIKit::IsShowing<StartPanel>());
+}
+
+TEST_P(VideoWithAnyHostTest, TheShopsVideoAnswersAndTheShopStillCloses) {
+    RegisterMetaScreens();
+    StartProgram(0);
+    ASSERT_TRUE(Tap(engine::UIKit::GetPanel<StartPanel>(), "ShopButton"));
+    auto* shop = engine::UIKit::GetPanel<ShopPanel>();
+    ASSERT_NE(shop, nullptr);
+    ScriptNextVideo();
+    ASSERT_TRUE(Tap(shop, "ShopButton"));
+    WatchVideo();
+    EXPECT_FALSE(shop->VideoPlaying());
+    EXPECT_EQ(SaveData::Ticket(), Rewarded() ? 1 : 0);
+    if (!Rewarded()) {
+        EXPECT_EQ(LastToast(), ScreenActions::kAdNotReady);
+    }
+    ASSERT_TRUE(Tap(shop, "CloseButton"));
+    Step();
+    EXPECT_FALSE(engine::UIKit::IsOpen<ShopPanel>());
     EXPECT_TRUE(engine::UIKit::IsShowing<StartPanel>());
 }
 
