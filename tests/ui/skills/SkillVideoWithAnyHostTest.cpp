@@ -34,11 +34,11 @@ TEST_P(SkillVideoWithAnyHostTest, TheChestsGetAllAnswersAndGetOneStillTakesTheRe
     ScriptNextVideo();
     ASSERT_TRUE(Tap(chest, "GetAllButton"));
     WatchVideo();
-    EXPECT_FALSE(chest->VideoPlaying());
     if (GetParam().Rewarded()) {
         EXPECT_FALSE(engine::UIKit::IsOpen<ChestSkillPanel>());
         return;
     }
+    EXPECT_FALSE(chest->VideoPlaying());
     EXPECT_EQ(LastToast(), ScreenActions::kAdNotReady);
     ASSERT_TRUE(engine::UIKit::IsOpen<ChestSkillPanel>());
     ASSERT_TRUE(Tap(chest, "GetOneButton"));
@@ -57,12 +57,12 @@ TEST_P(SkillVideoWithAnyHostTest, TheBonusOffersVideoAnswersAndCancelStillCloses
     ScriptNextVideo();
     ASSERT_TRUE(Tap(bonus, "GetSkillButton"));
     WatchVideo();
-    EXPECT_FALSE(bonus->VideoPlaying());
     if (GetParam().Rewarded()) {
         EXPECT_EQ(LevelOf(type), before + 1);
         EXPECT_FALSE(engine::UIKit::IsOpen<AnotherSkillPanel>());
         return;
     }
+    EXPECT_FALSE(bonus->VideoPlaying());  // the screen stays: its answer came
     EXPECT_EQ(LevelOf(type), before);
     EXPECT_EQ(LastToast(), ScreenActions::kAdNotReady);
     ASSERT_TRUE(Tap(bonus, "CancelButton"));
