@@ -1,15 +1,12 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/log/Log.h"
+#include "engine/physics/Float4.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace engine {
 
@@ -39,58 +36,61 @@ void AssignGrowing(Vector& v, std::size_t count, const Value& value) {
     v.assign(count, value);
 }
 
-#if defined(__SSE2__)
-// x and z of four bodies (the first two floats of each record) as one register each, and back.
+// x and z of four bodies (the first two floats of each record), one Float4 each, and back.
 template <typename Body>
-inline void LoadXZ(Body* const* b, __m128& x, __m128& z) {
-    const __m128 p01 = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&b[0]->x)),
-                                    reinterpret_cast<const __m64*>(&b[1]->x));
-    const __m128 p23 = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&b[2]->x)),
-                                    reinterpret_cast<const __m64*>(&b[3]->x));
-    x = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
-    z = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+inline void LoadXZ(Body* const* b, Float4& x, Float4& z) {
+    const float* const p[4] = {&b[0]->x, &b[1]->x, &b[2]->x, &b[3]->x};
+    Float4::LoadPairs(p, x, z);
 }
 template <typename Body>
-inline void StoreXZ(Body* const* b, __m128 x, __m128 z) {
-    const __m128 lo = _mm_unpacklo_ps(x, z), hi = _mm_unpackhi_ps(x, z);
-    _mm_storel_pi(reinterpret_cast<__m64*>(&b[0]->x), lo);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(&b[1]->x), lo);
-    _mm_storel_pi(reinterpret_cast<__m64*>(&b[2]->x), hi);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(&b[3]->x), hi);
+inline void StoreXZ(Body* const* b, Float4 x, Float4 z) {
+    float* const p[4] = {&b[0]->x, &b[1]->x, &b[2]->x, &b[3]->x};
+    Float4::StorePairs(p, x, z);
 }
 
 // Four solver pairs side by side. Each record starts with its two body slots and the offsets
 // of its first shape, then the offsets of its second shape and the sum of the radii.
 struct FourPairs {
-    __m128i slotA, slotB;   // the body slots, for the check that no body appears twice
-    __m128 ax, az, bx, bz;  // where the bodies stand
-    __m128 dx, dz, d2;      // from the first centre to the second, and its square length
-    __m128 radiusSum;
+    Float4 slotA, slotB;    // the body slots (as bits), for the check that no body appears twice
+    Float4 ax, az, bx, bz;  // where the bodies stand
+    Float4 dx, dz, d2;      // from the first centre to the second, and its square length
+    Float4 radiusSum;
 };
 template <typename Record, typename Body>
 inline void GatherPairs(Record* const* sp, Body* bodies, Body** A, Body** B, FourPairs& f) {
-    __m128 l0 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[0]));
-    __m128 l1 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[1]));
-    __m128 l2 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[2]));
-    __m128 l3 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[3]));
-    _MM_TRANSPOSE4_PS(l0, l1, l2, l3);  // slots of a and b, offsets of a
-    __m128 h0 = _mm_loadu_ps(&sp[0]->offsetBx), h1 = _mm_loadu_ps(&sp[1]->offsetBx);
-    __m128 h2 = _mm_loadu_ps(&sp[2]->offsetBx), h3 = _mm_loadu_ps(&sp[3]->offsetBx);
-    _MM_TRANSPOSE4_PS(h0, h1, h2, h3);  // offsets of b, sum of the radii
-    f.slotA = _mm_castps_si128(l0);
-    f.slotB = _mm_castps_si128(l1);
+    Float4 l0 = Float4::Load(sp[0]), l1 = Float4::Load(sp[1]), l2 = Float4::Load(sp[2]),
+           l3 = Float4::Load(sp[3]);
+    Float4::Transpose(l0, l1, l2, l3);  // slots of a and b, offsets of a
+    Float4 h0 = Float4::Load(&sp[0]->offsetBx), h1 = Float4::Load(&sp[1]->offsetBx);
+    Float4 h2 = Float4::Load(&sp[2]->offsetBx), h3 = Float4::Load(&sp[3]->offsetBx);
+    Float4::Transpose(h0, h1, h2, h3);  // offsets of b, sum of the radii
+    f.slotA = l0;
+    f.slotB = l1;
     for (int lane = 0; lane < 4; ++lane) {
         A[lane] = &bodies[sp[lane]->bodyA];
         B[lane] = &bodies[sp[lane]->bodyB];
     }
     LoadXZ(A, f.ax, f.az);
     LoadXZ(B, f.bx, f.bz);
-    f.dx = _mm_sub_ps(_mm_add_ps(f.bx, h0), _mm_add_ps(f.ax, l2));
-    f.dz = _mm_sub_ps(_mm_add_ps(f.bz, h1), _mm_add_ps(f.az, l3));
-    f.d2 = _mm_add_ps(_mm_mul_ps(f.dx, f.dx), _mm_mul_ps(f.dz, f.dz));
+    f.dx = (f.bx + h0) - (f.ax + l2);
+    f.dz = (f.bz + h1) - (f.az + l3);
+    f.d2 = f.dx * f.dx + f.dz * f.dz;
     f.radiusSum = h2;
 }
-#endif
+
+// Whether any body slot appears twice among four pairs' eight.
+inline bool AnySlotTwice(Float4 a, Float4 b) {
+    const Float4 inA = Or(SameBits(a, a.Rotate<1>()), SameBits(a, a.Rotate<2>()));
+    const Float4 inB = Or(SameBits(b, b.Rotate<1>()), SameBits(b, b.Rotate<2>()));
+    const Float4 across =
+        Or(Or(SameBits(a, b.Rotate<1>()), SameBits(a, b.Rotate<2>())), SameBits(a, b.Rotate<3>()));
+    return Or(Or(inA, inB), across).Mask() != 0;
+}
+
+// Whether all four lanes are longer than the length below which a direction is made up.
+inline bool AllApart(Float4 d2) {
+    return Greater(d2, Float4::Splat(1e-12f)).Mask() == Float4::kAll;
+}
 
 inline void Prefetch(const void* address) {
 #if defined(__GNUC__)
@@ -1273,29 +1273,18 @@ void PhysicsWorld::BuildBatches(uint32_t kept) {
         }
         _batchWide[g] = wide;
         // Shares of a push: each weight over the pair's sum, nothing when neither body moves.
-#if defined(__SSE2__)
-        __m128 r0 = _mm_load_ps(&run[0].relX), r1 = _mm_load_ps(&run[1].relX);
-        __m128 r2 = _mm_load_ps(&run[2].relX), r3 = _mm_load_ps(&run[3].relX);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);  // relX, relZ, weight A, weight B
-        const __m128 sum = _mm_add_ps(r2, r3);
-        const __m128 inv =
-            _mm_and_ps(_mm_cmpgt_ps(sum, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), sum));
-        r2 = _mm_mul_ps(r2, inv);
-        r3 = _mm_mul_ps(r3, inv);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        _mm_store_ps(&run[0].relX, r0);
-        _mm_store_ps(&run[1].relX, r1);
-        _mm_store_ps(&run[2].relX, r2);
-        _mm_store_ps(&run[3].relX, r3);
-#else
-        for (int lane = 0; lane < 4; ++lane) {
-            BatchPair& bp = run[lane];
-            const float sum = bp.shareA + bp.shareB;
-            const float inv = sum > 0.0f ? 1.0f / sum : 0.0f;
-            bp.shareA *= inv;
-            bp.shareB *= inv;
-        }
-#endif
+        Float4 r0 = Float4::Load(&run[0].relX), r1 = Float4::Load(&run[1].relX);
+        Float4 r2 = Float4::Load(&run[2].relX), r3 = Float4::Load(&run[3].relX);
+        Float4::Transpose(r0, r1, r2, r3);  // relX, relZ, weight A, weight B
+        const Float4 sum = r2 + r3;
+        const Float4 inv = And(Greater(sum, Float4::Zero()), Float4::Splat(1.0f) / sum);
+        r2 = r2 * inv;
+        r3 = r3 * inv;
+        Float4::Transpose(r0, r1, r2, r3);
+        r0.Store(&run[0].relX);
+        r1.Store(&run[1].relX);
+        r2.Store(&run[2].relX);
+        r3.Store(&run[3].relX);
     }
 }
 
@@ -1388,7 +1377,6 @@ void PhysicsWorld::FirstPass() {
     };
     for (uint32_t i = 0; i < block; ++i) {
         uint32_t m = i;
-#if defined(__SSE2__)
         if constexpr (!Last) {
             for (; m + 3 * block < count; m += 4 * block) {
                 SolverPair* sp[4] = {pairs + m, pairs + m + block, pairs + m + 2 * block,
@@ -1402,49 +1390,32 @@ void PhysicsWorld::FirstPass() {
                 FourPairs f;
                 GatherPairs(sp, _solverBodies.data(), A, B, f);
                 // No body twice among the four (a shared immovable one also takes the slow way).
-                const __m128i ia = f.slotA, ib = f.slotB;
-                const __m128i r1a = _mm_shuffle_epi32(ia, 0x39), r2a = _mm_shuffle_epi32(ia, 0x4e);
-                const __m128i r1b = _mm_shuffle_epi32(ib, 0x39), r2b = _mm_shuffle_epi32(ib, 0x4e);
-                const __m128i r3b = _mm_shuffle_epi32(ib, 0x93);
-                __m128i same = _mm_or_si128(_mm_cmpeq_epi32(ia, r1a), _mm_cmpeq_epi32(ia, r2a));
-                same = _mm_or_si128(same, _mm_or_si128(_mm_cmpeq_epi32(ib, r1b), _mm_cmpeq_epi32(ib, r2b)));
-                same = _mm_or_si128(same, _mm_or_si128(_mm_cmpeq_epi32(ia, r1b), _mm_cmpeq_epi32(ia, r2b)));
-                same = _mm_or_si128(same, _mm_cmpeq_epi32(ia, r3b));
-                if (_mm_movemask_epi8(same) != 0 ||
-                    _mm_movemask_ps(_mm_cmpgt_ps(f.d2, _mm_set1_ps(1e-12f))) != 0xf) {
+                if (AnySlotTwice(f.slotA, f.slotB) || !AllApart(f.d2)) {
                     for (SolverPair* q : sp) one(*q);
                     continue;
                 }
-                __m128 ax = f.ax, az = f.az, bx = f.bx, bz = f.bz;
-                const __m128 dx = f.dx, dz = f.dz, d2 = f.d2, h2 = f.radiusSum;
-                const __m128 zero = _mm_setzero_ps();
-                const __m128 wa =
-                    _mm_set_ps(A[3]->inverseMass, A[2]->inverseMass, A[1]->inverseMass, A[0]->inverseMass);
-                const __m128 wb =
-                    _mm_set_ps(B[3]->inverseMass, B[2]->inverseMass, B[1]->inverseMass, B[0]->inverseMass);
-                const __m128 sum = _mm_add_ps(wa, wb);
-                const __m128 d = _mm_sqrt_ps(d2);
-                const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), d);
-                const __m128 nx = _mm_mul_ps(dx, inv), nz = _mm_mul_ps(dz, inv);
-                const __m128 distance = _mm_sub_ps(d, h2);
-                const int touching = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_set1_ps(_contactOffset)));
-                const int near = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_set1_ps(_pairMargin)));
-                const __m128 push = _mm_and_ps(_mm_cmpgt_ps(sum, zero),
-                                               _mm_div_ps(_mm_max_ps(_mm_sub_ps(zero, distance), zero), sum));
-                const __m128 px = _mm_mul_ps(nx, push), pz = _mm_mul_ps(nz, push);
-                ax = _mm_sub_ps(ax, _mm_mul_ps(px, wa));
-                az = _mm_sub_ps(az, _mm_mul_ps(pz, wa));
-                bx = _mm_add_ps(bx, _mm_mul_ps(px, wb));
-                bz = _mm_add_ps(bz, _mm_mul_ps(pz, wb));
-                StoreXZ(A, ax, az);
-                StoreXZ(B, bx, bz);
+                const Float4 zero = Float4::Zero();
+                const Float4 wa =
+                    Float4::Lanes(A[0]->inverseMass, A[1]->inverseMass, A[2]->inverseMass, A[3]->inverseMass);
+                const Float4 wb =
+                    Float4::Lanes(B[0]->inverseMass, B[1]->inverseMass, B[2]->inverseMass, B[3]->inverseMass);
+                const Float4 sum = wa + wb;
+                const Float4 d = Sqrt(f.d2);
+                const Float4 inv = Float4::Splat(1.0f) / d;
+                const Float4 nx = f.dx * inv, nz = f.dz * inv;
+                const Float4 distance = d - f.radiusSum;
+                const int touching = Less(distance, Float4::Splat(_contactOffset)).Mask();
+                const int near = Less(distance, Float4::Splat(_pairMargin)).Mask();
+                const Float4 push = And(Greater(sum, zero), Max(zero - distance, zero) / sum);
+                const Float4 px = nx * push, pz = nz * push;
+                StoreXZ(A, f.ax - px * wa, f.az - pz * wa);
+                StoreXZ(B, f.bx + px * wb, f.bz + pz * wb);
                 for (int lane = 0; lane < 4; ++lane) {
                     sp[lane]->touching = (touching >> lane) & 1;
                     sp[lane]->near = (near >> lane) & 1;
                 }
             }
         }
-#endif
         for (; m < count; m += block) one(pairs[m]);
     }
 }
@@ -1507,81 +1478,73 @@ void PhysicsWorld::SolveBatches(const BatchPair* batches, const uint8_t* wide, s
     SolverBody* bodies = _solverBodies.data();
     for (size_t g = 0; g < runs; ++g) {
         const BatchPair* run = batches + g * 4;
-#if defined(__SSE2__)
         if (wide[g]) {
             SolverBody* A[4] = {bodies + run[0].bodyA, bodies + run[1].bodyA, bodies + run[2].bodyA,
                                 bodies + run[3].bodyA};
             SolverBody* B[4] = {bodies + run[0].bodyB, bodies + run[1].bodyB, bodies + run[2].bodyB,
                                 bodies + run[3].bodyB};
-            // x, z (and for the last pass vx, vz) of four bodies, one register per field.
-            __m128 ax, az, avx, avz, bx, bz, bvx, bvz;
+            // x, z (and for the last pass vx, vz) of four bodies, one Float4 per field.
+            Float4 ax, az, avx, avz, bx, bz, bvx, bvz;
             if constexpr (Last) {
-                ax = _mm_loadu_ps(&A[0]->x), az = _mm_loadu_ps(&A[1]->x);
-                avx = _mm_loadu_ps(&A[2]->x), avz = _mm_loadu_ps(&A[3]->x);
-                _MM_TRANSPOSE4_PS(ax, az, avx, avz);
-                bx = _mm_loadu_ps(&B[0]->x), bz = _mm_loadu_ps(&B[1]->x);
-                bvx = _mm_loadu_ps(&B[2]->x), bvz = _mm_loadu_ps(&B[3]->x);
-                _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
+                ax = Float4::Load(&A[0]->x), az = Float4::Load(&A[1]->x);
+                avx = Float4::Load(&A[2]->x), avz = Float4::Load(&A[3]->x);
+                Float4::Transpose(ax, az, avx, avz);
+                bx = Float4::Load(&B[0]->x), bz = Float4::Load(&B[1]->x);
+                bvx = Float4::Load(&B[2]->x), bvz = Float4::Load(&B[3]->x);
+                Float4::Transpose(bx, bz, bvx, bvz);
             } else {
                 LoadXZ(A, ax, az);
                 LoadXZ(B, bx, bz);
             }
             // The pairs' own fields: (bodies, pair, radii) and (offsets, shares).
-            __m128 l0 = _mm_load_ps(reinterpret_cast<const float*>(&run[0])),
-                   l1 = _mm_load_ps(reinterpret_cast<const float*>(&run[1])),
-                   l2 = _mm_load_ps(reinterpret_cast<const float*>(&run[2])),
-                   l3 = _mm_load_ps(reinterpret_cast<const float*>(&run[3]));
-            _MM_TRANSPOSE4_PS(l0, l1, l2, l3);  // l2: pair bits, l3: sum of the radii
-            __m128 relX = _mm_load_ps(&run[0].relX), relZ = _mm_load_ps(&run[1].relX);
-            __m128 sa = _mm_load_ps(&run[2].relX), sb = _mm_load_ps(&run[3].relX);
-            _MM_TRANSPOSE4_PS(relX, relZ, sa, sb);
-            const __m128 dx = _mm_add_ps(_mm_sub_ps(bx, ax), relX);
-            const __m128 dz = _mm_add_ps(_mm_sub_ps(bz, az), relZ);
-            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
-            if (_mm_movemask_ps(_mm_cmpgt_ps(d2, _mm_set1_ps(1e-12f))) == 0xf) {
-                const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+            Float4 l0 = Float4::Load(&run[0]), l1 = Float4::Load(&run[1]);
+            Float4 l2 = Float4::Load(&run[2]), l3 = Float4::Load(&run[3]);
+            Float4::Transpose(l0, l1, l2, l3);  // l2: pair bits, l3: sum of the radii
+            Float4 relX = Float4::Load(&run[0].relX), relZ = Float4::Load(&run[1].relX);
+            Float4 sa = Float4::Load(&run[2].relX), sb = Float4::Load(&run[3].relX);
+            Float4::Transpose(relX, relZ, sa, sb);
+            const Float4 dx = (bx - ax) + relX;
+            const Float4 dz = (bz - az) + relZ;
+            const Float4 d2 = dx * dx + dz * dz;
+            if (AllApart(d2)) {
+                const Float4 zero = Float4::Zero(), one = Float4::Splat(1.0f);
                 if constexpr (Shock) {
-                    const __m128i bits = _mm_castps_si128(l2);
-                    const __m128i holdA = _mm_set1_epi32(int32_t(kBatchHoldA));
-                    const __m128i holdB = _mm_set1_epi32(int32_t(kBatchHoldB));
-                    const __m128 hA = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(bits, holdA), holdA));
-                    const __m128 hB = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(bits, holdB), holdB));
-                    const __m128 held = _mm_or_ps(hA, hB);
-                    sa = _mm_or_ps(_mm_and_ps(hB, one), _mm_andnot_ps(held, sa));
-                    sb = _mm_or_ps(_mm_and_ps(hA, one), _mm_andnot_ps(held, sb));
+                    // A held body takes no share of the push, its partner all of it.
+                    const Float4 holdA = HasBits(l2, kBatchHoldA), holdB = HasBits(l2, kBatchHoldB);
+                    const Float4 held = Or(holdA, holdB);
+                    sa = Or(And(holdB, one), AndNot(held, sa));
+                    sb = Or(And(holdA, one), AndNot(held, sb));
                 }
-                const __m128 d = _mm_sqrt_ps(d2);
-                const __m128 inv = _mm_div_ps(one, d);
-                const __m128 nx = _mm_mul_ps(dx, inv), nz = _mm_mul_ps(dz, inv);
-                const __m128 distance = _mm_sub_ps(d, l3);
-                const __m128 push = _mm_max_ps(_mm_sub_ps(zero, distance), zero);
-                const __m128 px = _mm_mul_ps(nx, push), pz = _mm_mul_ps(nz, push);
-                ax = _mm_sub_ps(ax, _mm_mul_ps(px, sa));
-                az = _mm_sub_ps(az, _mm_mul_ps(pz, sa));
-                bx = _mm_add_ps(bx, _mm_mul_ps(px, sb));
-                bz = _mm_add_ps(bz, _mm_mul_ps(pz, sb));
+                const Float4 d = Sqrt(d2);
+                const Float4 inv = one / d;
+                const Float4 nx = dx * inv, nz = dz * inv;
+                const Float4 distance = d - l3;
+                const Float4 push = Max(zero - distance, zero);
+                const Float4 px = nx * push, pz = nz * push;
+                ax = ax - px * sa;
+                az = az - pz * sa;
+                bx = bx + px * sb;
+                bz = bz + pz * sb;
                 if constexpr (Last) {
-                    const __m128 touching = _mm_cmplt_ps(distance, _mm_set1_ps(_contactOffset));
-                    const __m128 along = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(bvx, avx), nx),
-                                                    _mm_mul_ps(_mm_sub_ps(bvz, avz), nz));
-                    const __m128 j = _mm_and_ps(touching, _mm_sub_ps(zero, _mm_min_ps(along, zero)));
-                    const __m128 jx = _mm_mul_ps(nx, j), jz = _mm_mul_ps(nz, j);
-                    avx = _mm_sub_ps(avx, _mm_mul_ps(jx, sa));
-                    avz = _mm_sub_ps(avz, _mm_mul_ps(jz, sa));
-                    bvx = _mm_add_ps(bvx, _mm_mul_ps(jx, sb));
-                    bvz = _mm_add_ps(bvz, _mm_mul_ps(jz, sb));
-                }
-                if constexpr (Last) {
-                    _MM_TRANSPOSE4_PS(ax, az, avx, avz);
-                    _mm_storeu_ps(&A[0]->x, ax);
-                    _mm_storeu_ps(&A[1]->x, az);
-                    _mm_storeu_ps(&A[2]->x, avx);
-                    _mm_storeu_ps(&A[3]->x, avz);
-                    _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
-                    _mm_storeu_ps(&B[0]->x, bx);
-                    _mm_storeu_ps(&B[1]->x, bz);
-                    _mm_storeu_ps(&B[2]->x, bvx);
-                    _mm_storeu_ps(&B[3]->x, bvz);
+                    // Touching bodies stop closing in on each other.
+                    const Float4 touching = Less(distance, Float4::Splat(_contactOffset));
+                    const Float4 along = (bvx - avx) * nx + (bvz - avz) * nz;
+                    const Float4 j = And(touching, zero - Min(along, zero));
+                    const Float4 jx = nx * j, jz = nz * j;
+                    avx = avx - jx * sa;
+                    avz = avz - jz * sa;
+                    bvx = bvx + jx * sb;
+                    bvz = bvz + jz * sb;
+                    Float4::Transpose(ax, az, avx, avz);
+                    ax.Store(&A[0]->x);
+                    az.Store(&A[1]->x);
+                    avx.Store(&A[2]->x);
+                    avz.Store(&A[3]->x);
+                    Float4::Transpose(bx, bz, bvx, bvz);
+                    bx.Store(&B[0]->x);
+                    bz.Store(&B[1]->x);
+                    bvx.Store(&B[2]->x);
+                    bvz.Store(&B[3]->x);
                 } else {
                     StoreXZ(A, ax, az);
                     StoreXZ(B, bx, bz);
@@ -1589,7 +1552,6 @@ void PhysicsWorld::SolveBatches(const BatchPair* batches, const uint8_t* wide, s
                 continue;
             }
         }
-#endif
         for (int lane = 0; lane < 4; ++lane)
             SolveOne<Shock, Last>(bodies[run[lane].bodyA], bodies[run[lane].bodyB], run[lane]);
     }
@@ -1710,7 +1672,6 @@ void PhysicsWorld::UpdateContacts() {
         touching += (distance < _contactOffset) & sp.reports;
     };
     size_t next = 0;
-#if defined(__SSE2__)
     // Four pairs of circles at a time, by the same arithmetic.
     for (; next + 4 <= _solver.size(); next += 4) {
         const SolverPair* sp = _solver.data() + next;
@@ -1725,19 +1686,18 @@ void PhysicsWorld::UpdateContacts() {
         const SolverBody* B[4];
         FourPairs f;
         GatherPairs(four, static_cast<const SolverBody*>(_solverBodies.data()), A, B, f);
-        if (_mm_movemask_ps(_mm_cmpgt_ps(f.d2, _mm_set1_ps(1e-12f))) != 0xf) {
+        if (!AllApart(f.d2)) {
             for (int lane = 0; lane < 4; ++lane) one(sp[lane]);
             continue;
         }
-        const __m128 distance = _mm_sub_ps(_mm_sqrt_ps(f.d2), f.radiusSum);
-        const int touch = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_set1_ps(_contactOffset)));
+        const Float4 distance = Sqrt(f.d2) - f.radiusSum;
+        const int touch = Less(distance, Float4::Splat(_contactOffset)).Mask();
         for (int lane = 0; lane < 4; ++lane) {
             const Pair& pair = _pairs[sp[lane].pair];
             _touchSolid[touching] = uint64_t(pair.a) << 32 | pair.b;
             touching += ((touch >> lane) & 1) & sp[lane].reports;
         }
     }
-#endif
     for (; next < _solver.size(); ++next) one(_solver[next]);
     _touchSolid.resize(touching);
     for (const Pair& pair : _pairs) {
