@@ -1622,37 +1622,12 @@ PhysicsWorld::ShapeState PhysicsWorld::CurrentState(uint32_t index) const {
     return st;
 }
 
-void PhysicsWorld::SortKeys(std::vector<uint64_t>& keys) {
-    // Radix sort on the bits the keys can use: each half is below the shape count.
-    if (keys.size() < 64) {
-        std::sort(keys.begin(), keys.end());
-        return;
-    }
-    const uint32_t bits = uint32_t(std::bit_width(uint32_t(_shapes.size())));
-    auto compact = [bits](uint64_t k) { return ((k >> 32) << bits) | (k & 0xffffffffu); };
-    // As few passes of at most 12 bits as cover both halves (two up to 4,096 shapes).
-    const uint32_t passes = (2 * bits + 11) / 12;
-    const uint32_t digit = (2 * bits + passes - 1) / passes;
-    const uint64_t mask = (uint64_t(1) << digit) - 1;
-    _keyScratch.resize(keys.size());
-    _radixCount.resize((size_t(1) << digit) + 1);
-    for (uint32_t shift = 0; shift < 2 * bits; shift += digit) {
-        std::fill(_radixCount.begin(), _radixCount.end(), 0u);
-        uint32_t* count = _radixCount.data();
-        for (const uint64_t k : keys) ++count[((compact(k) >> shift) & mask) + 1];
-        if (count[((compact(keys[0]) >> shift) & mask) + 1] == keys.size()) continue;
-        for (size_t d = 1; d < _radixCount.size(); ++d) count[d] += count[d - 1];
-        for (const uint64_t k : keys) _keyScratch[count[(compact(k) >> shift) & mask]++] = k;
-        keys.swap(_keyScratch);
-    }
-}
-
-void PhysicsWorld::UpdateContacts() {
-    // Touching pairs of this step, as sorted keys (a << 32 | b), merged with the last step's
-    // to find what began and what ended.
+void PhysicsWorld::FindTouchingPairs() {
     // Written out and counted without a branch: about a third of a crowd's pairs are apart.
-    _touchTrigger.clear();
-    _touchSolid.resize(_solver.size());
+    std::vector<uint64_t>& touchTrigger = _contacts.TouchingTriggers();
+    std::vector<uint64_t>& touchSolid = _contacts.TouchingSolids();
+    touchTrigger.clear();
+    touchSolid.resize(_solver.size());
     size_t touching = 0;
     auto one = [&](const SolverPair& sp) {
         if (!sp.reports) return;
@@ -1668,7 +1643,7 @@ void PhysicsWorld::UpdateContacts() {
         } else {
             distance = Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance;
         }
-        _touchSolid[touching] = uint64_t(pair.a) << 32 | pair.b;
+        touchSolid[touching] = ContactTracker::Key(pair.a, pair.b);
         touching += (distance < _contactOffset) & sp.reports;
     };
     size_t next = 0;
@@ -1694,152 +1669,80 @@ void PhysicsWorld::UpdateContacts() {
         const int touch = Less(distance, Float4::Splat(_contactOffset)).Mask();
         for (int lane = 0; lane < 4; ++lane) {
             const Pair& pair = _pairs[sp[lane].pair];
-            _touchSolid[touching] = uint64_t(pair.a) << 32 | pair.b;
+            touchSolid[touching] = ContactTracker::Key(pair.a, pair.b);
             touching += ((touch >> lane) & 1) & sp[lane].reports;
         }
     }
     for (; next < _solver.size(); ++next) one(_solver[next]);
-    _touchSolid.resize(touching);
+    touchSolid.resize(touching);
     for (const Pair& pair : _pairs) {
         if (!pair.trigger) continue;
         if (Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance <= 0.0f)
-            _touchTrigger.push_back(uint64_t(pair.a) << 32 | pair.b);
+            touchTrigger.push_back(ContactTracker::Key(pair.a, pair.b));
     }
-    SortKeys(_touchTrigger);
+}
 
-    auto enter = [&](uint64_t key, bool trigger) {
-        const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
-        const Shape& sa = _shapes[a];
-        const Shape& sb = _shapes[b];
-        const ShapeState stA = CurrentState(a), stB = CurrentState(b);
-        const Separation sep = Separate(stA, stB, a, b);
-        PhysicsEvent e;
-        e.type = trigger ? PhysicsEventType::TriggerEnter : PhysicsEventType::CollisionEnter;
-        e.a = IdOf(a);
-        e.b = IdOf(b);
-        e.userA = sa.def.userData;
-        e.userB = sb.def.userData;
-        const float y = (std::max(stA.yMin, stB.yMin) + std::min(stA.yMax, stB.yMax)) * 0.5f;
-        e.point = {sep.px, y, sep.pz};
-        e.normal = {sep.nx, 0.0f, sep.nz};
-        const glm::vec3 va = sa.body != kNone ? _bodies[sa.body].velocity : glm::vec3(0.0f);
-        const glm::vec3 vb = sb.body != kNone ? _bodies[sb.body].velocity : glm::vec3(0.0f);
-        e.relativeVelocity = vb - va;
-        _events.push_back(e);
-    };
-    // Contacts of shapes removed or disabled since the last step ended then (their trigger
-    // exits went out at once); a pair touching again begins again.
-    auto dropped = [&](uint64_t key) {
-        return !_dropped.empty() && (_droppedMark[uint32_t(key >> 32)] || _droppedMark[uint32_t(key)]);
-    };
-    // Enters in key order for both kinds, then the trigger exits in key order.
-    _exits.clear();
-    auto merge = [&](const std::vector<uint64_t>& now, const std::vector<uint64_t>& before, bool trigger) {
-        size_t i = 0, j = 0;
-        while (i < now.size() || j < before.size()) {
-            if (j < before.size() && dropped(before[j])) {
-                ++j;
-            } else if (j == before.size() || (i < now.size() && now[i] < before[j])) {
-                enter(now[i++], trigger);
-            } else if (i == now.size() || before[j] < now[i]) {
-                if (trigger) _exits.push_back(before[j]);
-                ++j;
-            } else {
-                ++i;
-                ++j;
-            }
-        }
-    };
-    merge(_touchTrigger, _triggerContacts, true);
-    // Solid pairs: a pair began if the set of the last step's touching pairs lacks it. Only the
-    // few that began are sorted.
-    _solidEnters.clear();
-    const uint64_t* table = _solidSet.data();
-    const uint32_t tableMask = uint32_t(_solidSet.size()) - 1;
-    for (const uint64_t key : _touchSolid) {
-        uint32_t slot = SetSlot(key, tableMask);
-        while (table[slot] != key && table[slot] != 0) slot = (slot + 1) & tableMask;
-        if (table[slot] != key || dropped(key)) _solidEnters.push_back(key);
-    }
-    std::sort(_solidEnters.begin(), _solidEnters.end());
+void PhysicsWorld::UpdateContacts() {
+    FindTouchingPairs();
+    _contacts.Compare(uint32_t(_shapes.size()));
+    for (const uint64_t key : _contacts.TriggerEnters()) PushEnter(key, true);
     // The shape records of a few pairs ahead are fetched early: the records of a big world do
     // not stay in the caches, and each begin reads both of its shapes and bodies.
+    const std::vector<uint64_t>& begins = _contacts.SolidBegins();
     constexpr size_t kAhead = 4;
     auto fetch = [&](uint64_t key) {
-        for (const uint32_t shape : {uint32_t(key >> 32), uint32_t(key)}) {
+        for (const uint32_t shape : {ContactTracker::First(key), ContactTracker::Second(key)}) {
             const Shape& sh = _shapes[shape];
             Prefetch(&sh);
             Prefetch(reinterpret_cast<const char*>(&sh) + sizeof(Shape) - 1);
             if (sh.body != kNone) Prefetch(&_bodies[sh.body]);
         }
     };
-    for (size_t k = 0; k < std::min(kAhead, _solidEnters.size()); ++k) fetch(_solidEnters[k]);
-    for (size_t k = 0; k < _solidEnters.size(); ++k) {
-        if (k + kAhead < _solidEnters.size()) fetch(_solidEnters[k + kAhead]);
-        enter(_solidEnters[k], false);
+    for (size_t k = 0; k < std::min(kAhead, begins.size()); ++k) fetch(begins[k]);
+    for (size_t k = 0; k < begins.size(); ++k) {
+        if (k + kAhead < begins.size()) fetch(begins[k + kAhead]);
+        PushEnter(begins[k], false);
     }
-    for (const uint64_t key : _exits) {
-        const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
-        PhysicsEvent e;
-        e.type = PhysicsEventType::TriggerExit;
-        e.a = IdOf(a);
-        e.b = IdOf(b);
-        e.userA = _shapes[a].def.userData;
-        e.userB = _shapes[b].def.userData;
-        _events.push_back(e);
-    }
-    _triggerContacts.swap(_touchTrigger);
-    // This step's solid contacts replace the last step's in the set (kept at most a quarter full
-    // so that nearly every look-up ends at its first slot).
-    for (const uint32_t slot : _solidSlots) _solidSet[slot] = 0;
-    if (_solidSet.size() < 4 * _touchSolid.size()) _solidSet.assign(std::bit_ceil(4 * _touchSolid.size()), 0);
-    _solidSlots.resize(_touchSolid.size());
-    const uint32_t mask = uint32_t(_solidSet.size()) - 1;
-    for (size_t k = 0; k < _touchSolid.size(); ++k) {
-        const uint64_t key = _touchSolid[k];
-        uint32_t slot = SetSlot(key, mask);
-        while (_solidSet[slot] != 0) slot = (slot + 1) & mask;
-        _solidSet[slot] = key;
-        _solidSlots[k] = slot;
-    }
-    for (const uint32_t shape : _dropped) _droppedMark[shape] = 0;
-    _dropped.clear();
+    for (const uint64_t key : _contacts.TriggerExits()) PushExit(key);
+}
+
+void PhysicsWorld::PushEnter(uint64_t key, bool trigger) {
+    const uint32_t a = ContactTracker::First(key), b = ContactTracker::Second(key);
+    const Shape& sa = _shapes[a];
+    const Shape& sb = _shapes[b];
+    const ShapeState stA = CurrentState(a), stB = CurrentState(b);
+    const Separation sep = Separate(stA, stB, a, b);
+    PhysicsEvent e;
+    e.type = trigger ? PhysicsEventType::TriggerEnter : PhysicsEventType::CollisionEnter;
+    e.a = IdOf(a);
+    e.b = IdOf(b);
+    e.userA = sa.def.userData;
+    e.userB = sb.def.userData;
+    const float y = (std::max(stA.yMin, stB.yMin) + std::min(stA.yMax, stB.yMax)) * 0.5f;
+    e.point = {sep.px, y, sep.pz};
+    e.normal = {sep.nx, 0.0f, sep.nz};
+    const glm::vec3 va = sa.body != kNone ? _bodies[sa.body].velocity : glm::vec3(0.0f);
+    const glm::vec3 vb = sb.body != kNone ? _bodies[sb.body].velocity : glm::vec3(0.0f);
+    e.relativeVelocity = vb - va;
+    _events.push_back(e);
+}
+
+void PhysicsWorld::PushExit(uint64_t key) {
+    const uint32_t a = ContactTracker::First(key), b = ContactTracker::Second(key);
+    PhysicsEvent e;
+    e.type = PhysicsEventType::TriggerExit;
+    e.a = IdOf(a);
+    e.b = IdOf(b);
+    e.userA = _shapes[a].def.userData;
+    e.userB = _shapes[b].def.userData;
+    _events.push_back(e);
 }
 
 void PhysicsWorld::DropContacts(uint32_t shape) {
     // Trigger contacts end here with their exits; solid ones end silently, at the next step.
-    size_t kept = 0;
-    for (size_t k = 0; k < _triggerContacts.size(); ++k) {
-        const uint64_t key = _triggerContacts[k];
-        const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
-        if (a != shape && b != shape) {
-            _triggerContacts[kept++] = key;
-            continue;
-        }
-        PhysicsEvent e;
-        e.type = PhysicsEventType::TriggerExit;
-        e.a = IdOf(a);
-        e.b = IdOf(b);
-        e.userA = _shapes[a].def.userData;
-        e.userB = _shapes[b].def.userData;
-        _events.push_back(e);
-    }
-    _triggerContacts.resize(kept);
-    if (_droppedMark.size() < _shapes.size()) _droppedMark.resize(_shapes.size(), 0);
-    if (!_droppedMark[shape]) {
-        _droppedMark[shape] = 1;
-        _dropped.push_back(shape);
-    }
-}
-
-size_t PhysicsWorld::ContactCount() const {
-    if (_dropped.empty()) return _triggerContacts.size() + _solidSlots.size();
-    size_t n = _triggerContacts.size();
-    for (const uint32_t slot : _solidSlots) {
-        const uint64_t key = _solidSet[slot];
-        n += !(_droppedMark[uint32_t(key >> 32)] || _droppedMark[uint32_t(key)]);
-    }
-    return n;
+    _droppedExits.clear();
+    _contacts.Drop(shape, _droppedExits);
+    for (const uint64_t key : _droppedExits) PushExit(key);
 }
 
 // ---------------------------------------------------------------- queries

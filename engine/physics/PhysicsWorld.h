@@ -17,6 +17,7 @@
 //      collision-begin events, in a deterministic order, appended to Events().
 // Removing or disabling a shape that touches others appends its exit events at once.
 // Nothing is allocated per step once the arrays have grown to the scene's size.
+#include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/SpatialGrid.h"
 
@@ -118,7 +119,7 @@ class PhysicsWorld {
     size_t BodyCount() const { return _bodies.size() - _freeBodies.size(); }
     size_t ShapeCount() const { return _shapes.size() - _freeShapes.size(); }
     // Touching pairs of the last step, less those of shapes removed or disabled since.
-    size_t ContactCount() const;
+    size_t ContactCount() const { return _contacts.ContactCount(); }
     // Pairs the last step examined (boxes within the pair margin), and the solid ones of them.
     // With a kept list these include the skin's pairs and the slots of pairs that ended.
     size_t CandidatePairCount() const { return _pairs.size(); }
@@ -235,7 +236,10 @@ class PhysicsWorld {
     void SolvePass();
     template <bool Shock, bool Last>
     void SolveOne(SolverBody& ba, SolverBody& bb, const BatchPair& bp);
+    void FindTouchingPairs();
     void UpdateContacts();
+    void PushEnter(uint64_t key, bool trigger);
+    void PushExit(uint64_t key);
 
     static Separation Separate(const ShapeState& a, const ShapeState& b, uint32_t ia, uint32_t ib);
     static bool VerticalOverlap(const ShapeState& a, const ShapeState& b) {
@@ -255,7 +259,6 @@ class PhysicsWorld {
 
     void DropContacts(uint32_t shape);
     ShapeState CurrentState(uint32_t index) const;
-    void SortKeys(std::vector<uint64_t>& keys);
 
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
     int _solverIterations = 4;
@@ -272,19 +275,9 @@ class PhysicsWorld {
     std::vector<Shape> _shapes;
     std::vector<ShapeHot> _hot;  // parallel to _shapes
     std::vector<uint32_t> _freeShapes;
-    // Touching trigger pairs as sorted keys (a << 32 | b); this step's touching solid pairs and
-    // those that began.
-    std::vector<uint64_t> _triggerContacts, _touchTrigger, _touchSolid, _solidEnters, _keyScratch, _exits;
-    // The last step's touching solid pairs: an open-addressed set of keys (0 marks a free slot,
-    // no key is 0 as a < b), and the slot of each.
-    std::vector<uint64_t> _solidSet = std::vector<uint64_t>(64, 0);
-    std::vector<uint32_t> _solidSlots;
-    static uint32_t SetSlot(uint64_t key, uint32_t mask) {
-        return uint32_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-    }
-    // Shapes whose contacts were dropped since the last step.
-    std::vector<uint32_t> _dropped, _radixCount;
-    std::vector<uint8_t> _droppedMark;
+    // Begins and ends of contacts between steps; the trigger exits of a shape just dropped.
+    ContactTracker _contacts;
+    std::vector<uint64_t> _droppedExits;
 
     // The step's own broad phase. Each layer in use gets a table of cells sized to its
     // largest small shape, and every small shape is counted-sorted once into the cell of its
