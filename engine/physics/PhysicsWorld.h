@@ -17,9 +17,11 @@
 //      collision-begin events, in a deterministic order, appended to Events().
 // Removing or disabling a shape that touches others appends its exit events at once.
 // Nothing is allocated per step once the arrays have grown to the scene's size.
+#include "engine/physics/ContactSolver.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/SpatialGrid.h"
+#include "engine/physics/StepRecords.h"
 
 #include <cstdint>
 #include <vector>
@@ -144,14 +146,6 @@ class PhysicsWorld {
         bool alive = false, useGravity = true, hasTarget = false;
     };
 
-    // Derived each step from the definition and the body.
-    struct ShapeState {
-        float cx = 0, cz = 0, yMin = 0, yMax = 0;
-        float radius = 0;                        // circle radius (spheres, capsules)
-        float hx = 0, hz = 0, cos = 1, sin = 0;  // box half extents and turn
-        bool box = false;
-    };
-
     // What the pair search and the solver read per shape, kept apart from the definitions
     // so that a step streams small records; refreshed when a shape changes.
     struct ShapeHot {
@@ -163,45 +157,18 @@ class PhysicsWorld {
     };
     static constexpr uint8_t kHotLive = 1, kHotTrigger = 2, kHotBox = 4, kHotReports = 16;
 
+    using ShapeState = physics_step::ShapeState;
+    using Separation = physics_step::Separation;
+    using Pair = physics_step::Pair;
+    using SolverPair = physics_step::SolverPair;
+    using SolverBody = physics_step::SolverBody;
+
     struct Shape {
         PhysicsShapeDef def;
         ShapeState state;
         uint32_t body = kNone;
         uint32_t generation = 0;
         bool alive = false;
-    };
-
-    // Pairs and solver pairs are written in place after the arrays grew, so growing them
-    // leaves the new records uninitialised instead of clearing them first.
-    struct Pair {
-        uint32_t a, b;
-        bool trigger;
-        Pair() {}
-        Pair(uint32_t a_, uint32_t b_, bool trigger_) : a(a_), b(b_), trigger(trigger_) {}
-    };
-
-    // The solver's compact copy of a solid pair: slots in _solverBodies (the last slot stands
-    // for "no body": fixed, weight 0), offsets, and for two circles the sum of the radii.
-    struct SolverPair {
-        SolverPair() {}
-        uint32_t bodyA, bodyB;
-        float offsetAx, offsetAz, offsetBx, offsetBz;
-        float radiusSum;
-        uint32_t pair : 28;
-        uint32_t reports : 1;  // one of the shapes reports collision begins: its contact is followed
-        uint32_t circles : 1;
-        uint32_t touching : 1;
-        uint32_t near : 1;  // after the first pass, within the pair margin: solved further
-    };
-    struct SolverBody {
-        float x, z, vx, vz, inverseMass, y;
-        uint32_t level;
-    };
-
-    struct Separation {
-        float distance;  // negative: penetration depth
-        float nx, nz;    // from a to b
-        float px, pz;    // contact point
     };
 
     Body* GetBody(PhysicsBodyId id) {
@@ -224,24 +191,14 @@ class PhysicsWorld {
     void BuildPairTables();
     void CollectPairs();
     void SolveSeparation();
-    void OrderPairsByLevel();
-    template <bool Last>
-    void FirstPass();
-    void BuildBatches(uint32_t kept);
-    void BuildFreshBatches();
-    struct BatchPair;
-    template <bool Shock, bool Last>
-    void SolveBatches(const BatchPair* batches, const uint8_t* wide, size_t runs);
-    template <bool Shock, bool Last>
-    void SolvePass();
-    template <bool Shock, bool Last>
-    void SolveOne(SolverBody& ba, SolverBody& bb, const BatchPair& bp);
     void FindTouchingPairs();
     void UpdateContacts();
     void PushEnter(uint64_t key, bool trigger);
     void PushExit(uint64_t key);
 
     static Separation Separate(const ShapeState& a, const ShapeState& b, uint32_t ia, uint32_t ib);
+    // The solver's callback for box pairs: Separate for the shapes of a pair at given centres.
+    static Separation SeparatePair(const void* world, uint32_t pair, float ax, float az, float bx, float bz);
     static bool VerticalOverlap(const ShapeState& a, const ShapeState& b) {
         // Strict: a body standing on a surface (sharing only the boundary) does not touch it.
         return a.yMin < b.yMax && b.yMin < a.yMax;
@@ -324,29 +281,7 @@ class PhysicsWorld {
     std::vector<uint8_t> _gridGroups;
     std::vector<Pair> _pairs;
     std::vector<SolverPair> _solver;
-    // The later passes' pairs in their order, in runs of four: bodies, the pair (with flags
-    // for a box taking part and for the body a holding pass keeps still), the sum of the radii,
-    // the offset of b's shape from a's beyond their bodies, and each body's share of a push.
-    struct alignas(32) BatchPair {
-        uint32_t bodyA, bodyB, pair;
-        float radiusSum, relX, relZ, shareA, shareB;
-    };
-    static constexpr uint32_t kBatchBoxes = 1u << 31, kBatchHoldA = 1u << 30, kBatchHoldB = 1u << 29,
-                              kBatchPairMask = kBatchHoldB - 1;
-    std::vector<BatchPair> _batches, _freshBatches;
-    std::vector<uint8_t> _batchWide, _freshWide;  // four circle pairs, no movable body twice
-    std::vector<uint32_t> _batchStamp;
-    struct LevelCut {
-        uint32_t block = 1, quotient = 0, remainder = 0;
-        uint64_t inverse = 0;  // 2^40 / block + 1: m / block as one multiplication
-    };
-    std::vector<LevelCut> _levelCuts;
-    uint32_t _batchVisit = 0;
-    std::vector<SolverBody> _solverBodies;
-    // The solver's contact depth of each body from the immovable ones, kept between steps.
-    static constexpr uint32_t kMaxLevel = 1023, kVisitStride = 8;
-    std::vector<uint32_t> _bodyLevel, _levelCount, _levelStart;
-    std::vector<uint16_t> _pairLevel;
+    ContactSolver _solverStage;
     std::vector<uint32_t> _visitStamp;  // per shape, for query de-duplication
     uint32_t _visit = 0;
 
@@ -357,11 +292,9 @@ class PhysicsWorld {
     // where it stood at the build and its shapes in the tables. A pair that ends early keeps
     // its slots, made harmless.
     bool _listStale = true;
-    uint64_t _listRebuilds = 0, _batchedList = 0;
-    static constexpr uint32_t kReorderSteps = 3;
-    uint32_t _stepsSinceOrder = 0;
+    uint64_t _listRebuilds = 0;
     uint32_t _keptPairs = 0, _keptSolver = 0, _listBodies = 0, _freshLimit = 0;
-    std::vector<uint32_t> _shapePairStart, _shapePairs, _shapePartners, _pairSolver, _solverFlat, _itemOf;
+    std::vector<uint32_t> _shapePairStart, _shapePairs, _shapePartners, _pairSolver, _itemOf;
     std::vector<uint32_t> _bodyShapeStart, _bodyShapes, _freshShapes;
     std::vector<uint8_t> _leftList, _strayed, _freshMark, _bodyLeft;
     static constexpr uint8_t kBodyStrayed = 1, kBodyCleared = 2;  // _bodyLeft: 0 in the tables
