@@ -7,6 +7,20 @@
 
 namespace engine::physics_step {
 
+constexpr uint32_t kNoIndex = UINT32_MAX;
+
+// What the pair search reads per shape, kept apart from the definitions so that a step streams
+// small records; refreshed when a shape changes. Static shapes keep their world centre in the
+// offset.
+struct ShapeHot {
+    uint32_t body = kNoIndex;
+    uint8_t layer = 0;
+    uint8_t flags = 0;  // kHotLive | kHotTrigger | kHotBox | kHotReports
+    float offsetX = 0, offsetY = 0, offsetZ = 0;
+    float radius = 0, halfY = 0, extentX = 0, extentZ = 0;
+};
+constexpr uint8_t kHotLive = 1, kHotTrigger = 2, kHotBox = 4, kHotReports = 16;
+
 // Derived each step from a shape's definition and its body.
 struct ShapeState {
     float cx = 0, cz = 0, yMin = 0, yMax = 0;
