@@ -9,15 +9,38 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 #ifdef GLOBBIT_HAVE_BOX2D
 #include <box2d/box2d.h>
 #endif
+
+// Every allocation of the process is counted, so that the run shows how many a step makes once
+// the crowd has formed (the world's arrays have grown by then: the target is none).
+std::atomic<uint64_t> gAllocations{0};
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+// The replacements pair malloc with free; GCC sees only the library forms' names.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -136,15 +159,20 @@ void RunSteps(benchmark::State& state, int engineId) {
     StepTimes& times = gTimes[{engineId, n}];
     const long enters0 = scene.enters, exits0 = scene.exits;
     const uint64_t rebuilds0 = Rebuilds(scene);
+    uint64_t allocations = 0;
     for (auto _ : state) {
+        const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
         const auto t0 = std::chrono::steady_clock::now();
         scene.Step();
         const auto t1 = std::chrono::steady_clock::now();
+        allocations += gAllocations.load(std::memory_order_relaxed) - a0;
         const double seconds = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(seconds);
         times.ms.push_back(seconds * 1000.0);
     }
     const long enters = scene.enters - enters0, exits = scene.exits - exits0;
+    state.counters["allocs/step"] =
+        benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
     times.enters += enters;
     times.exits += exits;
     state.counters["enters/step"] = benchmark::Counter(double(enters), benchmark::Counter::kAvgIterations);
