@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
     DesktopMode::AddOptions(app, desktopOptions);
     CLI11_PARSE(app, argc, argv);
 
+    // The file keeps the whole record; the console only what needs a person's attention.
+    engine::Log::SetConsoleLevel(settings.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     if (scenario)
         return RunScenarioCommand(settings.seed.value_or(RunScenarioOptions{}.seed),
                                   static_cast<float>(settings.seconds), settings.frameDt);
@@ -129,8 +131,6 @@ int main(int argc, char** argv) {
         engine::DataPaths::SetDataDir(dir);
         engine::DataPaths::SetStateDir(dir);
     }
-    // The file keeps the whole record; the console only what needs a person's attention.
-    engine::Log::SetConsoleLevel(settings.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     engine::Log::Init((engine::DataPaths::StateDir() / "globbit.log").string());
     engine::Log::Debug("{0}--->{1}", "main", "packaged data: " + engine::AssetRoots::Origin());
 
