@@ -33,9 +33,11 @@ grep -q "^Exec=\"$work/first/bin/globbit\" --window$" "$work/first/share/applica
 # Relocate: the folder it was installed to is gone.
 mv "$work/first" "$work/moved"
 prefix="$work/moved"
+# The programs' constant data must not name the trees (debug information may: it is not read).
 for program in globbit globbit-backend; do
+  objcopy -O binary --only-section=.rodata "$prefix/bin/$program" "$work/$program.rodata"
   for tree in "$build" "$source"; do
-    if grep -aqF "$tree" "$prefix/bin/$program"; then fail "$program names the build path $tree"; fi
+    if grep -aqF "$tree" "$work/$program.rodata"; then fail "$program names the build path $tree"; fi
   done
 done
 
