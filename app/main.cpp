@@ -2,7 +2,8 @@
 // then the frame loop, headless (the default) or in a window.
 //
 //   globbit [--headless | --window] [--host none|sim] [--server local|china|foreign]
-//           [--data-dir DIR] [--assets DIR] [--seed N] [--seconds N] [--frame-dt S] [--chapter N]
+//           [--data-dir DIR] [--assets DIR] [--settings FILE] [--language en|zh] [--verbose]
+//           [--seed N] [--seconds N] [--frame-dt S] [--chapter N]
 //   globbit --scenario [--seed N] [--seconds N] [--frame-dt S]   (the scripted run's report)
 #include <CLI/CLI.hpp>
 
@@ -19,6 +20,7 @@
 
 #include "app/DesktopMode.h"
 #include "app/Scenario.h"
+#include "engine/assets/AssetRoots.h"
 #include "engine/core/Runtime.h"
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
@@ -26,10 +28,13 @@
 #include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/random/Random.h"
+#include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/DataPaths.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/SaveStore.h"
+#include "framework/SystemLanguage.h"
+#include "framework/Utils.h"
 #include "framework/backend/Constant.h"
 #include "game/core/SaveData.h"
 #include "game/data/DataFile.h"
@@ -52,6 +57,9 @@ struct Settings {
     std::string server = "local";
     std::string dataDir;
     std::string assetsDir;
+    std::string settingsFile;  // empty: $GLOBBIT_SETTINGS, else the shipped file
+    std::string language;      // empty: the system's
+    bool verbose = false;
     std::optional<std::uint64_t> seed;
     double seconds = 0;  // 0: until stopped
     float frameDt = 1.0f / 60.0f;
@@ -86,6 +94,13 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", settings.dataDir, "Folder for the save and preference stores and the log");
     app.add_option("--assets", settings.assetsDir, "Folder of the packaged data files (Configs.json)")
         ->check(CLI::ExistingDirectory);
+    app.add_option("--settings", settings.settingsFile,
+                   "Service settings file (backend URLs, application key); default $GLOBBIT_SETTINGS, "
+                   "else the shipped settings/service.json");
+    app.add_option("--language", settings.language, "Language of the texts: en or zh (default: the system's)")
+        ->check(CLI::IsMember({"en", "zh"}));
+    app.add_flag("--verbose", settings.verbose,
+                 "Show every log line on the console (default: warnings and errors; the log file keeps all)");
     app.add_option("--seed", settings.seed, "Seed of the gameplay random source");
     app.add_option("--seconds", settings.seconds,
                    "Stop after this many seconds of frames (0: run until stopped)")
@@ -102,6 +117,8 @@ int main(int argc, char** argv) {
     DesktopMode::AddOptions(app, desktopOptions);
     CLI11_PARSE(app, argc, argv);
 
+    // The file keeps the whole record; the console only what needs a person's attention.
+    engine::Log::SetConsoleLevel(settings.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     if (scenario)
         return RunScenarioCommand(settings.seed.value_or(RunScenarioOptions{}.seed),
                                   static_cast<float>(settings.seconds), settings.frameDt);
@@ -115,15 +132,24 @@ int main(int argc, char** argv) {
         engine::DataPaths::SetStateDir(dir);
     }
     engine::Log::Init((engine::DataPaths::StateDir() / "globbit.log").string());
+    engine::Log::Debug("{0}--->{1}", "main", "packaged data: " + engine::AssetRoots::Origin());
 
     if (!settings.assetsDir.empty()) DataFile::SetFolder(std::filesystem::absolute(settings.assetsDir));
 
     // Packaging faults stop the game here, before the first frame, never later in play.
-    std::vector<std::string> problems = Constant::Load();
+    std::vector<std::string> problems = Constant::Load(Constant::ChooseSettingsPath(settings.settingsFile));
     for (const auto& problem : GetData::Validate()) problems.push_back(problem);
     for (const auto& problem : problems) std::fprintf(stderr, "globbit: %s\n", problem.c_str());
     if (!problems.empty()) return 2;
     // Loading the tables logged their row counts.
+
+    Constant::GameLanguage = settings.language.empty()
+                                 ? Quorva::Utils::GetLanguageType(Quorva::DeviceLanguage())
+                             : settings.language == "zh" ? GetData::kChinese
+                                                         : "En";
+    engine::Log::Debug("{0}--->{1}", "main", "language " + Constant::GameLanguage);
+    // The fonts load on first draw; they bake the characters of every text, in both languages.
+    engine::Font::SetFallback(engine::Font::DefaultFallbackPath(), GetData::TextCharacters());
 
     const std::uint64_t seed = settings.seed ? *settings.seed : std::random_device{}();
     engine::Random::Seed(seed);

@@ -11,7 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev sqlite3
   libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
-  xvfb xauth fonts-comfortaa fonts-dejavu-core imagemagick librsvg2-bin
+  xvfb xauth fonts-comfortaa fonts-dejavu-core fonts-wqy-microhei imagemagick librsvg2-bin
 )
 
 missing=()

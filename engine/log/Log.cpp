@@ -14,6 +14,8 @@ namespace {
 struct LogState {
     std::shared_ptr<spdlog::logger> logger;
     LogLevel level = LogLevel::Debug;
+    LogLevel consoleLevel = LogLevel::Debug;
+    std::shared_ptr<spdlog::sinks::sink> console;
     std::array<std::string, 3> last;
     std::array<int, 3> counts{};
 };
@@ -35,6 +37,8 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 
 std::shared_ptr<spdlog::logger> ConsoleLogger() {
     auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    console->set_level(ToSpd(State().consoleLevel));
+    State().console = console;
     auto logger = std::make_shared<spdlog::logger>("globbit", console);
     logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
     return logger;
@@ -68,6 +72,12 @@ void Log::SetLevel(LogLevel level) {
 }
 
 LogLevel Log::Level() { return State().level; }
+
+void Log::SetConsoleLevel(LogLevel level) {
+    auto& state = State();
+    state.consoleLevel = level;
+    if (state.console) state.console->set_level(ToSpd(level));
+}
 
 void Log::Write(LogLevel level, std::string_view line) {
     auto& state = State();

@@ -42,7 +42,8 @@ class ProgramStartTest : public ::testing::Test {
     static fs::path Program() { return fs::path(GLOBBIT_BUILD_DIR) / "app" / "globbit"; }
 
     Outcome Run(const std::string& arguments) {
-        const std::string command = Program().string() + " " + arguments + " 2>&1";
+        // The checks read the debug record, which the console shows only when verbose.
+        const std::string command = Program().string() + " --verbose " + arguments + " 2>&1";
         Outcome outcome;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return outcome;
