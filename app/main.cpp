@@ -17,8 +17,11 @@
 #include <random>
 #include <string>
 
+#include "app/Autopilot.h"
 #include "app/DesktopMode.h"
+#include "app/Replay.h"
 #include "app/Scenario.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
@@ -34,7 +37,10 @@
 #include "game/core/SaveData.h"
 #include "game/data/DataFile.h"
 #include "game/data/GetData.h"
+#include "game/player/FloatingJoystick.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/PlayerActions.h"
+#include "game/scene/ReplayRecorder.h"
 #include "game/scene/RunScenario.h"
 #include "game/scene/ServicesScene.h"
 
@@ -64,10 +70,18 @@ long long FramesFor(const Settings& settings) {
                : -1;
 }
 
-int RunHeadless(engine::Runtime& runtime, const Settings& settings) {
+// --start-run and --autopilot play a run headless as they do in the window.
+int RunHeadless(engine::Runtime& runtime, const Settings& settings, const DesktopOptions& play) {
     const long long frames = FramesFor(settings);
-    for (long long frame = 0; (frames < 0 || frame < frames) && !g_stop; ++frame)
+    Autopilot autopilot(play.autopilotLoopSeconds, play.autopilotMove);
+    engine::GameObject* stickObject = engine::GameObject::Find(FloatingJoystick::kObjectName);
+    FloatingJoystick* stick = stickObject ? stickObject->GetComponent<FloatingJoystick>() : nullptr;
+    for (long long frame = 0; (frames < 0 || frame < frames) && !g_stop; ++frame) {
+        if (play.startRun && frame == 1) PlayerActions::PressStart();
+        if (play.autopilot && stick)
+            autopilot.BeforeStep(stick->Stick(), double(frame) * settings.frameDt, settings.frameDt);
         runtime.Step(settings.frameDt);
+    }
     return 0;
 }
 
@@ -98,6 +112,11 @@ int main(int argc, char** argv) {
     bool scenario = false;
     app.add_flag("--scenario", scenario,
                  "Play the scripted run headless and print its report (--seed, --seconds, --frame-dt)");
+    // Replays: every session is recorded into the data folder's replays/ (see ReplayRecorder).
+    std::string replayFile;
+    app.add_option("--replay", replayFile,
+                   "Play a recorded session (a file in the data folder's replays/) and compare its report")
+        ->check(CLI::ExistingFile);
     DesktopOptions desktopOptions;
     DesktopMode::AddOptions(app, desktopOptions);
     CLI11_PARSE(app, argc, argv);
@@ -124,6 +143,15 @@ int main(int argc, char** argv) {
     for (const auto& problem : problems) std::fprintf(stderr, "globbit: %s\n", problem.c_str());
     if (!problems.empty()) return 2;
     // Loading the tables logged their row counts.
+
+    if (!replayFile.empty()) {
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
+        const int replayed = RunReplayCommand(replayFile, settings.window, desktopOptions, g_stop);
+        engine::SaveStore::CloseDefault();
+        engine::PreferenceStore::CloseDefault();
+        return replayed;
+    }
 
     const std::uint64_t seed = settings.seed ? *settings.seed : std::random_device{}();
     engine::Random::Seed(seed);
@@ -167,9 +195,10 @@ int main(int argc, char** argv) {
         runtime.AddSystem(&http);
         ServicesScene services;
         services.Build(&http);
+        ReplayRecorder recorder(runtime, ReplayRecorder::NewFilePath(), seed, settings.host);
 
         result = desktop ? desktop->Run(runtime, settings.seconds, settings.frameDt, g_stop)
-                         : RunHeadless(runtime, settings);
+                         : RunHeadless(runtime, settings, desktopOptions);
         runtime.RemoveSystem(&http);
         runtime.RemoveSystem(&host);
     }
