@@ -334,7 +334,14 @@ void ReplayFile::RestorePrefs(const std::vector<ReplayStoreValue>& values) {
     }
 }
 
-bool ReplayFile::Write(const std::filesystem::path& path) const {
+bool ReplayFile::Write(const std::filesystem::path& path, std::string* failure) const {
+    auto fail = [&](const std::string& why) {
+        if (failure)
+            *failure = why;
+        else
+            engine::Log::Error("{0}--->{1}", "ReplayFile.Write", why);
+        return false;
+    };
     std::string text;
     text.reserve(64 + frames.size() * 8);
     text += fmt::format("globbit-replay {0}\n", kFormat);
@@ -393,24 +400,17 @@ bool ReplayFile::Write(const std::filesystem::path& path) const {
     std::error_code error;
     if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path(), error);
     const std::filesystem::path partial = path.string() + ".partial";
-    gzFile out = gzopen(partial.string().c_str(), "wb9");
-    if (!out) {
-        engine::Log::Error("{0}--->{1}--->{2}", "ReplayFile.Write", "cannot write", partial.string());
-        return false;
-    }
+    gzFile out = gzopen(partial.string().c_str(), "wb6");
+    if (!out) return fail("cannot write " + partial.string());
     const bool written =
         gzwrite(out, text.data(), static_cast<unsigned>(text.size())) == static_cast<int>(text.size());
     const bool closed = gzclose(out) == Z_OK;
     if (!written || !closed) {
-        engine::Log::Error("{0}--->{1}--->{2}", "ReplayFile.Write", "writing failed", partial.string());
         std::filesystem::remove(partial, error);
-        return false;
+        return fail("writing failed: " + partial.string());
     }
     std::filesystem::rename(partial, path, error);
-    if (error) {
-        engine::Log::Error("{0}--->{1}--->{2}", "ReplayFile.Write", "cannot rename", error.message());
-        return false;
-    }
+    if (error) return fail("cannot rename the file: " + error.message());
     return true;
 }
 

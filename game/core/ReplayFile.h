@@ -67,7 +67,9 @@ struct ReplayFile {
 
     // False with a reason when the file cannot be read or is not a replay of this format.
     static bool Read(const std::filesystem::path& path, ReplayFile& out, std::string& error);
-    bool Write(const std::filesystem::path& path) const;
+    // False with the reason in `error` (logged here when no `error` is given: a worker thread
+    // passes one and leaves the logging to the main thread).
+    bool Write(const std::filesystem::path& path, std::string* error = nullptr) const;
 
     // This program's build and data, as a recording would name them.
     static std::string ThisBuild();

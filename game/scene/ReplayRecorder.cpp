@@ -124,11 +124,29 @@ void ReplayRecorder::EndOfFrame() {
     _inFrame = false;
     if (_writeDue) {
         _writeDue = false;
-        Write(false);
+        WriteInBackground();
     }
 }
 
+void ReplayRecorder::WaitForWriter() {
+    if (!_writer.valid()) return;
+    const std::string failure = _writer.get();
+    if (!failure.empty()) engine::Log::Error("{0}--->{1}", "ReplayRecorder", failure);
+}
+
+void ReplayRecorder::WriteInBackground() {
+    WaitForWriter();
+    _file.complete = false;
+    _file.report = _report.Lines();
+    _writer = std::async(std::launch::async, [copy = _file, path = _path] {
+        std::string failure;
+        copy.Write(path, &failure);
+        return failure;
+    });
+}
+
 bool ReplayRecorder::Write(bool complete) {
+    WaitForWriter();
     _file.complete = complete;
     _file.report = complete ? _report.Finish() : _report.Lines();
     const bool written = _file.Write(_path);

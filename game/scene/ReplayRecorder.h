@@ -10,6 +10,7 @@
 //     ReplayRecorder recorder(runtime, ReplayRecorder::NewFilePath(), seed, "none");
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "engine/core/EngineSystem.h"
@@ -43,7 +44,7 @@ class ReplayRecorder : public engine::EngineSystem {
 
     const std::filesystem::path& File() const { return _path; }
     const ReplayFile& Recording() const { return _file; }
-    // Writes what has been recorded so far (complete: the session is over).
+    // Writes what has been recorded so far (complete: the session is over), waiting for it.
     bool Write(bool complete);
 
     void PreFrame() override;
@@ -52,6 +53,10 @@ class ReplayRecorder : public engine::EngineSystem {
 
   private:
     void Detach();
+    // At a run's end the file is packed and written on a worker (a ten-minute session takes
+    // about 0.1 s), from a copy, so the end screen does not stall; the next write waits for it.
+    void WriteInBackground();
+    void WaitForWriter();
 
     engine::Runtime* _runtime;
     std::filesystem::path _path;
@@ -63,4 +68,5 @@ class ReplayRecorder : public engine::EngineSystem {
     std::int64_t _clockMs = 0;
     engine::Ref<FloatingJoystick> _joystick;
     engine::Ref<Quorva::TimeManager> _frameworkClock;
+    std::future<std::string> _writer;  // the failure, "" when written
 };
