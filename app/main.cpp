@@ -4,6 +4,7 @@
 //   globbit [--headless | --window] [--host none|sim] [--server local|china|foreign]
 //           [--data-dir DIR] [--assets DIR] [--seed N] [--seconds N] [--frame-dt S] [--chapter N]
 //   globbit --scenario [--seed N] [--seconds N] [--frame-dt S]   (the scripted run's report)
+//   globbit --replay FILE [--window]   (a recorded session played back and compared)
 #include <CLI/CLI.hpp>
 
 #include <atomic>
