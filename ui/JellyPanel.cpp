@@ -175,6 +175,8 @@ void JellyPanel::UpdataView() {
     }
     SetShown(NULLText, jelly->Property.empty());
 
+    // The level note belongs to the upgrade button: a locked hero has neither.
+    SetShown(NoteText, model->JellyLevel.Value() > 0);
     if (model->JellyLevel.Value() <= 0) {
         SetShown(UnlockButton, true);
         SetShown(UpgradeButton, false);

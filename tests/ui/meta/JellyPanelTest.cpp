@@ -93,6 +93,7 @@ TEST_F(JellyPanelTest, ALockedHeroHasNoSelectButtonAndTheArrowsStopAtTheEnds) {
     ASSERT_NE(heroes, nullptr);
     EXPECT_FALSE(Active(heroes, "SelectButton"));
     EXPECT_FALSE(Active(heroes, "UpgradeButton"));
+    EXPECT_FALSE(Active(heroes, "NoteText"));
     EXPECT_TRUE(Active(heroes, "UnlockButton"));
     EXPECT_FALSE(heroes->Find<engine::Button>("ChangeButtonR")->Interactable());
     ASSERT_TRUE(Tap(heroes, "ChangeButtonR"));
