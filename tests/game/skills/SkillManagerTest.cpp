@@ -46,12 +46,13 @@ TEST_F(SkillManagerTest, FirstOfferHoldsThreeDifferentActivesLockedByChapter) {
     }
 }
 
-// 1,000 seeded runs' offers in each of chapters 1 to 3: the first offer of a run and the one after
-// it. Every active kind turns up once its chapter allows it, and no rule is broken on the way.
+// 1,000 seeded runs' offers in each of the chapters 1 to 3 as the player counts them (saved
+// chapters 0 to 2): the first offer of a run and the one after it. Every active kind turns up once its
+// chapter allows it, and no rule is broken on the way.
 TEST_F(SkillManagerTest, ThousandOffersPerChapterShowEveryUnlockedActiveKind) {
     MakeSkills();
     engine::GameObject* owned = engine::GameObject::Create("Owned");
-    for (int chapter = 1; chapter <= 3; ++chapter) {
+    for (int chapter = 0; chapter <= 2; ++chapter) {
         SaveData::SetChapter(chapter);
         engine::Random::Seed(static_cast<std::uint64_t>(1000 + chapter));
         std::map<int, int> first, later;
@@ -73,7 +74,8 @@ TEST_F(SkillManagerTest, ThousandOffersPerChapterShowEveryUnlockedActiveKind) {
         EXPECT_EQ(first.count(kind(SkillsType::StickyAura)), 0u);
         EXPECT_EQ(first.count(kind(SkillsType::BlackHole)), 0u);
         for (int type = 0; type < kind(SkillsTypes::kFirstPassive); ++type) {
-            const bool locked = type == kind(SkillsType::JellyShock) && chapter < 2;
+            const bool locked = (type == kind(SkillsType::JellyShock) && chapter < 2) ||
+                                (type == kind(SkillsType::RocketBarrage) && chapter < 1);
             EXPECT_EQ(first.count(type) + later.count(type) > 0, !locked)
                 << "type " << type << ", chapter " << chapter;
             if (!locked) {
