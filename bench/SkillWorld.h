@@ -68,10 +68,11 @@ class SkillWorld {
         if (!ok) return;
         _damage =
             engine::TypeEventSystem::Global().Register<DamageTextEvent>([this](const DamageTextEvent& e) {
+                // The number is sent before the hit points fall: what is left is what can be lost.
                 float dealt = e.damage;
                 if (const engine::Transform* t = e.target.get())
                     if (const auto* enemy = t->GameObject()->GetComponent<EnemyController>())
-                        dealt += std::min(enemy->HitPoint, 0.0f);  // the overkill is no damage
+                        dealt = std::min(dealt, std::max(enemy->HitPoint, 0.0f));
                 damage += dealt;
             });
         player->PlayerDie.Add([this] {

@@ -2,6 +2,8 @@
 // around a circling hero (streams stopped, the hero untouchable), first without skills, then
 // with a level-10 black hole, tornado and meteorite firing and four extra copies on the hero.
 // Reports the median milliseconds of one frame over 600 frames after 30 s of warm-up.
+// The enemies cannot die (10^9 hit points), so both runs keep the same 2,000: kills would add
+// gems, pooling and new enemies on the ring, the crowd's cost rather than the skills'.
 //
 //   skill_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -45,6 +47,9 @@ void BM_SkillFrame(benchmark::State& state) {
     int made = 0;
     auto topUp = [&] {
         while (world.game->AllEnenmyList.size() < 2000) world.spawner->CreateEnemy(made++ % 6);
+        for (const auto& e : world.game->AllEnenmyList)
+            if (engine::GameObject* object = e.get())
+                if (auto* enemy = object->GetComponent<EnemyController>()) enemy->HitPoint = 1e9f;
     };
     for (int i = 0; i < 1800; ++i) {
         topUp();

@@ -191,13 +191,20 @@ void ProjectileView::DrawShock() {
         s.life = 0.35f;
         renderer.GetParticles().Burst(at + glm::vec3(0, 0.5f, 0), s);
     }
-    // Two rings racing out to the blast's edge, the outer one fading first.
+    // Two rings racing out to the blast's edge in the first 0.35 s, then standing there, the
+    // inner one shrinking back, until the shock ends.
     const float t = std::clamp(shock->timer / 0.35f, 0.0f, 1.0f);
     const float eased = 1.0f - (1.0f - t) * (1.0f - t);
+    const float settle =
+        std::clamp((shock->timer - 0.35f) / (JellyShockBullet::kLifeSeconds - 0.35f), 0.0f, 1.0f);
     renderer.DrawMesh(WorldView::Current()->RingMesh(), RingAt({at.x, 0.25f, at.z}, reach * eased),
                       kShockColour);
-    renderer.DrawMesh(WorldView::Current()->RingMesh(), RingAt({at.x, 0.6f, at.z}, reach * eased * 0.8f),
+    renderer.DrawMesh(WorldView::Current()->RingMesh(),
+                      RingAt({at.x, 0.6f, at.z}, reach * eased * (0.8f - 0.4f * settle)),
                       kShockColour * glm::vec4(0.8f, 0.9f, 1.0f, 1.0f));
+    renderer.DrawMesh(engine::Renderer::kSphere,
+                      At({at.x, 0.05f, at.z}, glm::vec3(reach * 2.0f * eased, 0.04f, reach * 2.0f * eased)),
+                      kShockColour * glm::vec4(0.7f, 0.9f, 0.9f, 1.0f) * (1.0f - 0.3f * settle));
 }
 
 void ProjectileView::DrawComet() {

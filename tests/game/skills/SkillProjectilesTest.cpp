@@ -178,6 +178,7 @@ TEST_F(ProjectileTest, BlackHoleHoldsDrainsAndReleasesButLetsBossesThrough) {
     EXPECT_FLOAT_EQ(boss->HitPoint, bossHitPoints);
     // Let go: it stands up and walks at the hero again.
     EXPECT_FALSE(caught->isAttract);
+    EXPECT_FALSE(caught->GetComponent<engine::Rigidbody>()->IsKinematic()) << "held bodies are kinematic";
     EXPECT_NEAR(glm::dot(caught->Transform()->Rotation() * glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)), 1.0f,
                 1e-3f);
     caught->EnemyRunSpeed = 2.0f;
