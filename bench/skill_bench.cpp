@@ -25,9 +25,12 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Argument: 0 without skills, 1 with the three skills at level 10 and four copies.
+// Argument: 0 without skills, 1 with the three skills at level 10 and four copies; 2, 3 and 4
+// with only the black hole, the tornado or the meteorite (and the copies), to see which costs.
 void BM_SkillFrame(benchmark::State& state) {
-    const bool withSkills = state.range(0) != 0;
+    const int arm = static_cast<int>(state.range(0));
+    const bool withSkills = arm != 0;
+    const auto fires = [arm](int only) { return arm == 1 || arm == only; };
     SkillWorld world(0, ToInt(SkillsType::BlackHole), 4242);
     if (!world.ok) {
         state.SkipWithError("the scene could not be built");
@@ -38,9 +41,9 @@ void BM_SkillFrame(benchmark::State& state) {
     world.spawner->OnFinshGame();
     if (withSkills) {
         for (int i = 0; i < 10; ++i) {
-            world.skills->MakeSkillEffective(ToInt(SkillsType::BlackHole));
-            world.skills->MakeSkillEffective(ToInt(SkillsType::Tornado));
-            world.skills->MakeSkillEffective(ToInt(SkillsType::Meteorite));
+            if (fires(2)) world.skills->MakeSkillEffective(ToInt(SkillsType::BlackHole));
+            if (fires(3)) world.skills->MakeSkillEffective(ToInt(SkillsType::Tornado));
+            if (fires(4)) world.skills->MakeSkillEffective(ToInt(SkillsType::Meteorite));
         }
         world.player->ThePlayeroon->SkillCpoies += 4.0f;
     }
@@ -68,7 +71,7 @@ void BM_SkillFrame(benchmark::State& state) {
     state.counters["live"] = static_cast<double>(world.game->AllEnenmyList.size());
     state.counters["kills"] = world.game->Kills;
 }
-BENCHMARK(BM_SkillFrame)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkillFrame)->DenseRange(0, 4)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
