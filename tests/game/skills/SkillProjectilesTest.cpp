@@ -87,7 +87,7 @@ TEST_F(ProjectileTest, MeteoriteIsSilentWhileFallingThenHitsOncePerEntry) {
     EnemyController* under = StillEnemy({0, 0, 6}, 1000.0f);
     EnemyController* walker = StillEnemy({8, 0, 6}, 1000.0f);
     Hits hits;
-    engine::GameObject* meteor = Shoot("Meteorite", {0, 0, 6}, row);
+    engine::Ref<engine::GameObject> meteor = Shoot("Meteorite", {0, 0, 6}, row);
     Seconds(0.75f);
     EXPECT_EQ(hits.Of(under), 0) << "nothing is hurt before the impact";
     Seconds(0.25f);
@@ -103,7 +103,7 @@ TEST_F(ProjectileTest, MeteoriteIsSilentWhileFallingThenHitsOncePerEntry) {
     EXPECT_EQ(hits.Of(walker), 2);
     EXPECT_EQ(hits.Of(under), 1) << "staying inside is no new entry";
     Seconds(2.0f);  // past 3.8 s: the meteorite is gone
-    EXPECT_EQ(meteor->GetComponent<MeteoriteBullet>(), nullptr);
+    EXPECT_EQ(meteor.get(), nullptr);
 }
 
 TEST_F(ProjectileTest, MeteoritesFallEveryShortenedIntervalAndOnlyOnEnemiesOnScreen) {
