@@ -104,6 +104,21 @@ bool BackendServer::OpenListener() {
         response.status = answer->httpStatus;
         response.set_content(answer->body, "text/plain");
     });
+    const auto page = [this](const httplib::Request& request, httplib::Response& response) {
+        const EventsView view = Events(request.get_param_value("event"), request.get_param_value("user"));
+        response.set_header("Cache-Control", "no-store");
+        // Only what the page itself carries runs: no external assets, no framing elsewhere.
+        response.set_header("Content-Security-Policy",
+                            "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
+                            "connect-src 'self'; frame-ancestors 'none'");
+        response.set_header("X-Content-Type-Options", "nosniff");
+        if (request.path == "/events.json") {
+            response.set_content(EventsPage::Json(view), "application/json");
+        } else {
+            response.set_content(EventsPage::Html(view), "text/html; charset=utf-8");
+        }
+    };
+    for (const char* path : {"/", "/events", "/events.json"}) listener->Get(path, page);
     const int port = listener->Bind(_bindAddress, _port);
     if (port < 0) {
         engine::Log::Error("{0}--->{1}", "BackendServer::Start",
@@ -193,6 +208,19 @@ int64_t BackendServer::RepeatCount() const {
     return _repeatCount;
 }
 
+EventsView BackendServer::Events(const std::string& event, const std::string& user) const {
+    EventsView view;
+    view.eventFilter = event;
+    view.userFilter = user;
+    view.nowMs = NowMs();
+    view.reports = _store.Latest(EventsPage::kRows, event, user);
+    view.lastHour = _store.CountsSince(view.nowMs - 3600 * 1000);
+    view.lastDay = _store.CountsSince(view.nowMs - 24 * 3600 * 1000);
+    std::lock_guard lock(_refusalMutex);
+    view.refusals.assign(_refusals.begin(), _refusals.end());
+    return view;
+}
+
 void BackendServer::WaitDelay() {
     const int delay = _delayMs;
     if (delay <= 0) return;
@@ -224,6 +252,11 @@ BackendAnswer BackendServer::Answer(const std::string& api, const std::string& b
     const CheckedRequest checked = RequestCheck::Check(api, body, sign, _settings.appKey, NowMs() / 1000);
     if (!checked.Accepted()) {
         ++_refusedCount;
+        {
+            std::lock_guard lock(_refusalMutex);
+            _refusals.push_front({NowMs(), checked.refusalCode, checked.refusal});
+            if (_refusals.size() > kRecentRefusals) _refusals.pop_back();
+        }
         return Refusal(checked.refusalCode, checked.refusal);
     }
     if (api == kConfigApi) {

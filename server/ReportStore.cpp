@@ -24,6 +24,8 @@ constexpr const char* kSchema =
 // Stores made before the key existed gain the column (the ALTER fails harmlessly when it is
 // there). NULL keys are distinct in a unique index: reports without a key never collide.
 constexpr const char* kKeyColumn = "ALTER TABLE reports ADD COLUMN idempotency_key TEXT";
+// The events page reads the newest rows and the counts of the last hour and day.
+constexpr const char* kArrivedIndex = "CREATE INDEX IF NOT EXISTS reports_arrived ON reports (arrived_at_ms)";
 constexpr const char* kKeyIndex =
     "CREATE UNIQUE INDEX IF NOT EXISTS reports_idempotency_key ON reports (idempotency_key)";
 
@@ -65,6 +67,7 @@ bool ReportStore::Open(const std::string& path) {
         sqlite3_exec(_db, kKeyColumn, nullptr, nullptr, nullptr);
     }
     if (error != nullptr || sqlite3_exec(_db, kKeyIndex, nullptr, nullptr, &error) != SQLITE_OK ||
+        sqlite3_exec(_db, kArrivedIndex, nullptr, nullptr, &error) != SQLITE_OK ||
         sqlite3_prepare_v2(
             _db,
             "INSERT INTO reports (arrived_at_ms, event, params, ext, user, signature_ok, sent_at,"
@@ -127,32 +130,77 @@ StoreResult ReportStore::Add(const StoredReport& report) {
     return repeat;
 }
 
+namespace {
+constexpr const char* kColumns =
+    "SELECT id, arrived_at_ms, event, params, ext, user, signature_ok, sent_at, COALESCE(idempotency_key, '')"
+    " FROM reports";
+
+StoredReport Row(sqlite3_stmt* query) {
+    StoredReport report;
+    report.id = sqlite3_column_int64(query, 0);
+    report.arrivedAtMs = sqlite3_column_int64(query, 1);
+    report.event = Column(query, 2);
+    report.params = Column(query, 3);
+    report.ext = Column(query, 4);
+    report.user = Column(query, 5);
+    report.signatureOk = sqlite3_column_int(query, 6) != 0;
+    report.sentAt = static_cast<uint64_t>(sqlite3_column_int64(query, 7));
+    report.idempotencyKey = Column(query, 8);
+    return report;
+}
+}  // namespace
+
+std::vector<StoredReport> ReportStore::Latest(size_t limit, const std::string& event,
+                                              const std::string& user) const {
+    std::lock_guard lock(_mutex);
+    std::vector<StoredReport> reports;
+    if (_db == nullptr) return reports;
+    sqlite3_stmt* query = nullptr;
+    const std::string sql =
+        std::string(kColumns) +
+        " WHERE (?1 = '' OR event = ?1) AND (?2 = '' OR user = ?2) ORDER BY id DESC LIMIT ?3";
+    if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
+        engine::Log::Error("{0}--->{1}", "ReportStore::Latest", sqlite3_errmsg(_db));
+        return reports;
+    }
+    sqlite3_bind_text(query, 1, event.data(), static_cast<int>(event.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(query, 2, user.data(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(query, 3, static_cast<sqlite3_int64>(limit));
+    while (sqlite3_step(query) == SQLITE_ROW) reports.push_back(Row(query));
+    sqlite3_finalize(query);
+    return reports;
+}
+
+std::vector<std::pair<std::string, int64_t>> ReportStore::CountsSince(int64_t sinceMs) const {
+    std::lock_guard lock(_mutex);
+    std::vector<std::pair<std::string, int64_t>> counts;
+    if (_db == nullptr) return counts;
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(_db,
+                           "SELECT event, COUNT(*) FROM reports WHERE arrived_at_ms >= ?1"
+                           " GROUP BY event ORDER BY COUNT(*) DESC, event LIMIT 100",
+                           -1, &query, nullptr) != SQLITE_OK) {
+        engine::Log::Error("{0}--->{1}", "ReportStore::CountsSince", sqlite3_errmsg(_db));
+        return counts;
+    }
+    sqlite3_bind_int64(query, 1, sinceMs);
+    while (sqlite3_step(query) == SQLITE_ROW)
+        counts.emplace_back(Column(query, 0), sqlite3_column_int64(query, 1));
+    sqlite3_finalize(query);
+    return counts;
+}
+
 std::vector<StoredReport> ReportStore::All() const {
     std::lock_guard lock(_mutex);
     std::vector<StoredReport> reports;
     if (_db == nullptr) return reports;
     sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(_db,
-                           "SELECT id, arrived_at_ms, event, params, ext, user, signature_ok, sent_at,"
-                           " COALESCE(idempotency_key, '')"
-                           " FROM reports ORDER BY id",
-                           -1, &query, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(_db, (std::string(kColumns) + " ORDER BY id").c_str(), -1, &query, nullptr) !=
+        SQLITE_OK) {
         engine::Log::Error("{0}--->{1}", "ReportStore::All", sqlite3_errmsg(_db));
         return reports;
     }
-    while (sqlite3_step(query) == SQLITE_ROW) {
-        StoredReport report;
-        report.id = sqlite3_column_int64(query, 0);
-        report.arrivedAtMs = sqlite3_column_int64(query, 1);
-        report.event = Column(query, 2);
-        report.params = Column(query, 3);
-        report.ext = Column(query, 4);
-        report.user = Column(query, 5);
-        report.signatureOk = sqlite3_column_int(query, 6) != 0;
-        report.sentAt = static_cast<uint64_t>(sqlite3_column_int64(query, 7));
-        report.idempotencyKey = Column(query, 8);
-        reports.push_back(std::move(report));
-    }
+    while (sqlite3_step(query) == SQLITE_ROW) reports.push_back(Row(query));
     sqlite3_finalize(query);
     return reports;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -45,6 +46,11 @@ class ReportStore {
     StoreResult Add(const StoredReport& report);
     std::vector<StoredReport> All() const;
     int64_t Count() const;
+    // The newest reports first, at most `limit`, only those of `event` and `user` where those
+    // are not empty (exact matches).
+    std::vector<StoredReport> Latest(size_t limit, const std::string& event, const std::string& user) const;
+    // Reports per event name that arrived at or after `sinceMs`, most frequent first.
+    std::vector<std::pair<std::string, int64_t>> CountsSince(int64_t sinceMs) const;
 
   private:
     void Close();
