@@ -67,7 +67,8 @@ bool BackendServer::Start(const BackendOptions& options) {
         engine::Log::Error("{0}--->{1}", "BackendServer::Start", "the bind address is empty");
         return false;
     }
-    if (!_store.Open(options.dbPath)) return false;
+    _store = ReportStore::Open(options.dbPath);
+    if (!_store) return false;
     _bindAddress = options.bindAddress;
     _port = options.port;
     _limits = options.http;
@@ -193,7 +194,7 @@ int BackendServer::DelayMs() const {
 }
 
 std::vector<StoredReport> BackendServer::Reports() const {
-    return _store.All();
+    return _store ? _store->All() : std::vector<StoredReport>{};
 }
 
 int64_t BackendServer::RequestCount() const {
@@ -213,9 +214,10 @@ EventsView BackendServer::Events(const std::string& event, const std::string& us
     view.eventFilter = event;
     view.userFilter = user;
     view.nowMs = NowMs();
-    view.reports = _store.Latest(EventsPage::kRows, event, user);
-    view.lastHour = _store.CountsSince(view.nowMs - 3600 * 1000);
-    view.lastDay = _store.CountsSince(view.nowMs - 24 * 3600 * 1000);
+    if (!_store) return view;
+    view.reports = _store->Latest(EventsPage::kRows, event, user);
+    view.lastHour = _store->CountsSince(view.nowMs - 3600 * 1000);
+    view.lastDay = _store->CountsSince(view.nowMs - 24 * 3600 * 1000);
     std::lock_guard lock(_refusalMutex);
     view.refusals.assign(_refusals.begin(), _refusals.end());
     return view;
@@ -268,7 +270,7 @@ BackendAnswer BackendServer::Answer(const std::string& api, const std::string& b
         fetch.params = checked.messageData;
         fetch.signatureOk = true;
         fetch.sentAt = checked.timestamp;
-        _store.Add(fetch);
+        _store->Add(fetch);
         nlohmann::ordered_json adUnits;
         adUnits["InsertScreenUitId"] = _settings.insertScreenUnitId;
         adUnits["vidoeUitId"] = _settings.videoUnitId;
@@ -288,7 +290,7 @@ BackendAnswer BackendServer::Answer(const std::string& api, const std::string& b
     if (idempotencyKey != nullptr && RequestCheck::IsIdempotencyKey(*idempotencyKey)) {
         report.idempotencyKey = *idempotencyKey;
     }
-    const StoreResult stored = _store.Add(report);
+    const StoreResult stored = _store->Add(report);
     // Not stored is not delivered: a transport-level failure makes the game send it again.
     if (stored.id == 0) return {503, "report could not be stored"};
     if (stored.repeat) {

@@ -92,7 +92,7 @@ class BackendServer {
     std::optional<BackendAnswer> FaultAnswer() const;
 
     BackendSettings _settings;
-    ReportStore _store;
+    std::unique_ptr<ReportStore> _store;  // replaced only by Start, with the listener closed
     std::string _bindAddress;
     std::atomic<int> _port{0};
     std::atomic<BackendFault> _fault{BackendFault::None};
