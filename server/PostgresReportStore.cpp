@@ -170,6 +170,15 @@ StoreResult PostgresReportStore::Add(const StoredReport& report) {
         if (PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) >= 1) {
             stored.id = Number(result.get(), 0, 0);
             stored.repeat = Text(result.get(), 0, 1) == "t";
+        } else if (PQresultStatus(result.get()) == PGRES_TUPLES_OK) {
+            // Another backend inserted the key while this statement ran: its row committed
+            // after this statement's snapshot, so a fresh statement is needed to see it.
+            const Result again = Exec(connection, "SELECT id FROM reports WHERE idempotency_key = $1",
+                                      {report.idempotencyKey});
+            if (PQresultStatus(again.get()) == PGRES_TUPLES_OK && PQntuples(again.get()) == 1) {
+                stored.id = Number(again.get(), 0, 0);
+                stored.repeat = true;
+            }
         }
     }
     if (stored.id == 0)
