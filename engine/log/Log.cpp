@@ -19,6 +19,8 @@ struct LogState {
     std::mutex mutex;
     std::shared_ptr<spdlog::logger> logger;
     std::atomic<LogLevel> level{LogLevel::Debug};
+    std::atomic<LogLevel> consoleLevel{LogLevel::Debug};
+    std::shared_ptr<spdlog::sinks::sink> console;
     std::array<std::string, 3> last;
     std::array<int, 3> counts{};
 };
@@ -42,8 +44,11 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
     return spdlog::level::debug;
 }
 
+// Called with the state's mutex held, or before any other thread logs (Init).
 std::shared_ptr<spdlog::logger> ConsoleLogger() {
     auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    console->set_level(ToSpd(State().consoleLevel));
+    State().console = console;
     auto logger = std::make_shared<spdlog::logger>("globbit", console);
     logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
     return logger;
@@ -82,6 +87,13 @@ void Log::SetLevel(LogLevel level) {
 
 LogLevel Log::Level() {
     return State().level;
+}
+
+void Log::SetConsoleLevel(LogLevel level) {
+    auto& state = State();
+    state.consoleLevel = level;
+    std::lock_guard lock(state.mutex);
+    if (state.console) state.console->set_level(ToSpd(level));
 }
 
 void Log::Write(LogLevel level, std::string_view line) {

@@ -16,6 +16,9 @@ class Log {
     static void Init(const std::string& filePath, LogLevel level = LogLevel::Debug);
     static void SetLevel(LogLevel level);
     static LogLevel Level();
+    // The console may show less than the file keeps (the game shows warnings and errors unless
+    // asked to be verbose); the file records everything from Level() up.
+    static void SetConsoleLevel(LogLevel level);
 
     template <typename... Args>
     static void Debug(fmt::format_string<Args...> text, Args&&... args) {
