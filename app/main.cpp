@@ -5,6 +5,7 @@
 //           [--data-dir DIR] [--assets DIR] [--settings FILE] [--language en|zh] [--verbose]
 //           [--seed N] [--seconds N] [--frame-dt S] [--chapter N]
 //   globbit --scenario [--seed N] [--seconds N] [--frame-dt S]   (the scripted run's report)
+//   globbit --replay FILE [--window]   (a recorded session played back and compared)
 #include <CLI/CLI.hpp>
 
 #include <atomic>
@@ -18,9 +19,12 @@
 #include <random>
 #include <string>
 
+#include "app/Autopilot.h"
 #include "app/DesktopMode.h"
+#include "app/Replay.h"
 #include "app/Scenario.h"
 #include "engine/assets/AssetRoots.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
@@ -39,7 +43,10 @@
 #include "game/core/SaveData.h"
 #include "game/data/DataFile.h"
 #include "game/data/GetData.h"
+#include "game/player/FloatingJoystick.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/PlayerActions.h"
+#include "game/scene/ReplayRecorder.h"
 #include "game/scene/RunScenario.h"
 #include "game/scene/ServicesScene.h"
 
@@ -72,10 +79,18 @@ long long FramesFor(const Settings& settings) {
                : -1;
 }
 
-int RunHeadless(engine::Runtime& runtime, const Settings& settings) {
+// --start-run and --autopilot play a run headless as they do in the window.
+int RunHeadless(engine::Runtime& runtime, const Settings& settings, const DesktopOptions& play) {
     const long long frames = FramesFor(settings);
-    for (long long frame = 0; (frames < 0 || frame < frames) && !g_stop; ++frame)
+    Autopilot autopilot(play.autopilotLoopSeconds, play.autopilotMove);
+    engine::GameObject* stickObject = engine::GameObject::Find(FloatingJoystick::kObjectName);
+    FloatingJoystick* stick = stickObject ? stickObject->GetComponent<FloatingJoystick>() : nullptr;
+    for (long long frame = 0; (frames < 0 || frame < frames) && !g_stop; ++frame) {
+        if (play.startRun && frame == 1) PlayerActions::PressStart();
+        if (play.autopilot && stick)
+            autopilot.BeforeStep(stick->Stick(), double(frame) * settings.frameDt, settings.frameDt);
         runtime.Step(settings.frameDt);
+    }
     return 0;
 }
 
@@ -113,6 +128,11 @@ int main(int argc, char** argv) {
     bool scenario = false;
     app.add_flag("--scenario", scenario,
                  "Play the scripted run headless and print its report (--seed, --seconds, --frame-dt)");
+    // Replays: every session is recorded into the data folder's replays/ (see ReplayRecorder).
+    std::string replayFile;
+    app.add_option("--replay", replayFile,
+                   "Play a recorded session (a file in the data folder's replays/) and compare its report")
+        ->check(CLI::ExistingFile);
     DesktopOptions desktopOptions;
     DesktopMode::AddOptions(app, desktopOptions);
     CLI11_PARSE(app, argc, argv);
@@ -150,6 +170,15 @@ int main(int argc, char** argv) {
     engine::Log::Debug("{0}--->{1}", "main", "language " + Constant::GameLanguage);
     // The fonts load on first draw; they bake the characters of every text, in both languages.
     engine::Font::SetFallback(engine::Font::DefaultFallbackPath(), GetData::TextCharacters());
+
+    if (!replayFile.empty()) {
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
+        const int replayed = RunReplayCommand(replayFile, settings.window, desktopOptions, g_stop);
+        engine::SaveStore::CloseDefault();
+        engine::PreferenceStore::CloseDefault();
+        return replayed;
+    }
 
     const std::uint64_t seed = settings.seed ? *settings.seed : std::random_device{}();
     engine::Random::Seed(seed);
@@ -193,9 +222,10 @@ int main(int argc, char** argv) {
         runtime.AddSystem(&http);
         ServicesScene services;
         services.Build(&http);
+        ReplayRecorder recorder(runtime, ReplayRecorder::NewFilePath(), seed, settings.host);
 
         result = desktop ? desktop->Run(runtime, settings.seconds, settings.frameDt, g_stop)
-                         : RunHeadless(runtime, settings);
+                         : RunHeadless(runtime, settings, desktopOptions);
         runtime.RemoveSystem(&http);
         runtime.RemoveSystem(&host);
     }
