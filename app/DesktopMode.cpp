@@ -16,11 +16,11 @@
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UICanvas.h"
+#include "engine/ui/UIKit.h"
 #include "game/core/GameManager.h"
 #include "game/player/FloatingJoystick.h"
 #include "game/scene/ScreenView.h"
 #include "game/scene/WorldView.h"
-#include "engine/ui/UIKit.h"
 #include "ui/SkillChoiceAutopilot.h"
 #include "ui/StartPanel.h"
 

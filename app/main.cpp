@@ -3,7 +3,8 @@
 //
 //   globbit [--headless | --window] [--host none|sim] [--server local|china|foreign]
 //           [--data-dir DIR] [--assets DIR] [--seed N] [--seconds N] [--frame-dt S] [--chapter N]
-//   globbit --scenario [--seed N] [--seconds N] [--frame-dt S]   (the scripted run's report)
+//   globbit --scenario [--seed N] [--seconds N] [--frame-dt S] [--chapter N] [--data-dir DIR]
+//                      (the scripted run's report)
 #include <CLI/CLI.hpp>
 
 #include <atomic>
@@ -97,14 +98,16 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1000));
     bool scenario = false;
     app.add_flag("--scenario", scenario,
-                 "Play the scripted run headless and print its report (--seed, --seconds, --frame-dt)");
+                 "Play the scripted run of a chapter headless and print its report (--seed, --seconds, "
+                 "--frame-dt, --chapter, --data-dir)");
     DesktopOptions desktopOptions;
     DesktopMode::AddOptions(app, desktopOptions);
     CLI11_PARSE(app, argc, argv);
 
     if (scenario)
         return RunScenarioCommand(settings.seed.value_or(RunScenarioOptions{}.seed),
-                                  static_cast<float>(settings.seconds), settings.frameDt);
+                                  static_cast<float>(settings.seconds), settings.frameDt,
+                                  settings.chapter.value_or(0), settings.dataDir);
 
     // The data folder must be chosen before anything opens a store.
     if (!settings.dataDir.empty()) {

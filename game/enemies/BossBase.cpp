@@ -21,8 +21,8 @@ BossTally::Attack KindOf(const engine::GameObject& attack) {
 }  // namespace
 
 void BossBase::Start() {
-    rage = false;
-    Invoke("EndEntrance", EntranceSeconds, [this] { rage = true; });
+    rage = EntranceSeconds <= 0.0f;
+    if (!rage) Invoke("EndEntrance", EntranceSeconds, [this] { rage = true; });
 }
 
 void BossBase::OnDestroy() {

@@ -36,6 +36,7 @@ TEST(RunScenario, ATightCircleEndsInDefeatAndReplaysExactly) {
 TEST(RunScenario, ASlowCircleShowsTheStreamsPickUpsAndDrops) {
     RunScenarioOptions options;
     options.seed = 11;
+    options.maxSeconds = 300.0f;
     const RunScenarioReport report = RunScenario(options);
     std::printf("%s", report.Text().c_str());
     ASSERT_NE(report.ending, "not assembled");
@@ -47,7 +48,8 @@ TEST(RunScenario, ASlowCircleShowsTheStreamsPickUpsAndDrops) {
     EXPECT_EQ(report.created[3] + report.created[4] + report.created[5], 0);
     EXPECT_EQ(report.bosses, 0);
     // One gem per dead enemy.
-    const int dropped = report.gemsDropped[0] + report.gemsDropped[1] + report.gemsDropped[2] + report.gemsDropped[3];
+    const int dropped =
+        report.gemsDropped[0] + report.gemsDropped[1] + report.gemsDropped[2] + report.gemsDropped[3];
     EXPECT_EQ(dropped, report.kills);
     EXPECT_LE(report.gemsCollected, dropped);
     // The pick-up slots fire at their percents of the run, as far as the run went.
