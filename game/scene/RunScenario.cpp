@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/events/TypeEventSystem.h"
@@ -44,6 +46,9 @@
 namespace {
 
 class StandInScreen : public engine::UIPanel {};
+
+// How far from the boss the scripted player circles it.
+constexpr float kBossOrbit = 7.0f;
 
 // A screen that is only recorded: `onOpen` runs when the game opens it.
 void StandIn(const std::string& name, std::function<void()> onOpen) {
@@ -224,7 +229,20 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
             const float t = engine::Time::TimeSinceStart() - startTime;
             if (t >= options.maxSeconds || game->endingMode != EndingMode::Null) break;
             const float angle = 6.2831853f * t / options.circleSeconds;
-            stick->Stick().SetDirect(std::cos(angle), std::sin(angle));
+            glm::vec2 direction(std::cos(angle), std::sin(angle));
+            // Once the boss is there the player circles it instead, near enough for the
+            // skills to reach it and out of reach of its body.
+            if (const engine::Transform* b = boss.get(); b && player->player.get()) {
+                const glm::vec3 d = b->Position() - player->player->Position();
+                const glm::vec2 toBoss(d.x, d.z);
+                const float distance = glm::length(toBoss);
+                if (distance > 0.01f) {
+                    const glm::vec2 radial = toBoss / distance;
+                    const glm::vec2 around(-radial.y, radial.x);
+                    direction = glm::normalize(around + radial * std::clamp((distance - kBossOrbit) * 0.5f, -1.0f, 1.0f));
+                }
+            }
+            stick->Stick().SetDirect(direction.x, direction.y);
             if (t >= static_cast<float>(nextSample)) {
                 report.live.push_back({nextSample, static_cast<std::int32_t>(game->AllEnenmyList.size())});
                 nextSample += 10;

@@ -1,7 +1,7 @@
 #pragma once
 // A scripted headless run: the whole game scene, a fresh install in a throw-away data folder,
-// the hall's start button, and the joystick held in a slow circle until the chapter ends (the
-// boss is killed, or the hero is defeated: the revive is offered once and declined) or the time
+// the hall's start button, and the joystick held in a slow circle (once the boss is there, a
+// circle around the boss at 7 units) until the chapter ends (the boss is killed, or the hero is defeated: the revive is offered once and declined) or the time
 // is up; then the end screen's continue button, back to the hall. It reports what the run did, so
 // balance and behaviour can be read at a glance and compared between builds; the same seed
 // gives the same report.
