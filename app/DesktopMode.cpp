@@ -37,18 +37,24 @@ FloatingJoystick* SceneJoystick() {
 
 // --start-run presses the hall's start button, so the run starts exactly as a player's tap
 // would start it (report, hall closed); without a hall the game manager starts the run.
-void PressStart() {
+void PressStart(float progressFrom) {
     if (StartPanel* hall = engine::UIKit::GetPanel<StartPanel>()) {
         hall->OnStartButtonDown();
     } else if (GameManager* game = GameManager::Instance()) {
         game->OnStartButtonDown();
     }
+    if (GameManager* game = GameManager::Instance(); game && progressFrom > 0.0f)
+        game->SetChapterProgressSeconds(progressFrom);
 }
 
 }  // namespace
 
 void DesktopMode::AddOptions(CLI::App& app, DesktopOptions& options) {
     app.add_flag("--start-run", options.startRun, "Window: start a run at once (the hall's start button)");
+    app.add_option(
+           "--progress-from", options.progressFrom,
+           "Window, with --start-run: the chapter's clock starts at this many seconds (590: the boss)")
+        ->check(CLI::Range(0.0f, 600.0f));
     app.add_option("--screenshot", options.screenshotPath,
                    "Window: write a PNG of the frame at --screenshot-at");
     app.add_option("--screenshot-at", options.screenshotAt,
@@ -141,7 +147,7 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
     // Fast-forward: the game plays on, nothing is drawn.
     while (_options.skipTo > 0.0f && _clock + 1e-6 < _options.skipTo && !stop && !_input->QuitRequested()) {
         Step(runtime, frameDt);
-        if (_options.startRun && _clock <= frameDt + 1e-6) PressStart();
+        if (_options.startRun && _clock <= frameDt + 1e-6) PressStart(_options.progressFrom);
     }
     runtime.AddSystem(_screens.get());
     runtime.AddSystem(_renderer.get());
@@ -167,7 +173,7 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
                 std::printf("globbit: first frame drawn %.1f ms after launch\n", ms);
                 break;
             }
-            if (_options.startRun) PressStart();
+            if (_options.startRun) PressStart(_options.progressFrom);
         }
         if (seconds > 0 && _clock + 1e-6 >= seconds) break;
     }

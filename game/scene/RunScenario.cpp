@@ -124,6 +124,8 @@ std::string RunScenarioReport::Text() const {
         for (std::size_t i = 0; i < bossAttacks.size(); ++i)
             out << fmt::format(" {0}={1}", BossTally::AttackName(static_cast<BossTally::Attack>(i)),
                                bossAttacks[i]);
+        out << fmt::format("\nhero hit points when the boss came: {0:.1f}, lowest in the fight: {1:.1f}",
+                           heroHitPointsAtBoss, heroLowestInFight);
         out << "\nhit points lost to the boss:";
         for (std::size_t i = 0; i < bossDamage.size(); ++i)
             out << fmt::format(" {0}={1:.1f}", BossTally::HarmName(static_cast<BossHarm>(i)), bossDamage[i]);
@@ -210,6 +212,7 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
             if (report.bossArrivedAt >= 0.0f) return;
             report.bossArrivedAt = game->ChapterProgressSeconds();
             bossArrivedGameTime = engine::Time::TimeSinceStart();
+            report.heroHitPointsAtBoss = report.heroLowestInFight = player->HitPoint;
             boss = e.BossPos;
             if (const engine::Transform* t = boss.get())
                 if (const auto* controller = t->GameObject()->GetComponent<EnemyController>())
@@ -239,7 +242,8 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
                 if (distance > 0.01f) {
                     const glm::vec2 radial = toBoss / distance;
                     const glm::vec2 around(-radial.y, radial.x);
-                    direction = glm::normalize(around + radial * std::clamp((distance - kBossOrbit) * 0.5f, -1.0f, 1.0f));
+                    direction = glm::normalize(
+                        around + radial * std::clamp((distance - kBossOrbit) * 0.5f, -1.0f, 1.0f));
                 }
             }
             stick->Stick().SetDirect(direction.x, direction.y);
@@ -254,6 +258,7 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
                 engine::TypeEventSystem::Global().Send(ResurrectEvent{false});
             }
             runtime.Step(options.frameSeconds);
+            if (boss.get()) report.heroLowestInFight = std::min(report.heroLowestInFight, player->HitPoint);
 
             ItemsCreator* items = ItemsCreator::Instance();
             flyingNow.clear();

@@ -1,10 +1,10 @@
 #pragma once
 // A scripted headless run: the whole game scene, a fresh install in a throw-away data folder,
 // the hall's start button, and the joystick held in a slow circle (once the boss is there, a
-// circle around the boss at 7 units) until the chapter ends (the boss is killed, or the hero is defeated: the revive is offered once and declined) or the time
-// is up; then the end screen's continue button, back to the hall. It reports what the run did, so
-// balance and behaviour can be read at a glance and compared between builds; the same seed
-// gives the same report.
+// circle around the boss at 7 units) until the chapter ends (the boss is killed, or the hero is defeated: the
+// revive is offered once and declined) or the time is up; then the end screen's continue button, back to the
+// hall. It reports what the run did, so balance and behaviour can be read at a glance and compared between
+// builds; the same seed gives the same report.
 //
 // Choices are made where the run needs an answer: every skill offer takes its first card at
 // once (through the real screen; the chest takes its free reward), and the revive offer (a
@@ -64,8 +64,10 @@ struct RunScenarioReport {
     std::array<std::int32_t, BossTally::kAttacks> bossAttacks{};
     std::array<float, BossTally::kHarms> bossDamage{};
     float bossKilledAfter = -1.0f;
-    float bossHitPoints = 0.0f;      // when it came
-    float bossHitPointsLeft = 0.0f;  // at the end
+    float bossHitPoints = 0.0f;        // when it came
+    float bossHitPointsLeft = 0.0f;    // at the end
+    float heroHitPointsAtBoss = 0.0f;  // the hero's when the boss came
+    float heroLowestInFight = 0.0f;    // and the lowest they fell to in the fight
 
     std::string Text() const;
 };
