@@ -63,3 +63,28 @@ TEST(RunScenario, ASlowCircleShowsTheStreamsPickUpsAndDrops) {
 }
 
 }  // namespace
+
+namespace {
+
+// Chapter 1 played to its end: the boss comes at 99 % of the progress, attacks, and the scripted
+// player kills it; the report tells the fight and the saved chapter rose to 2.
+TEST(RunScenario, ChapterOneEndsInVictoryOverItsBossAndRaisesTheChapter) {
+    RunScenarioOptions options;
+    options.seed = 11;
+    options.chapter = 1;
+    const RunScenarioReport report = RunScenario(options);
+    std::printf("%s", report.Text().c_str());
+    ASSERT_EQ(report.ending, "victory");
+    EXPECT_EQ(report.chapter, 1);
+    EXPECT_EQ(report.chapterAfter, 2);
+    EXPECT_EQ(report.bosses, 1);
+    EXPECT_NEAR(report.bossArrivedAt, 594.0f, 1.0f);
+    EXPECT_GT(report.bossKilledAfter, 5.0f);
+    EXPECT_LT(report.bossKilledAfter, 120.0f);
+    EXPECT_GT(report.bossAttacks[static_cast<std::size_t>(BossTally::Attack::LightningGroup)], 0);
+    EXPECT_EQ(report.bossHitPointsLeft, 0.0f);
+    EXPECT_NE(report.Text().find("scenario seed 11: chapter 1,"), std::string::npos);
+    EXPECT_NE(report.Text().find("ending victory"), std::string::npos);
+}
+
+}  // namespace

@@ -7,16 +7,16 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/SceneCamera.h"
-#include "framework/backend/Constant.h"
 #include "engine/ui/UIKit.h"
+#include "framework/backend/Constant.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/enemies/EnemyController.h"
 #include "game/player/FloatingJoystick.h"
-#include "ui/SkillChoiceAutopilot.h"
-#include "ui/VictoryPanel.h"
 #include "game/scene/GameScene.h"
 #include "tests/game/core/GameCoreFixture.h"
+#include "ui/SkillChoiceAutopilot.h"
+#include "ui/VictoryPanel.h"
 
 namespace core_test {
 namespace {
@@ -97,9 +97,10 @@ TEST_F(GameSceneTest, TheChaptersBossDiesAndTheRunEndsInVictoryRaisingTheChapter
     ASSERT_TRUE(scene.LoadValues(problems)) << problems.front();
     scene.Build({});
     EXPECT_EQ(GameScene::CapsulesThatDoNotFit(), std::vector<std::string>{});
-    GameReports::SetSink([this](const std::string& name, const std::string& param, const nlohmann::ordered_json& ext) {
-        reports.push_back({name, param, ext});
-    });
+    GameReports::SetSink(
+        [this](const std::string& name, const std::string& param, const nlohmann::ordered_json& ext) {
+            reports.push_back({name, param, ext});
+        });
     runtime.Step(1.0f / 60.0f);
     GameManager* game = GameManager::Instance();
     ASSERT_NE(game, nullptr);
@@ -129,7 +130,8 @@ TEST_F(GameSceneTest, TheChaptersBossDiesAndTheRunEndsInVictoryRaisingTheChapter
     runtime.Run(2, 1.0f / 60.0f);
     EXPECT_EQ(game->endingMode, EndingMode::Victory);
     EXPECT_TRUE(engine::UIKit::IsOpen<VictoryPanel>());
-    auto wins = std::count_if(reports.begin(), reports.end(), [](const Report& r) { return r.name == "Win"; });
+    auto wins =
+        std::count_if(reports.begin(), reports.end(), [](const Report& r) { return r.name == "Win"; });
     EXPECT_EQ(wins, 1);
     EXPECT_EQ(SaveData::Chapter(), 0) << "the chapter rises when the victory screen is left";
     game->GameRetryButtonDown();
