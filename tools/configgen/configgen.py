@@ -326,9 +326,15 @@ SCREEN_TEXTS = [
 ]
 
 
+# Texts of screens added later, after the skill texts, so the earlier rows keep their keys.
+LATER_SCREEN_TEXTS = [
+    ("pt1201", "放弃", "Give up"),
+]
+
+
 def translation(skill_texts):
     rows = []
-    for n, (key, zh, en) in enumerate(SCREEN_TEXTS + skill_texts):
+    for n, (key, zh, en) in enumerate(SCREEN_TEXTS + skill_texts + LATER_SCREEN_TEXTS):
         rows.append({"Key": f"T{n + 1:04d}", "Index": key, "zh_CN": zh, "en_US": en})
     return rows
 
