@@ -75,11 +75,22 @@ void ToggleDebugPanel() {
         ScreenRegistry::Open("GMPanel", engine::UILevel::PopUI);
 }
 
+// --progress-from: the chapter's clock jumps as the debug panel's jump does (a look at the
+// chapter's end; the jump is not part of a replay).
+void JumpProgress(float progressFrom) {
+    if (GameManager* game = GameManager::Instance(); game && progressFrom > 0.0f)
+        game->SetChapterProgressSeconds(progressFrom);
+}
+
 }  // namespace
 
 void DesktopMode::AddOptions(CLI::App& app, DesktopOptions& options) {
     app.add_flag("--start-run", options.startRun,
                  "Start a run at once (the hall's start button), also headless");
+    app.add_option(
+           "--progress-from", options.progressFrom,
+           "Window, with --start-run: the chapter's clock starts at this many seconds (590: the boss)")
+        ->check(CLI::Range(0.0f, 600.0f));
     app.add_option("--screenshot", options.screenshotPath,
                    "Window: write a PNG of the frame at --screenshot-at");
     app.add_option("--screenshot-at", options.screenshotAt,
@@ -210,7 +221,10 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
     while (_options.skipTo > 0.0f && _clock + 1e-6 < _options.skipTo && !stop && !_input->QuitRequested()) {
         if (_replay && _replay->Finished()) break;
         Step(runtime, _replay ? _replay->NextDt() : frameDt);
-        if (_options.startRun && !_replay && _clock <= frameDt + 1e-6) PlayerActions::PressStart();
+        if (_options.startRun && !_replay && _clock <= frameDt + 1e-6) {
+            PlayerActions::PressStart();
+            JumpProgress(_options.progressFrom);
+        }
     }
     runtime.AddSystem(_screens.get());
     runtime.AddSystem(_renderer.get());
@@ -235,7 +249,10 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
                 std::printf("globbit: first frame drawn %.1f ms after launch\n", ms);
                 break;
             }
-            if (_options.startRun && !_replay) PlayerActions::PressStart();
+            if (_options.startRun && !_replay) {
+                PlayerActions::PressStart();
+                JumpProgress(_options.progressFrom);
+            }
         }
         if (seconds > 0 && _clock + 1e-6 >= seconds) break;
     }

@@ -33,6 +33,9 @@ class WorldView;
 struct DesktopOptions {
     // Presses the hall's start button after the first frame (until the hall screen exists).
     bool startRun = false;
+    // With startRun: the chapter's progress clock starts at this many seconds (590 brings the
+    // boss in a few seconds), as the debug panel's jump does.
+    float progressFrom = 0.0f;
     // A PNG of the frame drawn when the game clock reaches screenshotAt seconds.
     std::string screenshotPath;
     float screenshotAt = 0.0f;
