@@ -11,6 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev sqlite3 zlib1g-dev libpq-dev postgresql
   libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
+  chromium  # the backend events page is checked in headless Chromium
   xvfb xauth fonts-comfortaa fonts-dejavu-core fonts-wqy-microhei imagemagick librsvg2-bin
 )
 
