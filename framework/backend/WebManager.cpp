@@ -432,6 +432,8 @@ void WebManager::SaveToLocalstroage() {
 }
 
 void WebManager::Save(engine::SaveStore& store) {
+    // Reports made before the boot sequence restores the stored ones must not overwrite them.
+    if (!_loaded) LoadFromLocalstroage();
     std::string messages = "[";
     nlohmann::ordered_json typeNames = nlohmann::ordered_json::array();
     for (const Message& message : storedList) {
@@ -450,19 +452,43 @@ void WebManager::Save(engine::SaveStore& store) {
 }
 
 void WebManager::LoadFromLocalstroage() {
+    if (_loaded) return;
+    _loaded = true;
     engine::SaveStore& store = engine::SaveStore::Default();
     if (!store.HasKey(kMessageListKey) || !store.HasKey(kMessageTypeListKey)) return;
-    const engine::JsonParseResult messages = engine::JsonText::Parse(store.LoadString(kMessageListKey));
-    const engine::JsonParseResult typeNames = engine::JsonText::Parse(store.LoadString(kMessageTypeListKey));
+    bool rewrite = false;
+    for (Message& message : ReadStoredReports(store.LoadString(kMessageListKey),
+                                              store.LoadString(kMessageTypeListKey), rewrite)) {
+        if (std::any_of(storedList.begin(), storedList.end(),
+                        [&](const Message& m) { return m->idempotencyKey == message->idempotencyKey; }))
+            continue;  // restored already
+        if (retryList.size() < static_cast<std::size_t>(MaxRequestCount)) retryList.push_back(message);
+        delayList.push_back(message);
+        storedList.push_back(std::move(message));
+    }
+    if (storedList.size() > MaxStoredReports) {
+        DropOldest();
+        rewrite = true;
+    }
+    // Keys drawn for an older list are kept from now on, so a repeat after the next start
+    // still carries the same key.
+    if (rewrite) _storeDirty = true;
+}
+
+std::vector<WebManager::Message> WebManager::ReadStoredReports(const std::string& messageList,
+                                                               const std::string& typeNameList,
+                                                               bool& rewrite) {
+    std::vector<Message> restored;
+    const engine::JsonParseResult messages = engine::JsonText::Parse(messageList);
+    const engine::JsonParseResult typeNames = engine::JsonText::Parse(typeNameList);
     if (!messages || !typeNames || !messages.value.is_array() || !typeNames.value.is_array()) {
         engine::Log::Warning("{0}--->{1}", Utils::GetMethodInfo(),
                              "stored message lists are not JSON arrays");
-        return;
+        return restored;
     }
     if (messages.value.size() != typeNames.value.size())
         engine::Log::Warning("{0}--->{1}", Utils::GetMethodInfo(), "stored message lists differ in length");
     const std::size_t count = std::min(messages.value.size(), typeNames.value.size());
-    bool rewrite = false;
     for (std::size_t i = 0; i < count; ++i) {
         const nlohmann::ordered_json& entry = messages.value[i];
         const nlohmann::ordered_json& typeName = typeNames.value[i];
@@ -482,9 +508,6 @@ void WebManager::LoadFromLocalstroage() {
         if (!Utils::IsIdempotencyKey(key)) {
             key = Utils::NewIdempotencyKey();  // a list from an older version
             rewrite = true;
-        } else if (std::any_of(storedList.begin(), storedList.end(),
-                               [&](const Message& m) { return m->idempotencyKey == key; })) {
-            continue;  // restored already
         }
         RequestStruct request;
         const std::string name = typeName.get<std::string>();
@@ -510,17 +533,9 @@ void WebManager::LoadFromLocalstroage() {
         message->request = std::move(request);
         message->idempotencyKey = std::move(key);
         message->storedEntry = StoredEntry(message->request, message->idempotencyKey);
-        if (retryList.size() < static_cast<std::size_t>(MaxRequestCount)) retryList.push_back(message);
-        delayList.push_back(message);
-        storedList.push_back(message);
+        restored.push_back(std::move(message));
     }
-    if (storedList.size() > MaxStoredReports) {
-        DropOldest();
-        rewrite = true;
-    }
-    // Keys drawn for an older list are kept from now on, so a repeat after the next start
-    // still carries the same key.
-    if (rewrite) _storeDirty = true;
+    return restored;
 }
 
 }  // namespace Quorva

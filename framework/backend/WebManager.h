@@ -101,8 +101,13 @@ class WebManager : public MonoSingleton<WebManager> {
     // The serialised request envelope: type 1, the record's JSON, Unix seconds, the API path.
     std::string GetBytes(const std::string& api, const std::any& data);
 
-    // Restores the stored reports (each once, however often it is called).
+    // Restores the stored reports, once (the first store write does it too, so that reports
+    // made before the boot sequence gets here are added to the stored ones, not put in their place).
     void LoadFromLocalstroage();
+    // The messages of a stored "MSGLIST" / "MSGDATACLASSLIST" pair (malformed entries skipped and
+    // logged); `rewrite` is set when the lists should be written back (skips, keys drawn).
+    static std::vector<Message> ReadStoredReports(const std::string& messageList,
+                                                  const std::string& typeNameList, bool& rewrite);
     // Writes `storedList` as "MSGLIST" and "MSGDATACLASSLIST" in one transaction.
     void SaveToLocalstroage();
 
@@ -149,6 +154,7 @@ class WebManager : public MonoSingleton<WebManager> {
     std::size_t _droppedReports = 0;
     std::vector<Message> _unsent;  // reports made, stored at the next flush, then sent
     bool _storeDirty = false;
+    bool _loaded = false;  // the stored reports are in the lists
 };
 
 }  // namespace Quorva

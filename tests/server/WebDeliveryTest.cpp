@@ -208,10 +208,14 @@ TEST_F(WebDeliveryTest, AReportIsInTheStoreBeforeItsFirstAttempt) {
               nlohmann::json::array({"Quorva.PlatformManager+MyReportEvent"}));
     Restart();  // the program dies after one failed attempt
     server.SetFault(BackendFault::None);
+    Report("Day", "2");  // made before the boot sequence restores the stored reports
+    Frame();
     Web().LoadFromLocalstroage();
     Web().LoadFromLocalstroage();  // a second call restores nothing twice
     Run(2.0);
-    EXPECT_EQ(StoredEvents(), std::vector<std::string>{"Day:1"});
+    std::vector<std::string> events = StoredEvents();
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"Day:1", "Day:2"}));
     EXPECT_EQ(Stored("MSGLIST"), "[]");
 }
 
