@@ -128,8 +128,14 @@ void WebManager::OnDestroy() {
 }
 
 void WebManager::Flush() {
-    if (_storeDirty) SaveToLocalstroage();
-    _storeDirty = false;
+    if (_storeDirty) {
+        // A long list costs milliseconds to write (31 ms for 1,000 reports on a busy machine):
+        // then it is written at most once a second, and new reports wait for that write.
+        if (storedList.size() > kListWrittenEveryFrame && _sinceStoreWrite < fLoop1Second) return;
+        SaveToLocalstroage();
+        _storeDirty = false;
+        _sinceStoreWrite = 0.0;
+    }
     if (_unsent.empty()) return;
     // Sending may make new reports (an OnStart callback): those wait for the next flush.
     std::vector<Message> unsent;
@@ -375,6 +381,7 @@ void WebManager::Refill() {
 
 void WebManager::Advance(float unscaledSeconds) {
     if (!(unscaledSeconds >= 0.0f)) return;  // also NaN
+    _sinceStoreWrite += unscaledSeconds;
     if (!retryList.empty()) {
         elapedRetryTime += unscaledSeconds;
         if (elapedRetryTime + engine::Time::kDueEpsilon >= fLoop1Second) {

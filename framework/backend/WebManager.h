@@ -12,7 +12,8 @@
 //
 // Durability: every report is written to the save store ("MSGLIST", "MSGDATACLASSLIST", both in
 // one transaction) before its first attempt, which goes out at the end of the frame's updates
-// (one store write per frame however many reports it made). It leaves the store only when the backend
+// (one store write per frame however many reports it made; at most one a second once more than
+// 100 reports wait, since a long list takes milliseconds to write). It leaves the store only when the backend
 // accepted it (resultCode 200) or refused it for good (see WebAnswer::IsFinalRefusal). So a report waiting
 // for its next attempt survives an exit or a crash, and the next start (LoadFromLocalstroage)
 // sends it again. At most MaxStoredReports are kept; beyond that the oldest are dropped, as the
@@ -154,7 +155,9 @@ class WebManager : public MonoSingleton<WebManager> {
     std::size_t _droppedReports = 0;
     std::vector<Message> _unsent;  // reports made, stored at the next flush, then sent
     bool _storeDirty = false;
-    bool _loaded = false;  // the stored reports are in the lists
+    bool _loaded = false;           // the stored reports are in the lists
+    double _sinceStoreWrite = 0.0;  // unscaled seconds since the lists were last written
+    static constexpr std::size_t kListWrittenEveryFrame = 100;
 };
 
 }  // namespace Quorva

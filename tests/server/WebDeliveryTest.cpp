@@ -255,7 +255,7 @@ TEST_F(WebDeliveryTest, TheStoreKeepsTheNewestReportsUpToItsCap) {
         Report("Play_Time", std::to_string(i));
         if (i % 10 == 9) Frame();  // a few reports a frame
     }
-    Frame();
+    Run(1.1);  // a list this long is written once a second
     const nlohmann::json messages = nlohmann::json::parse(Stored("MSGLIST"));
     const nlohmann::json names = nlohmann::json::parse(Stored("MSGDATACLASSLIST"));
     ASSERT_EQ(messages.size(), Quorva::WebManager::MaxStoredReports);

@@ -23,7 +23,9 @@ import time
 def values(path):
     db = sqlite3.connect(path)
     verdict = db.execute("PRAGMA integrity_check").fetchone()[0]
-    rows = dict(db.execute("SELECT key, value FROM kv").fetchall())
+    has_table = db.execute("SELECT 1 FROM sqlite_schema WHERE name = 'kv'").fetchone() is not None
+    # Killed before the table was made: an empty store, which the next start sets up.
+    rows = dict(db.execute("SELECT key, value FROM kv").fetchall()) if has_table else {}
     db.close()
     return verdict, rows
 
