@@ -16,13 +16,13 @@
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UICanvas.h"
+#include "engine/ui/UIInput.h"
 #include "game/core/GameManager.h"
 #include "game/player/FloatingJoystick.h"
+#include "game/scene/PlayerActions.h"
+#include "game/scene/ReplayPlayer.h"
 #include "game/scene/ScreenView.h"
 #include "game/scene/WorldView.h"
-#include "engine/ui/UIKit.h"
-#include "ui/SkillChoiceAutopilot.h"
-#include "ui/StartPanel.h"
 
 namespace {
 
@@ -30,25 +30,24 @@ using Clock = std::chrono::steady_clock;
 // Taken while the program's statics are set up, before main: "launch" for the first-frame time.
 const Clock::time_point kLaunch = Clock::now();
 
+// The wall-clock time of a frame: a long stall (a dragged window) counts as a quarter second at
+// most, and the time is rounded to 1/4096 s, so a recording's steps take few distinct values and
+// pack small (a quarter of a millisecond is below anything a player sees).
+float FrameTime(Clock::duration elapsed) {
+    const float seconds = std::min(std::chrono::duration<float>(elapsed).count(), 0.25f);
+    return std::max(std::round(seconds * 4096.0f), 1.0f) / 4096.0f;
+}
+
 FloatingJoystick* SceneJoystick() {
     engine::GameObject* object = engine::GameObject::Find(FloatingJoystick::kObjectName);
     return object ? object->GetComponent<FloatingJoystick>() : nullptr;
 }
 
-// --start-run presses the hall's start button, so the run starts exactly as a player's tap
-// would start it (report, hall closed); without a hall the game manager starts the run.
-void PressStart() {
-    if (StartPanel* hall = engine::UIKit::GetPanel<StartPanel>()) {
-        hall->OnStartButtonDown();
-    } else if (GameManager* game = GameManager::Instance()) {
-        game->OnStartButtonDown();
-    }
-}
-
 }  // namespace
 
 void DesktopMode::AddOptions(CLI::App& app, DesktopOptions& options) {
-    app.add_flag("--start-run", options.startRun, "Window: start a run at once (the hall's start button)");
+    app.add_flag("--start-run", options.startRun,
+                 "Start a run at once (the hall's start button), also headless");
     app.add_option("--screenshot", options.screenshotPath,
                    "Window: write a PNG of the frame at --screenshot-at");
     app.add_option("--screenshot-at", options.screenshotAt,
@@ -59,15 +58,16 @@ void DesktopMode::AddOptions(CLI::App& app, DesktopOptions& options) {
     app.add_option("--skip-to", options.skipTo,
                    "Window: play this many seconds without drawing first (fixed step)")
         ->check(CLI::NonNegativeNumber);
-    app.add_flag("--autopilot", options.autopilot, "Window: steer along a slow circle with pauses");
-    app.add_option("--autopilot-move", options.autopilotMove, "Window: share of the time the autopilot moves")
+    app.add_flag("--autopilot", options.autopilot, "Steer along a slow circle with pauses, also headless");
+    app.add_option("--autopilot-move", options.autopilotMove, "Share of the time the autopilot moves")
         ->check(CLI::Range(0.0f, 1.0f));
     app.add_flag("--exit-after-first-frame", options.exitAfterFirstFrame,
                  "Window: print the time from launch to the first frame drawn, then exit");
     app.add_flag("--fullscreen", options.fullscreen, "Window: start in fullscreen (F11 toggles)");
 }
 
-DesktopMode::DesktopMode(DesktopOptions options) : _options(std::move(options)) {
+DesktopMode::DesktopMode(DesktopOptions options)
+    : _options(std::move(options)), _autopilot(_options.autopilotLoopSeconds, _options.autopilotMove) {
     if (_options.skipTo > 0.0f) _options.fixedStep = true;
 }
 
@@ -97,17 +97,8 @@ bool DesktopMode::Open() {
 }
 
 void DesktopMode::Step(engine::Runtime& runtime, float dt) {
-    if (_options.autopilot) {
-        const float angle = float(_clock) * 6.2831853f / _options.autopilotLoopSeconds;
-        const bool moving = std::fmod(float(_clock), 2.5f) < 2.5f * _options.autopilotMove;
-        if (moving)
-            _input->GetJoystick().SetDirect(std::cos(angle), std::sin(angle));
-        else
-            _input->GetJoystick().SetDirect(0.0f, 0.0f);
-        // A skill choice waits a second for the player, then the autopilot takes it.
-        _choiceWait = SkillChoiceAutopilot::ChoiceOpen() ? _choiceWait + dt : 0.0f;
-        if (_choiceWait >= kAutopilotChoiceSeconds && SkillChoiceAutopilot::Answer()) _choiceWait = 0.0f;
-    }
+    if (_options.autopilot && !_replay) _autopilot.BeforeStep(_input->GetJoystick(), _clock, dt);
+    if (_replay) _replay->BeforeStep();
     runtime.Step(dt);
     _clock += dt;
 }
@@ -122,26 +113,42 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
     _screens =
         std::make_unique<ScreenView>(*_renderer, &_input->GetJoystick(), engine::HostBridge::Current());
 
-    // The joystick the player controller reads is the desktop input's.
+    // The joystick the player controller reads is the desktop input's (a replay's own).
     engine::Ref<FloatingJoystick> joystick = SceneJoystick();
-    if (joystick) joystick->SetSource(&_input->GetJoystick());
-    // Presses go to the screens; an ad on screen takes them all (its close button closes it).
-    _input->ForwardToUI();
-    auto toScreens = _input->onPointerDown;
-    _input->onPointerDown = [this, toScreens](glm::vec2 screenPoint) {
-        if (_screens->AdShowing()) {
-            if (_screens->AdCloseButtonContains(engine::UICanvas::ScreenToLayout(screenPoint)))
-                if (engine::HostBridge* host = engine::HostBridge::Current()) host->Host().CloseAd();
-            return true;
-        }
-        return toScreens(screenPoint);
-    };
+    if (joystick && !_replay) joystick->SetSource(&_input->GetJoystick());
+    // Presses go to the screens through the player's actions (so the recorder sees them); an ad
+    // on screen takes them all (its close button closes it). A replay takes none.
+    if (!_replay) {
+        _input->onPointerDown = [this](glm::vec2 screenPoint) {
+            if (_screens->AdShowing()) {
+                if (_screens->AdCloseButtonContains(engine::UICanvas::ScreenToLayout(screenPoint)))
+                    PlayerActions::CloseAd();
+                return true;
+            }
+            return PlayerActions::PointerDown(screenPoint);
+        };
+        // Moves and releases matter only to a press on the screens.
+        _input->onPointerMove = [](glm::vec2 screenPoint) {
+            if (engine::UIInput::IsPressed()) PlayerActions::PointerMove(screenPoint);
+        };
+        _input->onPointerUp = [](glm::vec2 screenPoint) {
+            if (engine::UIInput::IsPressed()) PlayerActions::PointerUp(screenPoint);
+        };
+        _input->onKeyDown = [](SDL_Scancode key) {
+            if (key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_P) PlayerActions::PauseKey();
+        };
+    } else {
+        _input->onPointerDown = [](glm::vec2) { return true; };
+        _input->onPointerMove = nullptr;
+        _input->onPointerUp = nullptr;
+    }
 
     runtime.AddSystem(_input.get());
     // Fast-forward: the game plays on, nothing is drawn.
     while (_options.skipTo > 0.0f && _clock + 1e-6 < _options.skipTo && !stop && !_input->QuitRequested()) {
-        Step(runtime, frameDt);
-        if (_options.startRun && _clock <= frameDt + 1e-6) PressStart();
+        if (_replay && _replay->Finished()) break;
+        Step(runtime, _replay ? _replay->NextDt() : frameDt);
+        if (_options.startRun && !_replay && _clock <= frameDt + 1e-6) PlayerActions::PressStart();
     }
     runtime.AddSystem(_screens.get());
     runtime.AddSystem(_renderer.get());
@@ -151,9 +158,8 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
     auto last = Clock::now();
     while (!stop && !_input->QuitRequested()) {
         const auto now = Clock::now();
-        // A long stall (a dragged window) counts as a quarter second at most.
-        const float dt =
-            _options.fixedStep ? frameDt : std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
+        if (_replay && _replay->Finished()) break;
+        const float dt = _replay ? _replay->NextDt() : _options.fixedStep ? frameDt : FrameTime(now - last);
         last = now;
         if (!screenshotDone && _clock + dt + 1e-6 >= _options.screenshotAt) {
             _renderer->ScheduleScreenshot(_options.screenshotPath, 0.0f);
@@ -167,7 +173,7 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
                 std::printf("globbit: first frame drawn %.1f ms after launch\n", ms);
                 break;
             }
-            if (_options.startRun) PressStart();
+            if (_options.startRun && !_replay) PlayerActions::PressStart();
         }
         if (seconds > 0 && _clock + 1e-6 >= seconds) break;
     }
@@ -179,6 +185,7 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
     _input->onPointerDown = nullptr;
     _input->onPointerMove = nullptr;
     _input->onPointerUp = nullptr;
+    _input->onKeyDown = nullptr;
     const bool wanted = !_options.screenshotPath.empty();
     if (wanted && _renderer->LastScreenshot() != _options.screenshotPath) {
         std::fprintf(stderr, "globbit: the screenshot was not taken (the run ended before %.2f s)\n",

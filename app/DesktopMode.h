@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "app/Autopilot.h"
+
 namespace CLI {
 class App;
 }
@@ -23,6 +25,7 @@ class InputSystem;
 class Renderer;
 class Runtime;
 }  // namespace engine
+class ReplayPlayer;
 class ScreenView;
 class WorldView;
 
@@ -64,6 +67,9 @@ class DesktopMode {
     int Run(engine::Runtime& runtime, double seconds, float frameDt, const std::atomic<bool>& stop);
 
     engine::Renderer& GetRenderer() { return *_renderer; }
+    // Plays a replay instead of the player's input (made on the built scene, outliving Run):
+    // its time steps, joystick and actions; the run ends with the replay.
+    void SetReplay(ReplayPlayer* replay) { _replay = replay; }
 
   private:
     void Step(engine::Runtime& runtime, float dt);
@@ -73,8 +79,7 @@ class DesktopMode {
     std::unique_ptr<engine::InputSystem> _input;
     std::unique_ptr<WorldView> _world;
     std::unique_ptr<ScreenView> _screens;
+    ReplayPlayer* _replay = nullptr;
     double _clock = 0.0;  // game-loop seconds since the first frame
-    // Autopilot: real seconds a skill choice has waited for an answer.
-    static constexpr float kAutopilotChoiceSeconds = 1.0f;
-    float _choiceWait = 0.0f;
+    Autopilot _autopilot;
 };

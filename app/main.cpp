@@ -2,8 +2,10 @@
 // then the frame loop, headless (the default) or in a window.
 //
 //   globbit [--headless | --window] [--host none|sim] [--server local|china|foreign]
-//           [--data-dir DIR] [--assets DIR] [--seed N] [--seconds N] [--frame-dt S] [--chapter N]
+//           [--data-dir DIR] [--assets DIR] [--settings FILE] [--language en|zh] [--verbose]
+//           [--seed N] [--seconds N] [--frame-dt S] [--chapter N]
 //   globbit --scenario [--seed N] [--seconds N] [--frame-dt S]   (the scripted run's report)
+//   globbit --replay FILE [--window]   (a recorded session played back and compared)
 #include <CLI/CLI.hpp>
 
 #include <atomic>
@@ -18,8 +20,12 @@
 #include <random>
 #include <string>
 
+#include "app/Autopilot.h"
 #include "app/DesktopMode.h"
+#include "app/Replay.h"
 #include "app/Scenario.h"
+#include "engine/assets/AssetRoots.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/host/HostBridge.h"
 #include "engine/input/Input.h"
@@ -27,15 +33,21 @@
 #include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/random/Random.h"
+#include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/DataPaths.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/SaveStore.h"
+#include "framework/SystemLanguage.h"
+#include "framework/Utils.h"
 #include "framework/backend/Constant.h"
 #include "game/core/SaveData.h"
 #include "game/data/DataFile.h"
 #include "game/data/GetData.h"
+#include "game/player/FloatingJoystick.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/PlayerActions.h"
+#include "game/scene/ReplayRecorder.h"
 #include "game/scene/RunScenario.h"
 #include "game/scene/ServicesScene.h"
 
@@ -53,6 +65,9 @@ struct Settings {
     std::string server = "local";
     std::string dataDir;
     std::string assetsDir;
+    std::string settingsFile;  // empty: $GLOBBIT_SETTINGS, else the shipped file
+    std::string language;      // empty: the system's
+    bool verbose = false;
     std::optional<std::uint64_t> seed;
     double seconds = 0;  // 0: until stopped
     float frameDt = 1.0f / 60.0f;
@@ -68,10 +83,18 @@ long long FramesFor(const Settings& settings) {
                : -1;
 }
 
-int RunHeadless(engine::Runtime& runtime, const Settings& settings) {
+// --start-run and --autopilot play a run headless as they do in the window.
+int RunHeadless(engine::Runtime& runtime, const Settings& settings, const DesktopOptions& play) {
     const long long frames = FramesFor(settings);
-    for (long long frame = 0; (frames < 0 || frame < frames) && !g_stop; ++frame)
+    Autopilot autopilot(play.autopilotLoopSeconds, play.autopilotMove);
+    engine::GameObject* stickObject = engine::GameObject::Find(FloatingJoystick::kObjectName);
+    FloatingJoystick* stick = stickObject ? stickObject->GetComponent<FloatingJoystick>() : nullptr;
+    for (long long frame = 0; (frames < 0 || frame < frames) && !g_stop; ++frame) {
+        if (play.startRun && frame == 1) PlayerActions::PressStart();
+        if (play.autopilot && stick)
+            autopilot.BeforeStep(stick->Stick(), double(frame) * settings.frameDt, settings.frameDt);
         runtime.Step(settings.frameDt);
+    }
     return 0;
 }
 
@@ -90,6 +113,13 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", settings.dataDir, "Folder for the save and preference stores and the log");
     app.add_option("--assets", settings.assetsDir, "Folder of the packaged data files (Configs.json)")
         ->check(CLI::ExistingDirectory);
+    app.add_option("--settings", settings.settingsFile,
+                   "Service settings file (backend URLs, application key); default $GLOBBIT_SETTINGS, "
+                   "else the shipped settings/service.json");
+    app.add_option("--language", settings.language, "Language of the texts: en or zh (default: the system's)")
+        ->check(CLI::IsMember({"en", "zh"}));
+    app.add_flag("--verbose", settings.verbose,
+                 "Show every log line on the console (default: warnings and errors; the log file keeps all)");
     app.add_option("--seed", settings.seed, "Seed of the gameplay random source");
     // Range checks alone let NaN through (every comparison with it is false), and a huge count
     // of seconds overflows the frame count: both would never stop.
@@ -110,10 +140,17 @@ int main(int argc, char** argv) {
     bool scenario = false;
     app.add_flag("--scenario", scenario,
                  "Play the scripted run headless and print its report (--seed, --seconds, --frame-dt)");
+    // Replays: every session is recorded into the data folder's replays/ (see ReplayRecorder).
+    std::string replayFile;
+    app.add_option("--replay", replayFile,
+                   "Play a recorded session (a file in the data folder's replays/) and compare its report")
+        ->check(CLI::ExistingFile);
     DesktopOptions desktopOptions;
     DesktopMode::AddOptions(app, desktopOptions);
     CLI11_PARSE(app, argc, argv);
 
+    // The file keeps the whole record; the console only what needs a person's attention.
+    engine::Log::SetConsoleLevel(settings.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     if (scenario)
         return RunScenarioCommand(settings.seed.value_or(RunScenarioOptions{}.seed),
                                   static_cast<float>(settings.seconds), settings.frameDt);
@@ -127,15 +164,33 @@ int main(int argc, char** argv) {
         engine::DataPaths::SetStateDir(dir);
     }
     engine::Log::Init((engine::DataPaths::StateDir() / "globbit.log").string());
+    engine::Log::Debug("{0}--->{1}", "main", "packaged data: " + engine::AssetRoots::Origin());
 
     if (!settings.assetsDir.empty()) DataFile::SetFolder(std::filesystem::absolute(settings.assetsDir));
 
     // Packaging faults stop the game here, before the first frame, never later in play.
-    std::vector<std::string> problems = Constant::Load();
+    std::vector<std::string> problems = Constant::Load(Constant::ChooseSettingsPath(settings.settingsFile));
     for (const auto& problem : GetData::Validate()) problems.push_back(problem);
     for (const auto& problem : problems) std::fprintf(stderr, "globbit: %s\n", problem.c_str());
     if (!problems.empty()) return 2;
     // Loading the tables logged their row counts.
+
+    Constant::GameLanguage = settings.language.empty()
+                                 ? Quorva::Utils::GetLanguageType(Quorva::DeviceLanguage())
+                             : settings.language == "zh" ? GetData::kChinese
+                                                         : "En";
+    engine::Log::Debug("{0}--->{1}", "main", "language " + Constant::GameLanguage);
+    // The fonts load on first draw; they bake the characters of every text, in both languages.
+    engine::Font::SetFallback(engine::Font::DefaultFallbackPath(), GetData::TextCharacters());
+
+    if (!replayFile.empty()) {
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
+        const int replayed = RunReplayCommand(replayFile, settings.window, desktopOptions, g_stop);
+        engine::SaveStore::CloseDefault();
+        engine::PreferenceStore::CloseDefault();
+        return replayed;
+    }
 
     const std::uint64_t seed = settings.seed ? *settings.seed : std::random_device{}();
     engine::Random::Seed(seed);
@@ -179,9 +234,10 @@ int main(int argc, char** argv) {
         runtime.AddSystem(&http);
         ServicesScene services;
         services.Build(&http);
+        ReplayRecorder recorder(runtime, ReplayRecorder::NewFilePath(), seed, settings.host);
 
         result = desktop ? desktop->Run(runtime, settings.seconds, settings.frameDt, g_stop)
-                         : RunHeadless(runtime, settings);
+                         : RunHeadless(runtime, settings, desktopOptions);
         runtime.RemoveSystem(&http);
         runtime.RemoveSystem(&host);
     }

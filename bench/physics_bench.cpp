@@ -1,144 +1,56 @@
-// A crowd of N enemies steered at a moving hero until it is packed around it, stepped at
-// 0.02 s. Each enemy has a solid circle (radius 0.4) and a trigger (radius 0.6); the hero
-// is kinematic with a solid circle and a trigger of radius 2.5. Trigger enters and exits
-// are counted per step. The same scene runs in our PhysicsWorld and, when it is available,
-// in Box2D; the summary after the run gives the median ms per step of both and the ratio.
+// The crowd of bench/PhysicsCrowd.h (N enemies steered at a moving hero until packed around it,
+// stepped at 0.02 s), trigger enters and exits counted per step. The same scene runs in our
+// PhysicsWorld and, when it is available, in Box2D 2.4.1; the summary after the run gives the
+// median ms per step of both and the ratio. Box2D v3.1 runs in physics_v3_bench;
+// bench/physics_compare.sh runs both and prints one table.
 //
 //   physics_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-#include "engine/physics/PhysicsWorld.h"
+#include "PhysicsCrowd.h"
 
 #include <benchmark/benchmark.h>
-#include <glm/geometric.hpp>
 
-#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
-#include <random>
+#include <new>
 #include <vector>
 
 #ifdef GLOBBIT_HAVE_BOX2D
 #include <box2d/box2d.h>
 #endif
 
+// Every allocation of the process is counted, so that the run shows how many a step makes once
+// the crowd has formed (the world's arrays have grown by then: the target is none).
+std::atomic<uint64_t> gAllocations{0};
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+// The replacements pair malloc with free; GCC sees only the library forms' names.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
 namespace {
 
-constexpr float kDt = 0.02f;
-constexpr float kEnemyRadius = 0.4f, kEnemySense = 0.6f, kHeroRadius = 0.6f, kHeroSense = 2.5f;
-constexpr float kEnemySpeed = 3.0f;
-constexpr int kWarmUpSteps = 150;
-
-enum Layer { kEnemy = 0, kEnemySenseLayer = 1, kPlayer = 2 };
-
-// The hero walks a circle of radius 6 at 1.5 units per second.
-glm::vec2 HeroAt(int step) {
-    const float t = float(step) * kDt * (1.5f / 6.0f);
-    return {6.0f * std::cos(t), 6.0f * std::sin(t)};
-}
-
-// Start positions: a loose hexagonal patch about the packed size of the crowd, jittered.
-std::vector<glm::vec2> StartPositions(int n) {
-    std::vector<glm::vec2> out;
-    std::mt19937 rng(1234);
-    std::uniform_real_distribution<float> jitter(-0.1f, 0.1f);
-    const float spacing = 1.0f;
-    const float radius = std::sqrt(float(n) * spacing * spacing * 0.866f / 3.14159f) + 2.0f;
-    const glm::vec2 hero = HeroAt(0);
-    for (int row = -int(radius / (spacing * 0.866f)) - 1; int(out.size()) < n; ++row) {
-        for (float x = -radius; x <= radius && int(out.size()) < n; x += spacing) {
-            const glm::vec2 p{x + (row & 1) * spacing * 0.5f + jitter(rng),
-                              row * spacing * 0.866f + jitter(rng)};
-            if (glm::length(p) < kHeroRadius + kEnemyRadius + 0.2f) continue;
-            out.push_back(hero + p);
-        }
-    }
-    return out;
-}
+using namespace crowd;
 
 struct StepTimes {
     std::vector<double> ms;
     long enters = 0, exits = 0;
 };
 std::map<std::pair<int, int>, StepTimes> gTimes;  // (engine, N)
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// ------------------------------------------------------------------ our world
-
-struct OurScene {
-    engine::PhysicsWorld world;
-    engine::PhysicsBodyId hero;
-    std::vector<engine::PhysicsBodyId> enemies;
-    int step = 0;
-    long enters = 0, exits = 0;
-    size_t collisionsLastStep = 0;
-
-    explicit OurScene(int n) {
-        using namespace engine;
-        world.IgnoreLayerCollision(kEnemySenseLayer, kEnemySenseLayer);
-        world.IgnoreLayerCollision(kEnemySenseLayer, kEnemy);
-        PhysicsBodyDef hd;
-        hd.type = BodyType::Kinematic;
-        const glm::vec2 h = HeroAt(0);
-        hd.position = {h.x, 0, h.y};
-        hero = world.CreateBody(hd);
-        PhysicsShapeDef s;
-        s.radius = kHeroRadius;
-        s.layer = kPlayer;
-        world.CreateShape(hero, s);
-        s.radius = kHeroSense;
-        s.isTrigger = true;
-        world.CreateShape(hero, s);
-        for (const glm::vec2& p : StartPositions(n)) {
-            PhysicsBodyDef d;
-            d.position = {p.x, 0, p.y};
-            d.useGravity = false;
-            const PhysicsBodyId b = world.CreateBody(d);
-            PhysicsShapeDef body;
-            body.kind = ColliderKind::Capsule;
-            body.radius = kEnemyRadius;
-            body.height = 2.0f;
-            body.offset = {0, 1, 0};
-            body.layer = kEnemy;
-            world.CreateShape(b, body);
-            PhysicsShapeDef sense;
-            sense.radius = kEnemySense;
-            sense.offset = {0, 0.5f, 0};
-            sense.isTrigger = true;
-            sense.layer = kEnemySenseLayer;
-            world.CreateShape(b, sense);
-            enemies.push_back(b);
-        }
-        for (int i = 0; i < kWarmUpSteps; ++i) Step();
-        enters = exits = 0;
-    }
-
-    void Step() {
-        const glm::vec2 h = HeroAt(++step);
-        world.MovePosition(hero, {h.x, 0, h.y});
-        for (engine::PhysicsBodyId e : enemies) {
-            const glm::vec3 p = world.BodyPosition(e);
-            glm::vec2 d{h.x - p.x, h.y - p.z};
-            const float len = glm::length(d);
-            d = len > 1e-4f ? d * (kEnemySpeed / len) : glm::vec2(0.0f);
-            world.SetBodyVelocity(e, {d.x, 0, d.y});
-        }
-        world.Step(kDt);
-        collisionsLastStep = 0;
-        for (const engine::PhysicsEvent& ev : world.Events()) {
-            collisionsLastStep += ev.type == engine::PhysicsEventType::CollisionEnter;
-            enters += ev.type == engine::PhysicsEventType::TriggerEnter;
-            exits += ev.type == engine::PhysicsEventType::TriggerExit;
-        }
-        world.ClearEvents();
-    }
-};
 
 // ------------------------------------------------------------------ Box2D
 
@@ -206,10 +118,8 @@ struct Box2DScene : b2ContactListener {
         hero->SetLinearVelocity(b2Vec2((h.x - cur.x) / kDt, (h.y - cur.y) / kDt));
         for (b2Body* e : enemies) {
             const b2Vec2 p = e->GetPosition();
-            glm::vec2 d{h.x - p.x, h.y - p.y};
-            const float len = glm::length(d);
-            d = len > 1e-4f ? d * (kEnemySpeed / len) : glm::vec2(0.0f);
-            e->SetLinearVelocity(b2Vec2(d.x, d.y));
+            const glm::vec2 v = Steer({p.x, p.y}, h);
+            e->SetLinearVelocity(b2Vec2(v.x, v.y));
         }
         world.Step(kDt, 8, 3);
     }
@@ -249,15 +159,20 @@ void RunSteps(benchmark::State& state, int engineId) {
     StepTimes& times = gTimes[{engineId, n}];
     const long enters0 = scene.enters, exits0 = scene.exits;
     const uint64_t rebuilds0 = Rebuilds(scene);
+    uint64_t allocations = 0;
     for (auto _ : state) {
+        const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
         const auto t0 = std::chrono::steady_clock::now();
         scene.Step();
         const auto t1 = std::chrono::steady_clock::now();
+        allocations += gAllocations.load(std::memory_order_relaxed) - a0;
         const double seconds = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(seconds);
         times.ms.push_back(seconds * 1000.0);
     }
     const long enters = scene.enters - enters0, exits = scene.exits - exits0;
+    state.counters["allocs/step"] =
+        benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
     times.enters += enters;
     times.exits += exits;
     state.counters["enters/step"] = benchmark::Counter(double(enters), benchmark::Counter::kAvgIterations);
@@ -321,6 +236,10 @@ int main(int argc, char** argv) {
             std::printf(" %6.1f/%-7.1f", perStep(box->second, box->second.enters),
                         perStep(box->second, box->second.exits));
         std::printf("\n");
+        std::printf("SUMMARY-241 %d %.4f %.4f\n", n, a, b);
     }
+#ifndef GLOBBIT_HAVE_BOX2D
+    std::printf("Box2D 2.4.1 (libbox2d-dev) not found: only our world was measured.\n");
+#endif
     return 0;
 }

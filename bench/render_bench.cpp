@@ -1,16 +1,20 @@
 // Crowd rendering cost: CPU time to submit one frame of N animated enemies (clocks, culling,
 // instance records, upload and draw calls) and the number of draw calls, which must stay
-// constant in N. Run under X (Xvfb is enough); without a display only the CPU-side
-// benchmark runs.
+// constant in N; and the one-time bake of the font atlas. Run under X (Xvfb is enough); without
+// a display only the CPU-side benchmarks run.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Assets.h"
+#include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 
 namespace {
@@ -135,5 +139,26 @@ BENCHMARK(BM_CrowdFrameSubmit)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Baking the font atlas (done once, at the first drawn text): the Latin ranges alone (0), and
+// with the characters of every text of the table taken from the CJK fallback font (1).
+static void BM_FontLoad(benchmark::State& state) {
+    std::string characters;
+    if (state.range(0) != 0) {
+        const nlohmann::json table = nlohmann::json::parse(engine::Assets::LoadText("Configs.json"));
+        for (const auto& row : table["Translation"])
+            characters += row.value("en_US", "") + row.value("zh_CN", "");
+    }
+    engine::Font::SetFallback(engine::Font::DefaultFallbackPath(), characters);
+    std::size_t baked = 0;
+    for (auto _ : state) {
+        engine::Font font;
+        if (!font.Load()) state.SkipWithError("no font");
+        baked = font.FallbackGlyphs();
+    }
+    state.counters["fallback_glyphs"] = double(baked);
+    engine::Font::SetFallback("", "");
+}
+BENCHMARK(BM_FontLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -74,7 +74,8 @@ SystemLanguage DeviceLanguage() {
         text = text.substr(0, text.find(':'));
         if (!text.empty()) return SystemLanguageFromLocale(text);
     }
-    return SystemLanguage::Unknown;
+    // No locale set at all is the POSIX "C" locale.
+    return SystemLanguage::English;
 }
 
 }  // namespace Quorva

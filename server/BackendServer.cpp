@@ -2,7 +2,9 @@
 
 #include "engine/log/Log.h"
 #include "server/Base64.h"
-#include "server/RequestSignature.h"
+#include "server/GuardedHttpServer.h"
+#include "server/ReportFields.h"
+#include "server/RequestCheck.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -36,28 +38,8 @@ BackendAnswer Envelope(uint32_t resultCode, const std::string& resultInfo, const
 }
 
 BackendAnswer Refusal(uint32_t resultCode, const std::string& reason) {
-    engine::Log::Warning("{0}--->{1}--->{2}", "BackendServer::Answer", resultCode, reason);
+    engine::Log::Debug("{0}--->{1}--->{2}", "BackendServer::Answer", resultCode, reason);
     return Envelope(resultCode, reason);
-}
-
-// params and ext travel as Base64 of JSON text; anything else is kept as it was sent.
-std::string DecodedText(const nlohmann::json& record, const char* name) {
-    if (!record.contains(name) || !record[name].is_string()) return {};
-    const std::string text = record[name].get<std::string>();
-    return Base64::Decode(text).value_or(text);
-}
-
-std::string UserOf(const std::string& ext, const std::string& params) {
-    for (const char* key : {"quorva_id", "play_id"}) {
-        for (const std::string* text : {&ext, &params}) {
-            const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-            if (json.is_object() && json.contains(key) && json[key].is_string() &&
-                !json[key].get<std::string>().empty()) {
-                return json[key].get<std::string>();
-            }
-        }
-    }
-    return {};
 }
 
 int64_t NowMs() {
@@ -75,9 +57,20 @@ BackendServer::~BackendServer() {
 
 bool BackendServer::Start(const BackendOptions& options) {
     Stop();
+    if (options.port < 0 || options.port > 65535) {
+        engine::Log::Error(
+            "{0}--->{1}", "BackendServer::Start",
+            "port " + std::to_string(options.port) + " is outside 1..65535 (0: any free port)");
+        return false;
+    }
+    if (options.bindAddress.empty()) {
+        engine::Log::Error("{0}--->{1}", "BackendServer::Start", "the bind address is empty");
+        return false;
+    }
     if (!_store.Open(options.dbPath)) return false;
     _bindAddress = options.bindAddress;
     _port = options.port;
+    _limits = options.http;
     _started = true;
     if (_fault == BackendFault::RefuseConnections) return true;
     if (!OpenListener()) {
@@ -95,28 +88,23 @@ void BackendServer::Stop() {
 bool BackendServer::OpenListener() {
     std::lock_guard lock(_listenerMutex);
     if (_listener) return true;
-    auto listener = std::make_unique<httplib::Server>();
-    // Short keep-alive so that closing the listener does not wait on idle client connections.
-    listener->set_keep_alive_timeout(1);
-    listener->set_payload_max_length(1 << 20);
+    auto listener = std::make_unique<GuardedHttpServer>(_limits);
     listener->Post(kRoute, [this](const httplib::Request& request, httplib::Response& response) {
         ++_requestCount;
         WaitDelay();
         const std::string api = request.matches[1];
         const std::string sign = request.get_header_value("sign");
+        const std::string key = request.get_header_value("Idempotency-Key");
         // A faulted answer is given instead of handling the request: nothing is stored.
         std::optional<BackendAnswer> answer = FaultAnswer();
-        if (!answer) answer = Answer(api, request.body, request.has_header("sign") ? &sign : nullptr);
+        if (!answer) {
+            answer = Answer(api, request.body, request.has_header("sign") ? &sign : nullptr,
+                            request.has_header("Idempotency-Key") ? &key : nullptr);
+        }
         response.status = answer->httpStatus;
         response.set_content(answer->body, "text/plain");
     });
-    int port = _port;
-    if (port == 0) {
-        port = listener->bind_to_any_port(_bindAddress);
-        if (port <= 0) port = -1;
-    } else if (!listener->bind_to_port(_bindAddress, port)) {
-        port = -1;
-    }
+    const int port = listener->Bind(_bindAddress, _port);
     if (port < 0) {
         engine::Log::Error("{0}--->{1}", "BackendServer::Start",
                            "cannot bind " + _bindAddress + ":" + std::to_string(_port.load()));
@@ -197,6 +185,14 @@ int64_t BackendServer::RequestCount() const {
     return _requestCount;
 }
 
+int64_t BackendServer::RefusedCount() const {
+    return _refusedCount;
+}
+
+int64_t BackendServer::RepeatCount() const {
+    return _repeatCount;
+}
+
 void BackendServer::WaitDelay() {
     const int delay = _delayMs;
     if (delay <= 0) return;
@@ -221,35 +217,25 @@ std::optional<BackendAnswer> BackendServer::FaultAnswer() const {
     return std::nullopt;
 }
 
-BackendAnswer BackendServer::Answer(const std::string& api, const std::string& body,
-                                    const std::string* sign) {
-    framework::MessageRequest request;
-    if (!request.ParseFromString(body)) return Refusal(400, "request body is not a MessageRequest envelope");
-    if (request.path() != api) {
-        return Refusal(400, "envelope path \"" + request.path() + "\" does not match " + api);
+BackendAnswer BackendServer::Answer(const std::string& api, const std::string& body, const std::string* sign,
+                                    const std::string* idempotencyKey) {
+    // Nothing from a request that fails a check is stored: unsigned or forged requests
+    // could otherwise fill the disk, and replays outside the clock window are refused here.
+    const CheckedRequest checked = RequestCheck::Check(api, body, sign, _settings.appKey, NowMs() / 1000);
+    if (!checked.Accepted()) {
+        ++_refusedCount;
+        return Refusal(checked.refusalCode, checked.refusal);
     }
-    const nlohmann::json record = nlohmann::json::parse(request.messagedata(), nullptr, false);
-    if (!record.is_object()) return Refusal(400, "messageData is not a JSON object");
-
-    std::string signProblem;
-    if (sign == nullptr) {
-        signProblem = "missing sign header";
-    } else if (!RequestSignature::Verify(*sign, _settings.appKey, RequestSignature::DataString(record),
-                                         request.timestamp())) {
-        signProblem = "sign does not match the request";
-    }
-
     if (api == kConfigApi) {
         // Configuration requests are kept too (under their API path, which no event name can
         // take), so the store shows when each game fetched its settings and with what version.
         StoredReport fetch;
         fetch.arrivedAtMs = NowMs();
         fetch.event = kConfigApi;
-        fetch.params = request.messagedata();
-        fetch.signatureOk = signProblem.empty();
-        fetch.sentAt = request.timestamp();
+        fetch.params = checked.messageData;
+        fetch.signatureOk = true;
+        fetch.sentAt = checked.timestamp;
         _store.Add(fetch);
-        if (!signProblem.empty()) return Refusal(401, signProblem);
         nlohmann::ordered_json adUnits;
         adUnits["InsertScreenUitId"] = _settings.insertScreenUnitId;
         adUnits["vidoeUitId"] = _settings.videoUnitId;
@@ -260,26 +246,28 @@ BackendAnswer BackendServer::Answer(const std::string& api, const std::string& b
     }
 
     if (api != kReportApi) return Refusal(404, "unknown API " + api);
-    if (!record.contains("event") || !record["event"].is_string() ||
-        record["event"].get<std::string>().empty()) {
-        return Refusal(400, "report has no event name");
-    }
-    // Refused reports are kept as well (signature_ok = 0): they show a misconfigured key.
-    StoredReport report;
+    StoredReport report = ReportFields::FromRecord(checked.record);
     report.arrivedAtMs = NowMs();
-    report.event = record["event"].get<std::string>();
-    report.params = DecodedText(record, "params");
-    report.ext = DecodedText(record, "ext");
-    report.user = UserOf(report.ext, report.params);
-    report.signatureOk = signProblem.empty();
-    report.sentAt = request.timestamp();
-    const int64_t id = _store.Add(report);
-    if (!signProblem.empty()) return Refusal(401, signProblem);
+    report.signatureOk = true;
+    report.sentAt = checked.timestamp;
+    // A malformed key (an older or broken sender) is not trusted to identify the report: it
+    // is stored as one without a key rather than refused, which would lose it.
+    if (idempotencyKey != nullptr && RequestCheck::IsIdempotencyKey(*idempotencyKey)) {
+        report.idempotencyKey = *idempotencyKey;
+    }
+    const StoreResult stored = _store.Add(report);
     // Not stored is not delivered: a transport-level failure makes the game send it again.
-    if (id == 0) return {503, "report could not be stored"};
-    engine::Log::Debug("{0}--->{1}--->{2}", "BackendServer::Answer", report.event, report.user);
+    if (stored.id == 0) return {503, "report could not be stored"};
+    if (stored.repeat) {
+        // A retry of a report already stored (its first answer was lost or late): answered as
+        // delivered so that the game stops sending it, and not stored a second time.
+        ++_repeatCount;
+        engine::Log::Debug("{0}--->{1}--->{2}", "BackendServer::Answer", "repeat", report.idempotencyKey);
+    } else {
+        engine::Log::Debug("{0}--->{1}--->{2}", "BackendServer::Answer", report.event, report.user);
+    }
     // The game decodes a report answer's messageData once more from Base64.
-    return Envelope(200, "success", Base64::Encode(nlohmann::json{{"id", id}}.dump()));
+    return Envelope(200, "success", Base64::Encode(nlohmann::json{{"id", stored.id}}.dump()));
 }
 
 std::string BackendServer::DefaultStorePath() {

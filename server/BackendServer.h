@@ -4,6 +4,7 @@
 // Reports are kept in a ReportStore. Faults can be switched on at run time for tests.
 #include "server/BackendFault.h"
 #include "server/BackendSettings.h"
+#include "server/HttpLimits.h"
 #include "server/ReportStore.h"
 
 #include <atomic>
@@ -16,16 +17,15 @@
 #include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
-
 namespace backend {
+
+class GuardedHttpServer;
 
 struct BackendOptions {
     std::string bindAddress = "127.0.0.1";
-    int port = 8787;  // 0: an ephemeral port, read back with Port()
+    int port = 8787;  // 1..65535, or 0: an ephemeral port, read back with Port()
     std::string dbPath = ":memory:";
+    HttpLimits http;
 };
 
 // What one POST is answered with, before any fault is applied.
@@ -44,7 +44,8 @@ class BackendServer {
     ~BackendServer();
 
     // Opens the store and starts listening on a thread of its own. False (logged) when the
-    // store cannot be opened or the address cannot be bound.
+    // port is out of range, the address empty, the store cannot be opened or the address
+    // cannot be bound (a port another server listens on included).
     bool Start(const BackendOptions& options);
     void Stop();
 
@@ -64,10 +65,17 @@ class BackendServer {
     std::vector<StoredReport> Reports() const;
     // POSTs that reached one of the two routes, faulted ones included.
     int64_t RequestCount() const;
+    // Requests refused by the checks (unsigned, forged, out of the clock window, malformed):
+    // counted, never stored.
+    int64_t RefusedCount() const;
+    // Reports answered as delivered because their idempotency key was already stored.
+    int64_t RepeatCount() const;
 
     // The answer to one request with no fault applied; `api` is "index/getConfig" or
-    // "index/reportEvent", `sign` the header's value (null when the header is missing).
-    BackendAnswer Answer(const std::string& api, const std::string& body, const std::string* sign);
+    // "index/reportEvent", `sign` the header's value (null when the header is missing),
+    // `idempotencyKey` the "Idempotency-Key" header's (null when missing).
+    BackendAnswer Answer(const std::string& api, const std::string& body, const std::string* sign,
+                         const std::string* idempotencyKey = nullptr);
 
     // $XDG_DATA_HOME/globbit-backend/reports.sqlite (~/.local/share when unset).
     static std::string DefaultStorePath();
@@ -85,9 +93,12 @@ class BackendServer {
     std::atomic<BackendFault> _fault{BackendFault::None};
     std::atomic<int> _delayMs{0};
     std::atomic<int64_t> _requestCount{0};
+    std::atomic<int64_t> _refusedCount{0};
+    std::atomic<int64_t> _repeatCount{0};
+    HttpLimits _limits;
 
     mutable std::mutex _listenerMutex;  // guards the listener and its thread
-    std::unique_ptr<httplib::Server> _listener;
+    std::unique_ptr<GuardedHttpServer> _listener;
     std::thread _listenerThread;
     bool _started = false;
 

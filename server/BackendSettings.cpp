@@ -1,5 +1,6 @@
 #include "server/BackendSettings.h"
 
+#include "engine/assets/AssetRoots.h"
 #include "engine/log/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -42,7 +43,7 @@ std::optional<BackendSettings> BackendSettings::Load(const std::string& path) {
 }
 
 std::string BackendSettings::DefaultPath() {
-    return std::string(GLOBBIT_SOURCE_ASSETS) + "/backend/settings.json";
+    return engine::AssetRoots::Locate("backend/settings.json").string();
 }
 
 }  // namespace backend

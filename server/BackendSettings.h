@@ -14,7 +14,7 @@ struct BackendSettings {
 
     // Logs and returns nothing when the file is missing, not JSON, or lacks a member.
     static std::optional<BackendSettings> Load(const std::string& path);
-    // The settings file in the repository's assets/ folder.
+    // backend/settings.json in the packaged data (engine::AssetRoots).
     static std::string DefaultPath();
 };
 

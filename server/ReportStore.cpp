@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace backend {
 
 namespace {
@@ -16,7 +19,13 @@ constexpr const char* kSchema =
     " ext TEXT NOT NULL,"
     " user TEXT NOT NULL,"
     " signature_ok INTEGER NOT NULL,"
-    " sent_at INTEGER NOT NULL)";
+    " sent_at INTEGER NOT NULL,"
+    " idempotency_key TEXT)";
+// Stores made before the key existed gain the column (the ALTER fails harmlessly when it is
+// there). NULL keys are distinct in a unique index: reports without a key never collide.
+constexpr const char* kKeyColumn = "ALTER TABLE reports ADD COLUMN idempotency_key TEXT";
+constexpr const char* kKeyIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS reports_idempotency_key ON reports (idempotency_key)";
 
 std::string Column(sqlite3_stmt* statement, int index) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
@@ -32,6 +41,8 @@ ReportStore::~ReportStore() {
 void ReportStore::Close() {
     sqlite3_finalize(_insert);
     _insert = nullptr;
+    sqlite3_finalize(_findKey);
+    _findKey = nullptr;
     if (_db != nullptr) sqlite3_close(_db);
     _db = nullptr;
 }
@@ -50,12 +61,18 @@ bool ReportStore::Open(const std::string& path) {
     sqlite3_busy_timeout(_db, 2000);
     char* error = nullptr;
     const std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; ") + kSchema;
-    if (sqlite3_exec(_db, setup.c_str(), nullptr, nullptr, &error) != SQLITE_OK ||
+    if (sqlite3_exec(_db, setup.c_str(), nullptr, nullptr, &error) == SQLITE_OK) {
+        sqlite3_exec(_db, kKeyColumn, nullptr, nullptr, nullptr);
+    }
+    if (error != nullptr || sqlite3_exec(_db, kKeyIndex, nullptr, nullptr, &error) != SQLITE_OK ||
         sqlite3_prepare_v2(
             _db,
-            "INSERT INTO reports (arrived_at_ms, event, params, ext, user, signature_ok, sent_at)"
-            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-            -1, &_insert, nullptr) != SQLITE_OK) {
+            "INSERT INTO reports (arrived_at_ms, event, params, ext, user, signature_ok, sent_at,"
+            " idempotency_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"
+            " ON CONFLICT (idempotency_key) DO NOTHING",
+            -1, &_insert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(_db, "SELECT id FROM reports WHERE idempotency_key = ?1", -1, &_findKey,
+                           nullptr) != SQLITE_OK) {
         engine::Log::Error("{0}--->{1}--->{2}", "ReportStore::Open", path,
                            error != nullptr ? error : sqlite3_errmsg(_db));
         sqlite3_free(error);
@@ -70,9 +87,9 @@ bool ReportStore::IsOpen() const {
     return _db != nullptr;
 }
 
-int64_t ReportStore::Add(const StoredReport& report) {
+StoreResult ReportStore::Add(const StoredReport& report) {
     std::lock_guard lock(_mutex);
-    if (_insert == nullptr) return 0;
+    if (_insert == nullptr) return {};
     sqlite3_bind_int64(_insert, 1, report.arrivedAtMs);
     sqlite3_bind_text(_insert, 2, report.event.data(), static_cast<int>(report.event.size()),
                       SQLITE_TRANSIENT);
@@ -81,15 +98,33 @@ int64_t ReportStore::Add(const StoredReport& report) {
     sqlite3_bind_text(_insert, 4, report.ext.data(), static_cast<int>(report.ext.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(_insert, 5, report.user.data(), static_cast<int>(report.user.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(_insert, 6, report.signatureOk ? 1 : 0);
-    sqlite3_bind_int64(_insert, 7, static_cast<sqlite3_int64>(report.sentAt));
+    // Only times the backend accepted reach here (within minutes of its clock); clamped so
+    // that no value can turn negative in the signed column.
+    const uint64_t sentAt = std::min<uint64_t>(report.sentAt, static_cast<uint64_t>(INT64_MAX));
+    sqlite3_bind_int64(_insert, 7, static_cast<sqlite3_int64>(sentAt));
+    if (report.idempotencyKey.empty()) {
+        sqlite3_bind_null(_insert, 8);
+    } else {
+        sqlite3_bind_text(_insert, 8, report.idempotencyKey.data(),
+                          static_cast<int>(report.idempotencyKey.size()), SQLITE_TRANSIENT);
+    }
     const int result = sqlite3_step(_insert);
+    const int changes = sqlite3_changes(_db);
     sqlite3_reset(_insert);
     sqlite3_clear_bindings(_insert);
     if (result != SQLITE_DONE) {
         engine::Log::Error("{0}--->{1}", "ReportStore::Add", sqlite3_errmsg(_db));
-        return 0;
+        return {};
     }
-    return sqlite3_last_insert_rowid(_db);
+    if (changes > 0) return {sqlite3_last_insert_rowid(_db), false};
+    // The key was there already: answer with the report stored the first time.
+    StoreResult repeat{0, true};
+    sqlite3_bind_text(_findKey, 1, report.idempotencyKey.data(),
+                      static_cast<int>(report.idempotencyKey.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(_findKey) == SQLITE_ROW) repeat.id = sqlite3_column_int64(_findKey, 0);
+    sqlite3_reset(_findKey);
+    sqlite3_clear_bindings(_findKey);
+    return repeat;
 }
 
 std::vector<StoredReport> ReportStore::All() const {
@@ -98,7 +133,8 @@ std::vector<StoredReport> ReportStore::All() const {
     if (_db == nullptr) return reports;
     sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(_db,
-                           "SELECT id, arrived_at_ms, event, params, ext, user, signature_ok, sent_at"
+                           "SELECT id, arrived_at_ms, event, params, ext, user, signature_ok, sent_at,"
+                           " COALESCE(idempotency_key, '')"
                            " FROM reports ORDER BY id",
                            -1, &query, nullptr) != SQLITE_OK) {
         engine::Log::Error("{0}--->{1}", "ReportStore::All", sqlite3_errmsg(_db));
@@ -114,6 +150,7 @@ std::vector<StoredReport> ReportStore::All() const {
         report.user = Column(query, 5);
         report.signatureOk = sqlite3_column_int(query, 6) != 0;
         report.sentAt = static_cast<uint64_t>(sqlite3_column_int64(query, 7));
+        report.idempotencyKey = Column(query, 8);
         reports.push_back(std::move(report));
     }
     sqlite3_finalize(query);

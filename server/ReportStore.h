@@ -19,7 +19,15 @@ struct StoredReport {
     std::string ext;     // likewise
     std::string user;    // "quorva_id" (or "play_id") found in the decoded ext or params
     bool signatureOk = false;
-    uint64_t sentAt = 0;  // the envelope's timestamp (Unix seconds from the game)
+    uint64_t sentAt = 0;         // the envelope's timestamp (Unix seconds from the game)
+    std::string idempotencyKey;  // the game's "Idempotency-Key" header; empty when not sent
+};
+
+// What Add did: the row id (0 when the insert failed, logged) and whether a report with the
+// same idempotency key was already there (then `id` is that report's and nothing was added).
+struct StoreResult {
+    int64_t id = 0;
+    bool repeat = false;
 };
 
 class ReportStore {
@@ -33,8 +41,8 @@ class ReportStore {
     bool Open(const std::string& path);
     bool IsOpen() const;
 
-    // Returns the new row id, or 0 when the insert failed (logged).
-    int64_t Add(const StoredReport& report);
+    // Keys are unique: a second report with a key already stored is not added again.
+    StoreResult Add(const StoredReport& report);
     std::vector<StoredReport> All() const;
     int64_t Count() const;
 
@@ -44,6 +52,7 @@ class ReportStore {
     mutable std::mutex _mutex;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _insert = nullptr;
+    sqlite3_stmt* _findKey = nullptr;
 };
 
 }  // namespace backend

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     std::string settingsPath = backend::BackendSettings::DefaultPath();
     std::string faultName = "none";
     int delayMs = 0;
+    bool verbose = false;
     app.add_option("--bind", options.bindAddress, "address to listen on")->capture_default_str();
     app.add_option("--port", options.port, "port to listen on (0: any free port)")->capture_default_str();
     app.add_option("--db", options.dbPath, "SQLite file of the stored reports")->capture_default_str();
@@ -33,7 +34,10 @@ int main(int argc, char** argv) {
     app.add_option("--fault", faultName, "none, refuse, http500, bad-base64, bad-envelope or result500")
         ->capture_default_str();
     app.add_option("--delay-ms", delayMs, "wait this long before every answer")->capture_default_str();
+    app.add_flag("--verbose", verbose, "log every request (default: warnings and errors only)");
     CLI11_PARSE(app, argc, argv);
+    // One debug line per request costs more than answering it: quiet unless asked.
+    engine::Log::SetLevel(verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
 
     const auto fault = backend::BackendFaultNames::Parse(faultName);
     if (!fault) {

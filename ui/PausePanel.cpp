@@ -21,6 +21,7 @@ constexpr std::array<int, PausePanel::kSlots> kControlOf = {0, 2, 4, 6, 1, 3, 5,
 void PausePanel::OnInit(engine::UIPanelData*) {
     DataAs<PausePanelData>();
     if (auto* text = Find<engine::Text>("ContinueText")) text->SetText(GetData::GetText("pt1200"));
+    if (auto* text = Find<engine::Text>("GiveUpText")) text->SetText(GetData::GetText("pt1201"));
     for (int i = 0; i < kSlots; ++i) {
         const int n = kControlOf[static_cast<std::size_t>(i)];
         SkillImage[static_cast<std::size_t>(i)] = Find<engine::Image>(fmt::format("SkillIcon{0}", n));
@@ -30,6 +31,8 @@ void PausePanel::OnInit(engine::UIPanelData*) {
         pause->OnClick.AddListener([this] { OnPauseButtonDown(); });
     if (auto* resume = Find<engine::Button>("ContinueButton"))
         resume->OnClick.AddListener([this] { OnContinueButtonDown(); });
+    if (auto* giveUp = Find<engine::Button>("GiveUpButton"))
+        giveUp->OnClick.AddListener([this] { OnGiveUpButtonDown(); });
 }
 
 bool PausePanel::Paused() const {
@@ -77,4 +80,16 @@ void PausePanel::OnContinueButtonDown() {
     if (engine::GameObject* black = FindObject("Black"); black && black->ActiveSelf())
         black->SetActive(false);
     if (PlayerManager* player = PlayerManager::Instance()) player->CanContinue = true;
+}
+
+void PausePanel::OnGiveUpButtonDown() {
+    // Only from the pause overlay; the run ends as a defeat, with a defeat's rewards (the hero
+    // takes no more damage once the run has ended, so no revive is offered).
+    engine::GameObject* black = FindObject("Black");
+    if (!black || !black->ActiveSelf()) return;
+    black->SetActive(false);
+    GameManager* game = GameManager::Instance();
+    if (!game || game->endingMode != EndingMode::Null) return;
+    game->ContinueGame();
+    game->GameOver(EndingMode::Defeat);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The pause button of a run and, behind it, the pause overlay: the skills in effect with their
-// levels and descriptions, and the continue button. Pausing stops the game clock and holds the
+// levels and descriptions, and the continue and give-up buttons (Esc or P toggle the pause in
+// the window, see PlayerActions). Pausing stops the game clock and holds the
 // joystick's restart back (PlayerManager::CanContinue); continuing lets the joystick restart the
 // clock at the player's next touch. Lives from the first-skill step of a run to the player's
 // leaving the end screen.
@@ -33,6 +34,8 @@ class PausePanel : public engine::UIPanel {
     void OnPauseButtonDown();
     void UpdataView();
     void OnContinueButtonDown();
+    // "Give up": ends the paused run as a defeat.
+    void OnGiveUpButtonDown();
 
     bool Paused() const;
 

@@ -6,6 +6,7 @@
 #include "ui/DamageTextPanel.h"
 #include "ui/HealthPanel.h"
 #include "ui/JoystickPanel.h"
+#include "ui/RunInfoPanel.h"
 #include "ui/ShadowPanel.h"
 #include "ui/StatusBarPanel.h"
 #include "ui/WhitePanel.h"
@@ -19,4 +20,5 @@ void RegisterScreens() {
     ScreenRegistry::Register<StatusBarPanel>();
     ScreenRegistry::Register<WhitePanel>();
     ScreenRegistry::Register<BossPanel>();
+    ScreenRegistry::Register<RunInfoPanel>();
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/assets/AssetRoots.h"
 #include "engine/log/Log.h"
 #include "engine/ui/UILayout.h"
 
@@ -19,7 +20,9 @@ struct AssetState {
     std::map<std::string, std::shared_ptr<const UILayout>, std::less<>> layouts;
 
     static std::vector<std::string> DefaultRoots() {
-        return {GLOBBIT_GENERATED_ASSETS, GLOBBIT_SOURCE_ASSETS};
+        std::vector<std::string> roots;
+        for (const auto& root : AssetRoots::Roots()) roots.push_back(root.string());
+        return roots;
     }
 };
 

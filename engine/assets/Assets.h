@@ -1,9 +1,10 @@
 #pragma once
 // Resources by name. A name is a path below an assets root, without or with its
-// extension ("ui/StartPanel", "sprites/hall_Shop"). Roots are searched in order:
-// the generated assets the build tools write (sounds, sprites, meshes) first, then
-// the repository's source assets. A missing resource logs a warning and gives an
-// empty result; nothing here throws.
+// extension ("ui/StartPanel", "sprites/hall_Shop"). Roots are searched in order; by
+// default they are AssetRoots': the installed data folder, or in a build tree the
+// generated assets the build tools write (sounds, sprites, meshes) first, then the
+// repository's source assets. A missing resource logs a warning and gives an empty
+// result; nothing here throws.
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -17,8 +18,8 @@ class UILayout;
 
 class Assets {
   public:
-    // The roots searched, first match wins. The defaults are the build's generated
-    // folder and the source assets folder; SetRoots replaces both (and clears caches).
+    // The roots searched, first match wins (default AssetRoots::Roots()); SetRoots
+    // replaces them (and clears caches).
     static void SetRoots(std::vector<std::string> roots);
     static const std::vector<std::string>& Roots();
     static void ResetRoots();

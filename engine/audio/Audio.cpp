@@ -25,6 +25,10 @@ struct AudioState {
     std::unordered_map<std::string, std::string> paths;  // name -> file ("" = missing)
     std::unordered_set<std::string> reportedMissing;
     std::vector<PlayedEffect> played;
+    std::string music;  // the clip playing (or that would play), "" for none
+    Mix_Music* musicClip = nullptr;
+    float musicVolume = 1.f;
+    float effectsVolume = 1.f;
 };
 
 AudioState& State() {
@@ -77,6 +81,9 @@ bool Audio::Init(AudioMode mode) {
 void Audio::Shutdown() {
     AudioState& s = State();
     if (s.mixerOpen) {
+        Mix_HaltMusic();
+        if (s.musicClip) Mix_FreeMusic(s.musicClip);
+        s.musicClip = nullptr;
         Mix_HaltChannel(-1);
         for (auto& [name, chunk] : s.chunks) Mix_FreeChunk(chunk);
         s.chunks.clear();
@@ -86,6 +93,7 @@ void Audio::Shutdown() {
     }
     s.mode = AudioMode::Headless;
     s.driver.clear();
+    s.music.clear();
     s.paths.clear();
     s.reportedMissing.clear();
 }
@@ -149,8 +157,56 @@ bool Audio::PlayEffect(std::string_view name, float volume) {
         if (oldest >= 0) Mix_HaltChannel(oldest);
         channel = Mix_PlayChannel(-1, chunk, 0);
     }
-    if (channel >= 0) Mix_Volume(channel, int(volume * MIX_MAX_VOLUME + 0.5f));
+    if (channel >= 0) Mix_Volume(channel, int(volume * s.effectsVolume * MIX_MAX_VOLUME + 0.5f));
     return true;
+}
+
+bool Audio::PlayMusic(std::string_view name) {
+    AudioState& s = State();
+    if (name == s.music) return true;
+    s.music = std::string(name);
+    if (s.mixerOpen) {
+        Mix_HaltMusic();
+        if (s.musicClip) Mix_FreeMusic(s.musicClip);
+        s.musicClip = nullptr;
+    }
+    if (name.empty()) return true;
+    const std::string path = ClipPath(name);
+    if (path.empty()) {
+        if (s.reportedMissing.insert(s.music).second)
+            Log::Warning("{0}--->{1}--->{2}", "Audio::PlayMusic", name, "no such clip");
+        return false;
+    }
+    if (!s.mixerOpen) return true;
+    s.musicClip = Mix_LoadMUS(path.c_str());
+    if (!s.musicClip) {
+        Log::Warning("{0}--->{1}--->{2}", "Audio::PlayMusic", path, Mix_GetError());
+        return false;
+    }
+    Mix_VolumeMusic(int(s.musicVolume * MIX_MAX_VOLUME + 0.5f));
+    return Mix_PlayMusic(s.musicClip, -1) == 0;
+}
+
+const std::string& Audio::CurrentMusic() {
+    return State().music;
+}
+
+void Audio::SetMusicVolume(float volume) {
+    AudioState& s = State();
+    s.musicVolume = std::clamp(volume, 0.f, 1.f);
+    if (s.mixerOpen) Mix_VolumeMusic(int(s.musicVolume * MIX_MAX_VOLUME + 0.5f));
+}
+
+float Audio::MusicVolume() {
+    return State().musicVolume;
+}
+
+void Audio::SetEffectsVolume(float volume) {
+    State().effectsVolume = std::clamp(volume, 0.f, 1.f);
+}
+
+float Audio::EffectsVolume() {
+    return State().effectsVolume;
 }
 
 const std::vector<PlayedEffect>& Audio::Played() {

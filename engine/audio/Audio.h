@@ -1,5 +1,5 @@
 #pragma once
-// One-shot sound effects, loaded by name from the assets ("Click" or "Audios/Click",
+// One-shot sound effects and a looping music clip, loaded by name from the assets ("Click" or "Audios/Click",
 // .wav or .ogg) and played on SDL2_mixer, overlapping on a pool of channels.
 //
 // Headless is the default: until Init(AudioMode::Device) nothing opens a sound device and
@@ -43,6 +43,18 @@ class Audio {
     static void ClearPlayed();
     // Effects playing right now (device mode; 0 when headless).
     static int Playing();
+
+    // Music: one looping clip at a time on the mixer's music channel. Playing the clip already
+    // playing does nothing (it goes on where it is); "" stops the music. Headless, only the
+    // current name is kept (CurrentMusic).
+    static bool PlayMusic(std::string_view name);
+    static void StopMusic() { PlayMusic(""); }
+    static const std::string& CurrentMusic();
+    // Volumes 0..1: the music's, and a factor on every effect's own volume.
+    static void SetMusicVolume(float volume);
+    static float MusicVolume();
+    static void SetEffectsVolume(float volume);
+    static float EffectsVolume();
 };
 
 }  // namespace engine

@@ -104,6 +104,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
             bool down = e.type == SDL_KEYDOWN;
             if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11 && onToggleFullscreen)
                 onToggleFullscreen();
+            if (down && !e.key.repeat && onKeyDown) onKeyDown(e.key.keysym.scancode);
             for (int i = 0; i < 8; ++i)
                 if (e.key.keysym.scancode == kKeys[i]) _held[i] = down;
             UpdateKeys();

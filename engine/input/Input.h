@@ -38,6 +38,8 @@ class InputSystem : public EngineSystem {
     std::function<void(glm::vec2)> onPointerMove;
     std::function<void(glm::vec2)> onPointerUp;
     std::function<void()> onToggleFullscreen;
+    // A key pressed (not its auto-repeat), for the game's own keys (Esc and P pause).
+    std::function<void(SDL_Scancode)> onKeyDown;
     // Every event is offered here first (the debug window's ImGui backend); true swallows it.
     std::function<bool(const SDL_Event&)> rawEventHook;
     // Sends the pointer hooks to the screens' UIInput.

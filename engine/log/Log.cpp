@@ -5,15 +5,22 @@
 #include <spdlog/spdlog.h>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 namespace engine {
 namespace {
 
+// Written from any thread (the backend answers on many): the mutex guards the logger pointer
+// and the observed lines; it is held only for a string copy, the sinks lock on their own.
 struct LogState {
+    std::mutex mutex;
     std::shared_ptr<spdlog::logger> logger;
-    LogLevel level = LogLevel::Debug;
+    std::atomic<LogLevel> level{LogLevel::Debug};
+    std::atomic<LogLevel> consoleLevel{LogLevel::Debug};
+    std::shared_ptr<spdlog::sinks::sink> console;
     std::array<std::string, 3> last;
     std::array<int, 3> counts{};
 };
@@ -25,16 +32,23 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return spdlog::level::debug;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
-        case LogLevel::Off: return spdlog::level::off;
+        case LogLevel::Debug:
+            return spdlog::level::debug;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
+        case LogLevel::Off:
+            return spdlog::level::off;
     }
     return spdlog::level::debug;
 }
 
+// Called with the state's mutex held, or before any other thread logs (Init).
 std::shared_ptr<spdlog::logger> ConsoleLogger() {
     auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    console->set_level(ToSpd(State().consoleLevel));
+    State().console = console;
     auto logger = std::make_shared<spdlog::logger>("globbit", console);
     logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
     return logger;
@@ -54,48 +68,71 @@ void Log::Init(const std::string& filePath, LogLevel level) {
             logger->warn("log file {} could not be opened: {}", filePath, e.what());
         }
     }
-    state.logger = logger;
+    {
+        std::lock_guard lock(state.mutex);
+        state.logger = logger;
+    }
     SetLevel(level);
 }
 
 void Log::SetLevel(LogLevel level) {
     auto& state = State();
     state.level = level;
+    std::lock_guard lock(state.mutex);
     if (state.logger) {
         state.logger->set_level(ToSpd(level));
         state.logger->flush_on(spdlog::level::warn);
     }
 }
 
-LogLevel Log::Level() { return State().level; }
+LogLevel Log::Level() {
+    return State().level;
+}
+
+void Log::SetConsoleLevel(LogLevel level) {
+    auto& state = State();
+    state.consoleLevel = level;
+    std::lock_guard lock(state.mutex);
+    if (state.console) state.console->set_level(ToSpd(level));
+}
 
 void Log::Write(LogLevel level, std::string_view line) {
     auto& state = State();
     if (level == LogLevel::Off) return;
     auto index = static_cast<size_t>(level);
-    state.last[index] = std::string(line);
-    ++state.counts[index];
-    if (level < state.level) return;
-    if (!state.logger) {
-        state.logger = ConsoleLogger();
-        state.logger->set_level(ToSpd(state.level));
+    const bool shown = level >= state.level;
+    std::shared_ptr<spdlog::logger> logger;
+    {
+        std::lock_guard lock(state.mutex);
+        state.last[index].assign(line);
+        ++state.counts[index];
+        if (!shown) return;
+        if (!state.logger) {
+            state.logger = ConsoleLogger();
+            state.logger->set_level(ToSpd(state.level));
+        }
+        logger = state.logger;
     }
-    state.logger->log(ToSpd(level), "{}", line);
+    logger->log(ToSpd(level), "{}", line);
 }
 
-const std::string& Log::LastLine(LogLevel level) {
-    static const std::string none;
-    if (level == LogLevel::Off) return none;
-    return State().last[static_cast<size_t>(level)];
+std::string Log::LastLine(LogLevel level) {
+    if (level == LogLevel::Off) return {};
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.last[static_cast<size_t>(level)];
 }
 
 int Log::Count(LogLevel level) {
     if (level == LogLevel::Off) return 0;
-    return State().counts[static_cast<size_t>(level)];
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.counts[static_cast<size_t>(level)];
 }
 
 void Log::ResetCounters() {
     auto& state = State();
+    std::lock_guard lock(state.mutex);
     state.counts = {};
     for (auto& line : state.last) line.clear();
 }

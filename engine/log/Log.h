@@ -11,11 +11,14 @@ namespace engine {
 enum class LogLevel { Debug, Warning, Error, Off };
 
 class Log {
-public:
+  public:
     // Opens the file sink at `filePath` (empty: console only). Safe to call more than once.
     static void Init(const std::string& filePath, LogLevel level = LogLevel::Debug);
     static void SetLevel(LogLevel level);
     static LogLevel Level();
+    // The console may show less than the file keeps (the game shows warnings and errors unless
+    // asked to be verbose); the file records everything from Level() up.
+    static void SetConsoleLevel(LogLevel level);
 
     template <typename... Args>
     static void Debug(fmt::format_string<Args...> text, Args&&... args) {
@@ -32,8 +35,9 @@ public:
 
     static void Write(LogLevel level, std::string_view line);
 
-    // Tests observe what was logged: the last line written at each level, and a counter.
-    static const std::string& LastLine(LogLevel level);
+    // Tests observe what was logged: the last line written at each level (a copy: another
+    // thread may write the next one), and a counter. Safe from any thread.
+    static std::string LastLine(LogLevel level);
     static int Count(LogLevel level);
     static void ResetCounters();
 

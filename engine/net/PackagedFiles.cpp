@@ -1,5 +1,6 @@
 #include "engine/net/PackagedFiles.h"
 
+#include "engine/assets/AssetRoots.h"
 #include "engine/log/Log.h"
 
 #include <fstream>
@@ -9,7 +10,7 @@ namespace engine {
 namespace {
 
 std::vector<std::filesystem::path> DefaultRoots() {
-    return {GLOBBIT_GENERATED_ASSETS, GLOBBIT_SOURCE_ASSETS};
+    return AssetRoots::Roots();
 }
 
 std::vector<std::filesystem::path>& MutableRoots() {

@@ -1,6 +1,6 @@
 #pragma once
 // Files that ship beside the game (assets/), read by a path relative to the
-// assets roots: the build's generated assets first, then the source assets.
+// assets roots (AssetRoots: the installed data folder, or the build's generated then source assets).
 // Paths that are absolute or climb out of a root ("..") are refused, so a name
 // that arrives from data can never reach outside the packaged files.
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace engine {
 
 class PackagedFiles {
   public:
-    // The roots searched in order; by default GLOBBIT_GENERATED_ASSETS, GLOBBIT_SOURCE_ASSETS.
+    // The roots searched in order; by default AssetRoots::Roots().
     static const std::vector<std::filesystem::path>& Roots();
     // An installed game or a test may point elsewhere; ResetRoots restores the default.
     static void SetRoots(std::vector<std::filesystem::path> roots);

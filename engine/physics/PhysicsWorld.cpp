@@ -7,10 +7,6 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace engine {
 
 namespace {
@@ -39,59 +35,6 @@ void AssignGrowing(Vector& v, std::size_t count, const Value& value) {
     v.assign(count, value);
 }
 
-#if defined(__SSE2__)
-// x and z of four bodies (the first two floats of each record) as one register each, and back.
-template <typename Body>
-inline void LoadXZ(Body* const* b, __m128& x, __m128& z) {
-    const __m128 p01 = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&b[0]->x)),
-                                    reinterpret_cast<const __m64*>(&b[1]->x));
-    const __m128 p23 = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&b[2]->x)),
-                                    reinterpret_cast<const __m64*>(&b[3]->x));
-    x = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
-    z = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
-}
-template <typename Body>
-inline void StoreXZ(Body* const* b, __m128 x, __m128 z) {
-    const __m128 lo = _mm_unpacklo_ps(x, z), hi = _mm_unpackhi_ps(x, z);
-    _mm_storel_pi(reinterpret_cast<__m64*>(&b[0]->x), lo);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(&b[1]->x), lo);
-    _mm_storel_pi(reinterpret_cast<__m64*>(&b[2]->x), hi);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(&b[3]->x), hi);
-}
-
-// Four solver pairs side by side. Each record starts with its two body slots and the offsets
-// of its first shape, then the offsets of its second shape and the sum of the radii.
-struct FourPairs {
-    __m128i slotA, slotB;   // the body slots, for the check that no body appears twice
-    __m128 ax, az, bx, bz;  // where the bodies stand
-    __m128 dx, dz, d2;      // from the first centre to the second, and its square length
-    __m128 radiusSum;
-};
-template <typename Record, typename Body>
-inline void GatherPairs(Record* const* sp, Body* bodies, Body** A, Body** B, FourPairs& f) {
-    __m128 l0 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[0]));
-    __m128 l1 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[1]));
-    __m128 l2 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[2]));
-    __m128 l3 = _mm_loadu_ps(reinterpret_cast<const float*>(sp[3]));
-    _MM_TRANSPOSE4_PS(l0, l1, l2, l3);  // slots of a and b, offsets of a
-    __m128 h0 = _mm_loadu_ps(&sp[0]->offsetBx), h1 = _mm_loadu_ps(&sp[1]->offsetBx);
-    __m128 h2 = _mm_loadu_ps(&sp[2]->offsetBx), h3 = _mm_loadu_ps(&sp[3]->offsetBx);
-    _MM_TRANSPOSE4_PS(h0, h1, h2, h3);  // offsets of b, sum of the radii
-    f.slotA = _mm_castps_si128(l0);
-    f.slotB = _mm_castps_si128(l1);
-    for (int lane = 0; lane < 4; ++lane) {
-        A[lane] = &bodies[sp[lane]->bodyA];
-        B[lane] = &bodies[sp[lane]->bodyB];
-    }
-    LoadXZ(A, f.ax, f.az);
-    LoadXZ(B, f.bx, f.bz);
-    f.dx = _mm_sub_ps(_mm_add_ps(f.bx, h0), _mm_add_ps(f.ax, l2));
-    f.dz = _mm_sub_ps(_mm_add_ps(f.bz, h1), _mm_add_ps(f.az, l3));
-    f.d2 = _mm_add_ps(_mm_mul_ps(f.dx, f.dx), _mm_mul_ps(f.dz, f.dz));
-    f.radiusSum = h2;
-}
-#endif
-
 inline void Prefetch(const void* address) {
 #if defined(__GNUC__)
     __builtin_prefetch(address);
@@ -102,18 +45,18 @@ inline void Prefetch(const void* address) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(float cellSize) : _grid(cellSize) {}
+PhysicsWorld::PhysicsWorld(float cellSize) : _grid(cellSize) {
+    _finder.SetCellSize(_grid.CellSize());
+}
 
 void PhysicsWorld::SetCellSize(float cellSize) {
     _grid.SetCellSize(cellSize);
+    _finder.SetCellSize(_grid.CellSize());
     _gridDirty = true;
-    ++_shapesVersion;
-    StaleList();
 }
 
 void PhysicsWorld::SetPairSkin(float skin) {
-    _skin = skin > 0.0f ? skin : 0.0f;
-    StaleList();
+    _finder.SetSkin(skin > 0.0f ? skin : 0.0f);
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
@@ -121,19 +64,12 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
         Log::Warning("{0}--->{1}", "PhysicsWorld::IgnoreLayerCollision", "layer out of range 0..31");
         return;
     }
-    if (GetIgnoreLayerCollision(layerA, layerB) != ignore) StaleList();
-    if (ignore) {
-        _ignoreMask[layerA] |= 1u << layerB;
-        _ignoreMask[layerB] |= 1u << layerA;
-    } else {
-        _ignoreMask[layerA] &= ~(1u << layerB);
-        _ignoreMask[layerB] &= ~(1u << layerA);
-    }
+    _finder.IgnoreLayers(layerA, layerB, ignore);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
     if (!ValidLayer(layerA) || !ValidLayer(layerB)) return false;
-    return (_ignoreMask[layerA] >> layerB) & 1u;
+    return _finder.Ignores(layerA, layerB);
 }
 
 // ---------------------------------------------------------------- bodies
@@ -227,7 +163,7 @@ void PhysicsWorld::SetBodyType(PhysicsBodyId id, BodyType type) {
     Body* b = GetBody(id);
     if (!b || b->type == type) return;
     b->type = type;
-    StaleList();  // its shapes move between the kept tables and the fresh ones
+    _finder.Stale();  // its shapes move between the kept tables and the fresh ones
 }
 float PhysicsWorld::Mass(PhysicsBodyId id) const {
     const Body* b = GetBody(id);
@@ -238,7 +174,7 @@ void PhysicsWorld::SetMass(PhysicsBodyId id, float mass) {
         const float before = b->mass;
         b->mass = mass > 0.0f ? mass : 1.0f;
         b->inverseMass = 1.0f / b->mass;
-        if (b->mass != before) StaleList();  // the kept batches hold the shares of a push
+        if (b->mass != before) _finder.Stale();  // the kept batches hold the shares of a push
     }
 }
 float PhysicsWorld::LinearDamping(PhysicsBodyId id) const {
@@ -278,7 +214,6 @@ PhysicsShapeId PhysicsWorld::CreateShape(PhysicsBodyId body, const PhysicsShapeD
     } else {
         index = uint32_t(_shapes.size());
         _shapes.emplace_back();
-        _hot.emplace_back();
     }
     Shape& s = _shapes[index];
     const uint32_t generation = s.generation + 1;
@@ -293,7 +228,7 @@ PhysicsShapeId PhysicsWorld::CreateShape(PhysicsBodyId body, const PhysicsShapeD
         s.def.layer = 0;
     }
     RefreshShape(index);
-    AddFresh(index);
+    _finder.AddFresh(index);
     _gridDirty = true;
     return {index, generation};
 }
@@ -337,7 +272,7 @@ void PhysicsWorld::UpdateShape(PhysicsShapeId id, const PhysicsShapeDef& def) {
     s->def.enabled = enabled;
     if (!ValidLayer(s->def.layer)) s->def.layer = 0;
     RefreshShape(id.index);
-    StaleList();
+    _finder.Stale();
     _gridDirty = true;
 }
 
@@ -348,7 +283,7 @@ void PhysicsWorld::SetShapeEnabled(PhysicsShapeId id, bool enabled) {
     s->def.enabled = enabled;
     RefreshHot(id.index);
     if (enabled)
-        AddFresh(id.index);
+        _finder.AddFresh(id.index);
     else
         LeaveList(id.index, false);
     _gridDirty = true;
@@ -379,7 +314,7 @@ void PhysicsWorld::SetShapeBody(PhysicsShapeId id, PhysicsBodyId body) {
         s->def.offset = center;
     }
     RefreshShape(id.index);
-    StaleList();
+    _finder.Stale();
     _gridDirty = true;
 }
 
@@ -462,11 +397,12 @@ void PhysicsWorld::RefreshShapeState(Shape& s) const {
 }
 
 void PhysicsWorld::RefreshHot(uint32_t index) {
-    ++_shapesVersion;
     const Shape& s = _shapes[index];
-    ShapeHot& h = _hot[index];
-    h = ShapeHot{};
-    if (!s.alive || !s.def.enabled) return;
+    ShapeHot h;
+    if (!s.alive || !s.def.enabled) {
+        _finder.SetShape(index, h);
+        return;
+    }
     const ShapeState& st = s.state;
     h.body = s.body;
     h.layer = uint8_t(s.def.layer);
@@ -480,6 +416,7 @@ void PhysicsWorld::RefreshHot(uint32_t index) {
     const GridBox box = BoxOf(st, 0.0f);
     h.extentX = (box.maxX - box.minX) * 0.5f;
     h.extentZ = (box.maxZ - box.minZ) * 0.5f;
+    _finder.SetShape(index, h);
 }
 
 void PhysicsWorld::RefreshAllShapes() {
@@ -616,7 +553,8 @@ void PhysicsWorld::Integrate(float dt) {
     // integrated, so that the pair search and the passes run over small records without
     // branches on missing bodies.
     const size_t bodyCount = _bodies.size();
-    _solverBodies.resize(bodyCount + 1);
+    std::vector<SolverBody>& solverBodies = _solverStage.Bodies();
+    solverBodies.resize(bodyCount + 1);
     for (size_t i = 0; i < bodyCount; ++i) {
         Body& b = _bodies[i];
         if (b.alive) {
@@ -641,15 +579,15 @@ void PhysicsWorld::Integrate(float dt) {
             }
         }
         const bool moves = b.alive && b.type == BodyType::Dynamic;
-        _solverBodies[i] = {b.position.x,
-                            b.position.z,
-                            b.velocity.x,
-                            b.velocity.z,
-                            moves ? b.inverseMass : 0.0f,
-                            b.position.y,
-                            0};
+        solverBodies[i] = {b.position.x,
+                           b.position.z,
+                           b.velocity.x,
+                           b.velocity.z,
+                           moves ? b.inverseMass : 0.0f,
+                           b.position.y,
+                           0};
     }
-    _solverBodies[bodyCount] = {0, 0, 0, 0, 0, 0, 0};
+    solverBodies[bodyCount] = {0, 0, 0, 0, 0, 0, 0};
 }
 
 void PhysicsWorld::BuildGrid() {
@@ -659,7 +597,7 @@ void PhysicsWorld::BuildGrid() {
     for (uint32_t i = 0; i < _shapes.size(); ++i) {
         const Shape& s = _shapes[i];
         if (!s.alive || !s.def.enabled) continue;
-        _gridBoxes.push_back(BoxOf(s.state, _pairMargin));
+        _gridBoxes.push_back(BoxOf(s.state, _finder.PairMargin()));
         _gridItems.push_back(i);
         _gridGroups.push_back(uint8_t(s.def.layer));
     }
@@ -673,969 +611,31 @@ void PhysicsWorld::EnsureGrid() {
     BuildGrid();
 }
 
-int32_t PhysicsWorld::PairCell(float v, float inverseCell) const {
-    const float c = v * inverseCell;
-    if (!(c > -1.0e9f)) return -1000000000;
-    if (c > 1.0e9f) return 1000000000;
-    const int32_t t = int32_t(c);
-    return float(t) > c ? t - 1 : t;
-}
-
-bool PhysicsWorld::InTables(const ShapeHot& h) const {
-    // Shapes of kinematic bodies move every step and large shapes meet many: both are paired
-    // afresh each step instead of being kept in the tables.
-    if (h.body != kNone && !(_solverBodies[h.body].inverseMass > 0.0f)) return false;
-    const float extent = std::max(h.extentX, h.extentZ) + _pairMargin;
-    return extent <= _grid.CellSize() * 0.5f;
-}
-
-void PhysicsWorld::LayOutPairTables() {
-    // One wrapped table per group in use, one to two cells per shape kept in the tables, at
-    // least 4 x 4 so that the forward neighbours of a cell are distinct buckets.
-    uint32_t counts[32] = {};
-    float reach[32] = {};
-    for (const ShapeHot& h : _hot) {
-        if (!(h.flags & kHotLive) || !InTables(h)) continue;
-        const float extent = std::max(h.extentX, h.extentZ) + _pairMargin + _skin;
-        const int group = h.layer & 31;
-        ++counts[group];
-        reach[group] = std::max(reach[group], extent);
-    }
-    uint32_t total = 0;
-    _tableGroups = 0;
-    for (int g = 0; g < 32; ++g) {
-        PairTable& t = _tables[g];
-        t = PairTable{};
-        if (counts[g] == 0) continue;
-        _tableGroups |= 1u << g;
-        uint32_t shiftX = 2, shiftZ = 2;
-        while ((1u << (shiftX + shiftZ)) < counts[g]) {
-            if (shiftX <= shiftZ)
-                ++shiftX;
-            else
-                ++shiftZ;
-        }
-        t.base = total;
-        t.count = 1u << (shiftX + shiftZ);
-        t.maskX = (1u << shiftX) - 1;
-        t.maskZ = (1u << shiftZ) - 1;
-        t.shiftZ = shiftX;
-        t.reach = reach[g];
-        t.inverseCell = 1.0f / std::max(2.0f * reach[g], 1e-4f);
-        t.items = counts[g];
-        total += t.count;
-    }
-    _tableBuckets = total;
-    if (_cellStart.size() < size_t(total) + 1) {
-        _cellStart.resize(total + 1);
-        _cellFill.resize(total);
-    }
-    _tablesVersion = _shapesVersion;
-}
-
-PhysicsWorld::PairItem PhysicsWorld::ItemOf(uint32_t shape, float widen) const {
-    // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
-    const ShapeHot& h = _hot[shape];
-    const uint32_t slot = h.body != kNone ? h.body : uint32_t(_solverBodies.size() - 1);
-    const SolverBody& b = _solverBodies[slot];
-    const float cx = b.x + h.offsetX, cy = b.y + h.offsetY, cz = b.z + h.offsetZ;
-    const float ex = h.extentX + widen, ez = h.extentZ + widen;
-    const uint32_t flags = h.flags | (b.inverseMass > 0.0f ? kItemMoves : 0u);
-    return {cx - ex, cz - ez, cx + ex,   cz + ez,   cy - h.halfY, cy + h.halfY,
-            shape,   slot,    h.offsetX, h.offsetZ, h.radius,     flags};
-}
-
-void PhysicsWorld::BuildPairTables() {
-    // Every shape kept in the tables is counted-sorted into the cell of its centre, its box
-    // widened by the skin; the rest start the list of fresh shapes.
-    LayOutPairTables();
-    if (_staging.size() < _hot.size()) {
-        _staging.resize(_hot.size());
-        _stagingBucket.resize(_hot.size());
-    }
-    size_t staged = 0;
-    const uint32_t total = _tableBuckets;
-    std::fill(_cellStart.begin(), _cellStart.begin() + total + 1, 0u);
-    for (uint32_t i = 0; i < _hot.size(); ++i) {
-        const ShapeHot& h = _hot[i];
-        if (!(h.flags & kHotLive)) continue;
-        if (!InTables(h)) {
-            _freshMark[i] = 1;
-            _freshShapes.push_back(i);
-            continue;
-        }
-        const PairItem item = ItemOf(i, _pairMargin + _skin);
-        if (!(item.minX <= item.maxX && item.minZ <= item.maxZ)) continue;  // not a number: meets nothing
-        const PairTable& t = _tables[h.layer & 31];
-        const SolverBody& b = _solverBodies[item.body];
-        const float cx = b.x + h.offsetX, cz = b.z + h.offsetZ;
-        const uint32_t x = uint32_t(PairCell(cx, t.inverseCell));
-        const uint32_t z = uint32_t(PairCell(cz, t.inverseCell));
-        const uint32_t bucket = t.base + (x & t.maskX) + ((z & t.maskZ) << t.shiftZ);
-        _staging[staged] = item;
-        _stagingBucket[staged] = bucket;
-        ++staged;
-        ++_cellStart[bucket + 1];
-    }
-    for (uint32_t b = 0; b < total; ++b) {
-        _cellStart[b + 1] += _cellStart[b];
-        _cellFill[b] = _cellStart[b];
-    }
-    _items.resize(staged);
-    for (size_t k = 0; k < staged; ++k) {
-        const uint32_t at = _cellFill[_stagingBucket[k]]++;
-        _items[at] = _staging[k];
-        _itemOf[_staging[k].shape] = at;
-    }
-}
-
-template <typename Visit>
-void PhysicsWorld::QueryTable(const PairItem& item, int group, Visit&& visit) const {
-    // Items of the table overlap `item` only if their centres lie within the table's reach
-    // of its box. A range wider than the wrapped table visits each bucket once.
-    const PairTable& t = _tables[group];
-    const int32_t x0 = PairCell(item.minX - t.reach, t.inverseCell);
-    const int32_t z0 = PairCell(item.minZ - t.reach, t.inverseCell);
-    int32_t x1 = PairCell(item.maxX + t.reach, t.inverseCell);
-    int32_t z1 = PairCell(item.maxZ + t.reach, t.inverseCell);
-    if (int64_t(x1) - x0 > int64_t(t.maskX)) x1 = x0 + int32_t(t.maskX);
-    if (int64_t(z1) - z0 > int64_t(t.maskZ)) z1 = z0 + int32_t(t.maskZ);
-    for (int32_t z = z0; z <= z1; ++z) {
-        const uint32_t row = t.base + ((uint32_t(z) & t.maskZ) << t.shiftZ);
-        for (int32_t x = x0; x <= x1; ++x) {
-            const uint32_t b = row + (uint32_t(x) & t.maskX);
-            for (uint32_t k = _cellStart[b], end = _cellStart[b + 1]; k < end; ++k) visit(_items[k]);
-        }
-    }
-}
-
-void PhysicsWorld::FillSolverPair(SolverPair& sp, const PairItem& a, const PairItem& b, uint32_t flags,
-                                  uint32_t pair) {
-    sp.bodyA = a.body;
-    sp.bodyB = b.body;
-    sp.offsetAx = a.offsetX;
-    sp.offsetAz = a.offsetZ;
-    sp.offsetBx = b.offsetX;
-    sp.offsetBz = b.offsetZ;
-    sp.radiusSum = a.radius + b.radius;
-    sp.pair = pair;
-    sp.circles = !(flags & kHotBox);
-    sp.reports = (flags & kHotReports) != 0;
-    sp.touching = 0;
-    sp.near = 0;
-}
-
-void PhysicsWorld::TryPair(const PairItem& p, const PairItem& q) {
-    // Called for boxes that overlap, of layers that meet, on different bodies, heights overlapping.
-    // The items carry what a pair needs, so nothing else is looked up here.
-    const bool ordered = p.shape < q.shape;
-    const PairItem& a = ordered ? p : q;
-    const PairItem& b = ordered ? q : p;
-    const uint32_t flags = a.flags | b.flags;
-    const bool trigger = (flags & kHotTrigger) != 0;
-    if (!trigger) {
-        // Solid pairs need something that moves when pushed.
-        if (!(flags & kItemMoves)) return;
-        SolverPair sp;
-        FillSolverPair(sp, a, b, flags, uint32_t(_pairs.size()));
-        _solver.push_back(sp);
-    }
-    _pairs.push_back({a.shape, b.shape, trigger});
-}
-
-bool PhysicsWorld::ListNeedsRebuild() {
-    if (_listStale || !(_skin > 0.0f) || _listBodies != _bodies.size()) return true;
-    // A body that strayed past the skin in the plane takes its shapes out of the tables: from
-    // now on they are paired afresh each step, their kept pairs staying. One whose height
-    // changed at all also clears its kept pairs, so that every kept pair and every item in the
-    // tables has the heights of the build exactly and the height test needs no slack.
-    const float reach2 = _skin * _skin;
-    for (uint32_t i = 0; i < _listBodies; ++i) {
-        const SolverBody& b = _solverBodies[i];
-        if (!(b.inverseMass > 0.0f) || _bodyLeft[i] == kBodyCleared) continue;
-        const glm::vec3& anchor = _anchors[i];
-        const float dx = b.x - anchor.x, dz = b.z - anchor.z;
-        const bool rose = !(b.y == anchor.y);
-        if (!rose && (_bodyLeft[i] == kBodyStrayed || dx * dx + dz * dz <= reach2)) continue;
-        _bodyLeft[i] = rose ? kBodyCleared : kBodyStrayed;
-        for (uint32_t k = _bodyShapeStart[i]; k < _bodyShapeStart[i + 1]; ++k)
-            LeaveList(_bodyShapes[k], true, !rose);
-    }
-    return _freshShapes.size() > _freshLimit;  // counts the fresh shapes of the build too
-}
-
-bool PhysicsWorld::KeptTogether(uint32_t stray, uint32_t other) const {
-    // Whether a shape that strayed still has a kept pair with `other`: only if `other` holds
-    // its kept pairs too (a shape in the tables or another stray, not a new shape in the slot
-    // of a removed one).
-    if (stray >= _strayed.size() || !_strayed[stray]) return false;
-    if (other >= _strayed.size() || (_leftList[other] && !_strayed[other])) return false;
-    for (uint32_t k = _shapePairStart[stray]; k < _shapePairStart[stray + 1]; ++k) {
-        if (_shapePartners[k] == other) return true;
-    }
-    return false;
-}
-
-void PhysicsWorld::AddFresh(uint32_t shape) {
-    if (_listStale) return;  // the next build sorts it in
-    if (_freshMark.size() < _shapes.size()) _freshMark.resize(_shapes.size(), 0);
-    if (_freshMark[shape]) return;
-    _freshMark[shape] = 1;
-    _freshShapes.push_back(shape);
-}
-
-void PhysicsWorld::LeaveList(uint32_t shape, bool fresh, bool strayed) {
-    // The shape's item stops meeting anything. A shape that only strayed keeps its kept pairs
-    // (they are exact wherever it goes; its fresh pairs skip them). Otherwise they are made
-    // harmless in place: no trigger, a solver pair of the fixed slot with itself, one unit
-    // apart, in the batches too.
-    if (_listStale) return;
-    const bool listed = shape < _itemOf.size() && _itemOf[shape] != kNone;
-    if (listed && (!_leftList[shape] || (_strayed[shape] && !strayed))) {
-        PairItem& item = _items[_itemOf[shape]];
-        item.minX = item.minZ = kInfinity;
-        item.maxX = item.maxZ = -kInfinity;
-        _leftList[shape] = 1;
-        _strayed[shape] = strayed;
-        if (strayed) {
-            if (fresh) AddFresh(shape);
-            return;
-        }
-        const uint32_t fixedSlot = _listBodies;
-        const bool batched = _batchedList == _listRebuilds;
-        for (uint32_t k = _shapePairStart[shape]; k < _shapePairStart[shape + 1]; ++k) {
-            const uint32_t p = _shapePairs[k];
-            _pairs[p].trigger = false;
-            const uint32_t s = _pairSolver[p];
-            if (s == kNone) continue;
-            SolverPair& sp = _solver[s];
-            sp.bodyA = sp.bodyB = fixedSlot;
-            sp.offsetAx = sp.offsetAz = sp.offsetBz = 0.0f;
-            sp.offsetBx = 1.0f;
-            sp.radiusSum = 0.0f;
-            sp.circles = 1;
-            sp.reports = 0;
-            sp.touching = 0;
-            sp.near = 0;
-            if (batched && _solverFlat[s] != kNone)
-                _batches[_solverFlat[s]] = BatchPair{fixedSlot, fixedSlot, 0, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-        }
-    }
-    if (fresh && _hot[shape].flags & kHotLive) AddFresh(shape);
-}
-
-void PhysicsWorld::RebuildPairList() {
-    ++_listRebuilds;
-    _listStale = false;
-    _listBodies = uint32_t(_bodies.size());
-    const size_t shapeCount = _shapes.size();
-    _pairs.clear();
-    _solver.clear();
-    _freshShapes.clear();
-    AssignGrowing(_freshMark, shapeCount, 0);
-    AssignGrowing(_leftList, shapeCount, 0);
-    AssignGrowing(_strayed, shapeCount, 0);
-    AssignGrowing(_itemOf, shapeCount, kNone);
-    AssignGrowing(_bodyLeft, _listBodies, 0);
-    _anchors.resize(_listBodies);
-    for (uint32_t i = 0; i < _listBodies; ++i) {
-        const SolverBody& b = _solverBodies[i];
-        _anchors[i] = {b.x, b.y, b.z};
-    }
-    BuildPairTables();
-
-    auto test = [&](const PairItem& p, const PairItem& q) {
-        const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
-                         (p.yMin < q.yMax) & (q.yMin < p.yMax) &
-                         (p.body != q.body);  // same body, or both static
-        if (hit) TryPair(p, q);
-    };
-    auto meets = [&](int g, int h) { return !((_ignoreMask[g] >> h) & 1u); };
-
-    // Shapes of one group: each cell against itself and its four forward neighbours, so every
-    // pair of cells is visited once. Two circles whose boxes overlap are kept only if they are
-    // near enough to come within the pair margin before either strays past the skin.
-    // Overlaps are written out unconditionally and counted (whether two neighbours overlap is
-    // a coin toss in a crowd, a branch on it mispredicts), then turned into pairs in order.
-    const float listReach = _pairMargin + 2.0f * _skin + 1e-3f;
-    size_t found = 0;
-    auto collect = [&](uint32_t i, uint32_t j) {
-        const PairItem& p = _items[i];
-        const PairItem& q = _items[j];
-        const float px = (p.minX + p.maxX) * 0.5f, pz = (p.minZ + p.maxZ) * 0.5f;
-        const float dx = (q.minX + q.maxX) * 0.5f - px, dz = (q.minZ + q.maxZ) * 0.5f - pz;
-        // Room for the rounding of far coordinates.
-        const float reach = p.radius + q.radius + listReach + 1e-6f * (std::abs(px) + std::abs(pz));
-        const bool close = ((p.flags | q.flags) & kHotBox) || dx * dx + dz * dz < reach * reach;
-        const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
-                         (p.yMin < q.yMax) & (q.yMin < p.yMax) & (p.body != q.body) & close;
-        _candidates[found] = uint64_t(i) << 32 | j;
-        found += hit;
-    };
-    for (uint32_t groups = _tableGroups; groups != 0; groups &= groups - 1) {
-        const int g = std::countr_zero(groups);
-        if (!meets(g, g)) continue;
-        const PairTable& t = _tables[g];
-        for (uint32_t local = 0; local < t.count; ++local) {
-            const uint32_t b = t.base + local;
-            const uint32_t s = _cellStart[b], e = _cellStart[b + 1];
-            if (s == e) continue;
-            const uint32_t bx = local & t.maskX, bz = local >> t.shiftZ;
-            const uint32_t row = t.base + (((bz + 1) & t.maskZ) << t.shiftZ);
-            // Away from the table's side edges the cell and its right neighbour, and the three
-            // cells of the next row, each lie side by side in memory: two ranges to sweep.
-            uint32_t ranges[4][2];
-            size_t rangeCount = 0;
-            if (bx + 1 < t.maskX + 1 && bx > 0) {
-                ranges[0][0] = _cellStart[row + bx - 1];
-                ranges[0][1] = _cellStart[row + bx + 2];
-                rangeCount = 1;
-            } else {
-                const uint32_t left = (bx - 1) & t.maskX, right = (bx + 1) & t.maskX;
-                for (const uint32_t x : {left, bx, right}) {
-                    ranges[rangeCount][0] = _cellStart[row + x];
-                    ranges[rangeCount][1] = _cellStart[row + x + 1];
-                    ++rangeCount;
-                }
-            }
-            const uint32_t sideBucket = t.base + ((bx + 1) & t.maskX) + (bz << t.shiftZ);
-            const bool sideNext = sideBucket == b + 1;  // the right neighbour follows in memory
-            const uint32_t ss = _cellStart[sideBucket], se = _cellStart[sideBucket + 1];
-            size_t bound = size_t(e - s) * ((e - s) + (se - ss));
-            for (size_t r = 0; r < rangeCount; ++r) bound += size_t(e - s) * (ranges[r][1] - ranges[r][0]);
-            if (_candidates.size() < found + bound)
-                _candidates.resize(std::max(2 * _candidates.size(), found + bound));
-            if (sideNext) {
-                for (uint32_t i = s; i < e; ++i) {
-                    for (uint32_t j = i + 1; j < se; ++j) collect(i, j);
-                }
-            } else {
-                for (uint32_t i = s; i < e; ++i) {
-                    for (uint32_t j = i + 1; j < e; ++j) collect(i, j);
-                    for (uint32_t j = ss; j < se; ++j) collect(i, j);
-                }
-            }
-            for (size_t r = 0; r < rangeCount; ++r) {
-                for (uint32_t i = s; i < e; ++i) {
-                    for (uint32_t j = ranges[r][0]; j < ranges[r][1]; ++j) collect(i, j);
-                }
-            }
-        }
-    }
-    // The overlaps into pairs, as TryPair does, written out and counted without branches.
-    {
-        size_t pairCount = _pairs.size(), solidCount = _solver.size();
-        _pairs.resize(pairCount + found);
-        _solver.resize(solidCount + found);
-        Pair* pairs = _pairs.data();
-        SolverPair* solver = _solver.data();
-        for (size_t k = 0; k < found; ++k) {
-            const PairItem& p = _items[_candidates[k] >> 32];
-            const PairItem& q = _items[uint32_t(_candidates[k])];
-            const bool ordered = p.shape < q.shape;
-            const PairItem& a = ordered ? p : q;
-            const PairItem& b = ordered ? q : p;
-            const uint32_t flags = a.flags | b.flags;
-            const bool trigger = (flags & kHotTrigger) != 0;
-            const bool solid = !trigger && (flags & kItemMoves);
-            FillSolverPair(solver[solidCount], a, b, flags, uint32_t(pairCount));
-            solidCount += solid;
-            pairs[pairCount] = {a.shape, b.shape, trigger};
-            pairCount += trigger | solid;  // solid pairs of which nothing moves are dropped
-        }
-        _pairs.resize(pairCount);
-        _solver.resize(solidCount);
-    }
-    // Shapes of two groups that meet: the smaller group queries the larger one's table.
-    for (uint32_t gs = _tableGroups; gs != 0; gs &= gs - 1) {
-        const int g = std::countr_zero(gs);
-        for (uint32_t hs = _tableGroups & ~((2u << g) - 1); hs != 0; hs &= hs - 1) {
-            const int h = std::countr_zero(hs);
-            if (!meets(g, h)) continue;
-            const bool gQueries = _tables[g].items <= _tables[h].items;
-            const int from = gQueries ? g : h, into = gQueries ? h : g;
-            const PairTable& f = _tables[from];
-            for (uint32_t k = _cellStart[f.base], end = _cellStart[f.base + f.count]; k < end; ++k) {
-                const PairItem& p = _items[k];
-                QueryTable(p, into, [&](const PairItem& q) { test(p, q); });
-            }
-        }
-    }
-    _keptPairs = uint32_t(_pairs.size());
-    _keptSolver = uint32_t(_solver.size());
-
-    // Per shape its kept pairs, per pair its solver pair, per body its shapes in the tables.
-    AssignGrowing(_shapePairStart, shapeCount + 1, 0);
-    for (uint32_t k = 0; k < _keptPairs; ++k) {
-        ++_shapePairStart[_pairs[k].a + 1];
-        ++_shapePairStart[_pairs[k].b + 1];
-    }
-    for (size_t i = 0; i < shapeCount; ++i) _shapePairStart[i + 1] += _shapePairStart[i];
-    _shapePairs.resize(size_t(_keptPairs) * 2);
-    _cellFill.resize(std::max(_cellFill.size(), shapeCount));
-    std::copy(_shapePairStart.begin(), _shapePairStart.begin() + shapeCount, _cellFill.begin());
-    _shapePartners.resize(_shapePairs.size());
-    for (uint32_t k = 0; k < _keptPairs; ++k) {
-        const uint32_t a = _pairs[k].a, b = _pairs[k].b;
-        _shapePartners[_cellFill[a]] = b;
-        _shapePairs[_cellFill[a]++] = k;
-        _shapePartners[_cellFill[b]] = a;
-        _shapePairs[_cellFill[b]++] = k;
-    }
-    AssignGrowing(_pairSolver, _keptPairs, kNone);
-    for (uint32_t s = 0; s < _keptSolver; ++s) _pairSolver[_solver[s].pair] = s;
-    AssignGrowing(_bodyShapeStart, size_t(_listBodies) + 2, 0);
-    for (const PairItem& item : _items) ++_bodyShapeStart[item.body + 1];
-    for (size_t i = 0; i + 1 < _bodyShapeStart.size(); ++i) _bodyShapeStart[i + 1] += _bodyShapeStart[i];
-    _bodyShapes.resize(_items.size());
-    _cellFill.resize(std::max(_cellFill.size(), _bodyShapeStart.size()));
-    std::copy(_bodyShapeStart.begin(), _bodyShapeStart.end(), _cellFill.begin());
-    for (const PairItem& item : _items) _bodyShapes[_cellFill[item.body]++] = item.shape;
-    // Past this many fresh shapes a new build is cheaper than pairing them each step.
-    _freshLimit = uint32_t(_freshShapes.size()) + std::max<uint32_t>(64, uint32_t(_items.size() / 16));
-}
-
-void PhysicsWorld::CollectFreshPairs() {
-    // The fresh shapes where they stand now query every table they meet (whose boxes carry the
-    // skin), then meet each other by a sweep along x.
-    _large.clear();
-    _largeGroup.clear();
-    for (const uint32_t shape : _freshShapes) {
-        const ShapeHot& h = _hot[shape];
-        if (!(h.flags & kHotLive)) continue;
-        const PairItem item = ItemOf(shape, _pairMargin);
-        if (!(item.minX <= item.maxX && item.minZ <= item.maxZ)) continue;  // not a number: meets nothing
-        _large.push_back(item);
-        _largeGroup.push_back(uint8_t(h.layer & 31));
-    }
-    auto test = [&](const PairItem& p, const PairItem& q) {
-        const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
-                         (p.yMin < q.yMax) & (q.yMin < p.yMax) & (p.body != q.body);
-        if (hit && !KeptTogether(p.shape, q.shape)) TryPair(p, q);
-    };
-    auto meets = [&](int g, int h) { return !((_ignoreMask[g] >> h) & 1u); };
-    for (size_t l = 0; l < _large.size(); ++l) {
-        const PairItem& p = _large[l];
-        const int g = _largeGroup[l];
-        for (uint32_t hs = _tableGroups; hs != 0; hs &= hs - 1) {
-            const int h = std::countr_zero(hs);
-            if (meets(g, h)) QueryTable(p, h, [&](const PairItem& q) { test(p, q); });
-        }
-    }
-    _largeOrder.resize(_large.size());
-    for (uint32_t l = 0; l < _large.size(); ++l) _largeOrder[l] = l;
-    std::sort(_largeOrder.begin(), _largeOrder.end(), [&](uint32_t l, uint32_t r) {
-        return _large[l].minX < _large[r].minX || (_large[l].minX == _large[r].minX && l < r);
-    });
-    for (size_t i = 0; i < _largeOrder.size(); ++i) {
-        const PairItem& p = _large[_largeOrder[i]];
-        const int g = _largeGroup[_largeOrder[i]];
-        for (size_t j = i + 1; j < _largeOrder.size(); ++j) {
-            const PairItem& q = _large[_largeOrder[j]];
-            if (!(q.minX <= p.maxX)) break;
-            if (meets(g, _largeGroup[_largeOrder[j]])) test(p, q);
-        }
-    }
-}
-
 void PhysicsWorld::CollectPairs() {
-    if (ListNeedsRebuild()) {
-        RebuildPairList();
-    } else {
-        _pairs.resize(_keptPairs);
-        _solver.resize(_keptSolver);
-    }
-    CollectFreshPairs();
+    _finder.Collect(_solverStage.Bodies());
+    ForwardForgotten();
 }
 
-void PhysicsWorld::OrderPairsByLevel() {
-    // Level 0: immovable (no body, kinematic). Level n: dynamic bodies n touching contacts
-    // away from one. Pairs are then solved inner first, so one sweep carries a push from the
-    // hero through every ring of a crowd. Instead of a breadth-first walk each step (which
-    // cost as much as the solver), the touching pairs are relaxed once against this step's
-    // and the last step's levels: a crowd changes little between steps, a new contact lowers
-    // a level at once, a lost one raises it by a ring or more per step.
-    const uint32_t slots = uint32_t(_solverBodies.size());  // includes the fixed slot
-    if (_bodyLevel.size() < slots) _bodyLevel.resize(slots, kMaxLevel);
-    for (uint32_t i = 0; i < slots; ++i) {
-        SolverBody& b = _solverBodies[i];
-        b.level = b.inverseMass > 0.0f ? kMaxLevel : 0;
-    }
-    // Branch-free: whether a pair touches is a coin toss in a crowd. Immovable bodies stay
-    // at 0 through the min.
-    // Taken in 8 interleaved blocks like the first pass, so that consecutive pairs (which in pair
-    // order share a body) do not wait on each other's stores.
-    const uint32_t pairCount = uint32_t(_solver.size());
-    const uint32_t stride = (pairCount + kVisitStride - 1) / kVisitStride;
-    for (uint32_t i = 0; i < stride; ++i) {
-        for (uint32_t m = i; m < pairCount; m += stride) {
-            const SolverPair& sp = _solver[m];
-            SolverBody& a = _solverBodies[sp.bodyA];
-            SolverBody& b = _solverBodies[sp.bodyB];
-            const uint32_t apart = sp.touching ? 1u : kMaxLevel;
-            const uint32_t la = std::min(a.level, _bodyLevel[sp.bodyA]);
-            const uint32_t lb = std::min(b.level, _bodyLevel[sp.bodyB]);
-            a.level = std::min(a.level, std::min(lb + apart, kMaxLevel));
-            b.level = std::min(b.level, std::min(la + apart, kMaxLevel));
-        }
-    }
-    for (uint32_t i = 0; i < slots; ++i) _bodyLevel[i] = _solverBodies[i].level;
-
-    // Counting sort of the kept pairs by their inner level. All of them are batched, as they
-    // stay for several steps: those that are apart now push nothing. Fresh pairs are batched
-    // each step on their own.
-    const uint32_t n = _keptSolver;
-    _pairLevel.resize(n);
-    _levelCount.assign(kMaxLevel + 2, 0);
-    const uint32_t kept = n;
-    for (uint32_t k = 0; k < n; ++k) {
-        const SolverPair& sp = _solver[k];
-        const uint32_t level = std::min(_solverBodies[sp.bodyA].level, _solverBodies[sp.bodyB].level);
-        _pairLevel[k] = uint16_t(level);
-        ++_levelCount[level + 1];
-    }
-    for (size_t l = 1; l < _levelCount.size(); ++l) _levelCount[l] += _levelCount[l - 1];
-    _levelStart.assign(_levelCount.begin(), _levelCount.end());
-    BuildBatches(kept);
+void PhysicsWorld::LeaveList(uint32_t shape, bool fresh) {
+    _finder.LeaveList(shape, fresh);
+    ForwardForgotten();
 }
 
-void PhysicsWorld::BuildBatches(uint32_t kept) {
-    // The order of the later passes: level by level, inner first, each level cut into 8 blocks
-    // taken in turn (pair m of a level of c pairs in blocks of b: the (m mod b)-th block, its
-    // (m / b)-th pair), so that consecutive pairs come from far apart in the crowd. Runs of
-    // four consecutive pairs are stored side by side and written in one sweep over the pairs;
-    // a run of circle pairs in which no movable body appears twice is solved four at a time
-    // (the same result as one after the other).
-    const uint32_t fixedSlot = uint32_t(_solverBodies.size()) - 1;
-    const uint32_t batches = (kept + 3) / 4;
-    _batches.resize(size_t(batches) * 4);
-    _batchWide.resize(batches);
-    _levelCuts.resize(_levelStart.size() - 1);
-    for (size_t l = 0; l + 1 < _levelStart.size(); ++l) {
-        const uint32_t count = _levelStart[l + 1] - _levelStart[l];
-        if (count == 0) continue;
-        const uint32_t block = (count + kVisitStride - 1) / kVisitStride;
-        _levelCuts[l] = {block, count / block, count % block, (uint64_t(1) << 40) / block + 1};
-    }
-    _solverFlat.resize(_keptSolver);
-    for (uint32_t k = 0; k < _keptSolver; ++k) {
-        const SolverPair& sp = _solver[k];
-        const uint32_t level = _pairLevel[k];
-        const uint32_t first = _levelStart[level];
-        const uint32_t m = _levelCount[level]++ - first;
-        const LevelCut& cut = _levelCuts[level];
-        // Exact while m * block < 2^40, far beyond any crowd.
-        const uint32_t row = uint32_t((uint64_t(m) * cut.inverse) >> 40);
-        const uint32_t column = m - row * cut.block;
-        const uint32_t flat = first + column * cut.quotient + std::min(column, cut.remainder) + row;
-        _solverFlat[k] = flat;
-        const SolverBody& ba = _solverBodies[sp.bodyA];
-        const SolverBody& bb = _solverBodies[sp.bodyB];
-        // The weights here, turned into shares below. Shock passes hold the inner body of a
-        // pair of movable bodies on different levels.
-        const float wa = ba.inverseMass, wb = bb.inverseMass;
-        const bool both = (wa > 0.0f) & (wb > 0.0f);
-        BatchPair& bp = _batches[flat];
-        bp.bodyA = sp.bodyA;
-        bp.bodyB = sp.bodyB;
-        bp.pair = sp.pair | (sp.circles ? 0u : kBatchBoxes) |
-                  (both && ba.level < bb.level ? kBatchHoldA : 0u) |
-                  (both && bb.level < ba.level ? kBatchHoldB : 0u);
-        bp.radiusSum = sp.radiusSum;
-        bp.relX = sp.offsetBx - sp.offsetAx;
-        bp.relZ = sp.offsetBz - sp.offsetAz;
-        bp.shareA = wa;
-        bp.shareB = wb;
-    }
-    // Padding: pairs of the fixed slot with itself, one unit apart, that move nothing.
-    for (uint32_t flat = kept; flat < batches * 4; ++flat)
-        _batches[flat] = BatchPair{fixedSlot, fixedSlot, 0, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-    if (_batchStamp.size() < _solverBodies.size()) _batchStamp.resize(_solverBodies.size(), 0);
-    for (uint32_t g = 0; g < batches; ++g) {
-        BatchPair* run = &_batches[size_t(g) * 4];
-        if (++_batchVisit == 0) {  // wrapped: start the stamps afresh
-            std::fill(_batchStamp.begin(), _batchStamp.end(), 0u);
-            _batchVisit = 1;
-        }
-        // Movable bodies may appear once per run; the immovable ones are never written.
-        bool wide = true;
-        for (int lane = 0; lane < 4; ++lane) {
-            const BatchPair& bp = run[lane];
-            wide &= !(bp.pair & kBatchBoxes);
-            if (bp.shareA > 0.0f) {
-                wide &= _batchStamp[bp.bodyA] != _batchVisit;
-                _batchStamp[bp.bodyA] = _batchVisit;
-            }
-            if (bp.shareB > 0.0f) {
-                wide &= _batchStamp[bp.bodyB] != _batchVisit;
-                _batchStamp[bp.bodyB] = _batchVisit;
-            }
-        }
-        _batchWide[g] = wide;
-        // Shares of a push: each weight over the pair's sum, nothing when neither body moves.
-#if defined(__SSE2__)
-        __m128 r0 = _mm_load_ps(&run[0].relX), r1 = _mm_load_ps(&run[1].relX);
-        __m128 r2 = _mm_load_ps(&run[2].relX), r3 = _mm_load_ps(&run[3].relX);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);  // relX, relZ, weight A, weight B
-        const __m128 sum = _mm_add_ps(r2, r3);
-        const __m128 inv =
-            _mm_and_ps(_mm_cmpgt_ps(sum, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), sum));
-        r2 = _mm_mul_ps(r2, inv);
-        r3 = _mm_mul_ps(r3, inv);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        _mm_store_ps(&run[0].relX, r0);
-        _mm_store_ps(&run[1].relX, r1);
-        _mm_store_ps(&run[2].relX, r2);
-        _mm_store_ps(&run[3].relX, r3);
-#else
-        for (int lane = 0; lane < 4; ++lane) {
-            BatchPair& bp = run[lane];
-            const float sum = bp.shareA + bp.shareB;
-            const float inv = sum > 0.0f ? 1.0f / sum : 0.0f;
-            bp.shareA *= inv;
-            bp.shareB *= inv;
-        }
-#endif
-    }
-}
-
-void PhysicsWorld::BuildFreshBatches() {
-    // This step's fresh pairs that the first pass left near go before the kept ones (most are
-    // a kinematic hero's, the innermost of a crowd), solved one at a time.
-    const uint32_t fixedSlot = uint32_t(_solverBodies.size()) - 1;
-    _freshBatches.clear();
-    for (uint32_t k = _keptSolver, n = uint32_t(_solver.size()); k < n; ++k) {
-        const SolverPair& sp = _solver[k];
-        if (!sp.near) continue;
-        const float wa = _solverBodies[sp.bodyA].inverseMass, wb = _solverBodies[sp.bodyB].inverseMass;
-        const float sum = wa + wb;
-        const float inv = sum > 0.0f ? 1.0f / sum : 0.0f;
-        const bool both = (wa > 0.0f) & (wb > 0.0f);
-        const uint32_t la = _bodyLevel[sp.bodyA], lb = _bodyLevel[sp.bodyB];
-        BatchPair bp;
-        bp.bodyA = sp.bodyA;
-        bp.bodyB = sp.bodyB;
-        bp.pair = sp.pair | (sp.circles ? 0u : kBatchBoxes) | (both && la < lb ? kBatchHoldA : 0u) |
-                  (both && lb < la ? kBatchHoldB : 0u);
-        bp.radiusSum = sp.radiusSum;
-        bp.relX = sp.offsetBx - sp.offsetAx;
-        bp.relZ = sp.offsetBz - sp.offsetAz;
-        bp.shareA = wa * inv;
-        bp.shareB = wb * inv;
-        _freshBatches.push_back(bp);
-    }
-    while (_freshBatches.size() % 4 != 0)
-        _freshBatches.push_back(BatchPair{fixedSlot, fixedSlot, 0, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f});
-    AssignGrowing(_freshWide, _freshBatches.size() / 4, 0);
-}
-
-template <bool Last>
-void PhysicsWorld::FirstPass() {
-    // In pair order cut into 8 blocks taken in turn, so that consecutive updates come from far
-    // apart in the crowd and rarely wait on each other's stores. Also finds which pairs touch
-    // and which are near. Four pairs of circles a block apart that share no body are solved
-    // side by side (the same result as one after the other).
-    SolverPair* pairs = _solver.data();
-    const uint32_t count = uint32_t(_solver.size());
-    const uint32_t block = (count + kVisitStride - 1) / kVisitStride;
-    auto one = [&](SolverPair& sp) {
-        SolverBody& ba = _solverBodies[sp.bodyA];
-        SolverBody& bb = _solverBodies[sp.bodyB];
-        // Static shapes keep their world centre in the offset; the fixed slot sits at 0.
-        const float ax = ba.x + sp.offsetAx, az = ba.z + sp.offsetAz;
-        const float bx = bb.x + sp.offsetBx, bz = bb.z + sp.offsetBz;
-        const float wa = ba.inverseMass, wb = bb.inverseMass;
-        const float sum = wa + wb;
-        float nx, nz, distance;
-        const float dx = bx - ax, dz = bz - az;
-        const float d2 = dx * dx + dz * dz;
-        if (sp.circles && d2 > 1e-12f) {
-            // Two circles, the bulk of a crowd: straight-line code.
-            const float d = std::sqrt(d2);
-            const float inv = 1.0f / d;
-            nx = dx * inv;
-            nz = dz * inv;
-            distance = d - sp.radiusSum;
-        } else {
-            ShapeState a = _shapes[_pairs[sp.pair].a].state, b = _shapes[_pairs[sp.pair].b].state;
-            a.cx = ax;
-            a.cz = az;
-            b.cx = bx;
-            b.cz = bz;
-            const Separation sep = Separate(a, b, _pairs[sp.pair].a, _pairs[sp.pair].b);
-            nx = sep.nx;
-            nz = sep.nz;
-            distance = sep.distance;
-        }
-        sp.touching = distance < _contactOffset;
-        sp.near = distance < _pairMargin;
-        if (sum <= 0.0f) return;
-        const float push = std::max(0.0f, -distance) / sum;
-        ba.x -= nx * push * wa;
-        ba.z -= nz * push * wa;
-        bb.x += nx * push * wb;
-        bb.z += nz * push * wb;
-        if constexpr (Last) {
-            if (distance < _contactOffset) {
-                const float closing = std::min(0.0f, (bb.vx - ba.vx) * nx + (bb.vz - ba.vz) * nz);
-                const float j = -closing / sum;
-                ba.vx -= nx * j * wa;
-                ba.vz -= nz * j * wa;
-                bb.vx += nx * j * wb;
-                bb.vz += nz * j * wb;
-            }
-        }
-    };
-    for (uint32_t i = 0; i < block; ++i) {
-        uint32_t m = i;
-#if defined(__SSE2__)
-        if constexpr (!Last) {
-            for (; m + 3 * block < count; m += 4 * block) {
-                SolverPair* sp[4] = {pairs + m, pairs + m + block, pairs + m + 2 * block,
-                                     pairs + m + 3 * block};
-                if (!(sp[0]->circles & sp[1]->circles & sp[2]->circles & sp[3]->circles)) {
-                    for (SolverPair* q : sp) one(*q);
-                    continue;
-                }
-                SolverBody* A[4];
-                SolverBody* B[4];
-                FourPairs f;
-                GatherPairs(sp, _solverBodies.data(), A, B, f);
-                // No body twice among the four (a shared immovable one also takes the slow way).
-                const __m128i ia = f.slotA, ib = f.slotB;
-                const __m128i r1a = _mm_shuffle_epi32(ia, 0x39), r2a = _mm_shuffle_epi32(ia, 0x4e);
-                const __m128i r1b = _mm_shuffle_epi32(ib, 0x39), r2b = _mm_shuffle_epi32(ib, 0x4e);
-                const __m128i r3b = _mm_shuffle_epi32(ib, 0x93);
-                __m128i same = _mm_or_si128(_mm_cmpeq_epi32(ia, r1a), _mm_cmpeq_epi32(ia, r2a));
-                same = _mm_or_si128(same, _mm_or_si128(_mm_cmpeq_epi32(ib, r1b), _mm_cmpeq_epi32(ib, r2b)));
-                same = _mm_or_si128(same, _mm_or_si128(_mm_cmpeq_epi32(ia, r1b), _mm_cmpeq_epi32(ia, r2b)));
-                same = _mm_or_si128(same, _mm_cmpeq_epi32(ia, r3b));
-                if (_mm_movemask_epi8(same) != 0 ||
-                    _mm_movemask_ps(_mm_cmpgt_ps(f.d2, _mm_set1_ps(1e-12f))) != 0xf) {
-                    for (SolverPair* q : sp) one(*q);
-                    continue;
-                }
-                __m128 ax = f.ax, az = f.az, bx = f.bx, bz = f.bz;
-                const __m128 dx = f.dx, dz = f.dz, d2 = f.d2, h2 = f.radiusSum;
-                const __m128 zero = _mm_setzero_ps();
-                const __m128 wa =
-                    _mm_set_ps(A[3]->inverseMass, A[2]->inverseMass, A[1]->inverseMass, A[0]->inverseMass);
-                const __m128 wb =
-                    _mm_set_ps(B[3]->inverseMass, B[2]->inverseMass, B[1]->inverseMass, B[0]->inverseMass);
-                const __m128 sum = _mm_add_ps(wa, wb);
-                const __m128 d = _mm_sqrt_ps(d2);
-                const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), d);
-                const __m128 nx = _mm_mul_ps(dx, inv), nz = _mm_mul_ps(dz, inv);
-                const __m128 distance = _mm_sub_ps(d, h2);
-                const int touching = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_set1_ps(_contactOffset)));
-                const int near = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_set1_ps(_pairMargin)));
-                const __m128 push = _mm_and_ps(_mm_cmpgt_ps(sum, zero),
-                                               _mm_div_ps(_mm_max_ps(_mm_sub_ps(zero, distance), zero), sum));
-                const __m128 px = _mm_mul_ps(nx, push), pz = _mm_mul_ps(nz, push);
-                ax = _mm_sub_ps(ax, _mm_mul_ps(px, wa));
-                az = _mm_sub_ps(az, _mm_mul_ps(pz, wa));
-                bx = _mm_add_ps(bx, _mm_mul_ps(px, wb));
-                bz = _mm_add_ps(bz, _mm_mul_ps(pz, wb));
-                StoreXZ(A, ax, az);
-                StoreXZ(B, bx, bz);
-                for (int lane = 0; lane < 4; ++lane) {
-                    sp[lane]->touching = (touching >> lane) & 1;
-                    sp[lane]->near = (near >> lane) & 1;
-                }
-            }
-        }
-#endif
-        for (; m < count; m += block) one(pairs[m]);
-    }
-}
-
-template <bool Shock, bool Last>
-void PhysicsWorld::SolveOne(SolverBody& ba, SolverBody& bb, const BatchPair& bp) {
-    // One pair of a run, by the same arithmetic as the four-wide path.
-    const float dx = (bb.x - ba.x) + bp.relX, dz = (bb.z - ba.z) + bp.relZ;
-    const float d2 = dx * dx + dz * dz;
-    float nx, nz, distance;
-    if (!(bp.pair & kBatchBoxes) && d2 > 1e-12f) {
-        const float d = std::sqrt(d2);
-        const float inv = 1.0f / d;
-        nx = dx * inv;
-        nz = dz * inv;
-        distance = d - bp.radiusSum;
-    } else {
-        // Only where the shapes stand relative to each other matters here.
-        const Pair& p = _pairs[bp.pair & kBatchPairMask];
-        ShapeState a = _shapes[p.a].state, b = _shapes[p.b].state;
-        a.cx = 0.0f;
-        a.cz = 0.0f;
-        b.cx = dx;
-        b.cz = dz;
-        const Separation sep = Separate(a, b, p.a, p.b);
-        nx = sep.nx;
-        nz = sep.nz;
-        distance = sep.distance;
-    }
-    float shareA = bp.shareA, shareB = bp.shareB;
-    if constexpr (Shock) {
-        if (bp.pair & kBatchHoldA) {
-            shareA = 0.0f;
-            shareB = 1.0f;
-        } else if (bp.pair & kBatchHoldB) {
-            shareA = 1.0f;
-            shareB = 0.0f;
-        }
-    }
-    const float push = std::max(0.0f, -distance);
-    const float px = nx * push, pz = nz * push;
-    ba.x -= px * shareA;
-    ba.z -= pz * shareA;
-    bb.x += px * shareB;
-    bb.z += pz * shareB;
-    if constexpr (Last) {
-        if (distance < _contactOffset) {
-            const float closing = std::min(0.0f, (bb.vx - ba.vx) * nx + (bb.vz - ba.vz) * nz);
-            const float jx = nx * -closing, jz = nz * -closing;
-            ba.vx -= jx * shareA;
-            ba.vz -= jz * shareA;
-            bb.vx += jx * shareB;
-            bb.vz += jz * shareB;
-        }
-    }
-}
-
-template <bool Shock, bool Last>
-void PhysicsWorld::SolveBatches(const BatchPair* batches, const uint8_t* wide, size_t runs) {
-    SolverBody* bodies = _solverBodies.data();
-    for (size_t g = 0; g < runs; ++g) {
-        const BatchPair* run = batches + g * 4;
-#if defined(__SSE2__)
-        if (wide[g]) {
-            SolverBody* A[4] = {bodies + run[0].bodyA, bodies + run[1].bodyA, bodies + run[2].bodyA,
-                                bodies + run[3].bodyA};
-            SolverBody* B[4] = {bodies + run[0].bodyB, bodies + run[1].bodyB, bodies + run[2].bodyB,
-                                bodies + run[3].bodyB};
-            // x, z (and for the last pass vx, vz) of four bodies, one register per field.
-            __m128 ax, az, avx, avz, bx, bz, bvx, bvz;
-            if constexpr (Last) {
-                ax = _mm_loadu_ps(&A[0]->x), az = _mm_loadu_ps(&A[1]->x);
-                avx = _mm_loadu_ps(&A[2]->x), avz = _mm_loadu_ps(&A[3]->x);
-                _MM_TRANSPOSE4_PS(ax, az, avx, avz);
-                bx = _mm_loadu_ps(&B[0]->x), bz = _mm_loadu_ps(&B[1]->x);
-                bvx = _mm_loadu_ps(&B[2]->x), bvz = _mm_loadu_ps(&B[3]->x);
-                _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
-            } else {
-                LoadXZ(A, ax, az);
-                LoadXZ(B, bx, bz);
-            }
-            // The pairs' own fields: (bodies, pair, radii) and (offsets, shares).
-            __m128 l0 = _mm_load_ps(reinterpret_cast<const float*>(&run[0])),
-                   l1 = _mm_load_ps(reinterpret_cast<const float*>(&run[1])),
-                   l2 = _mm_load_ps(reinterpret_cast<const float*>(&run[2])),
-                   l3 = _mm_load_ps(reinterpret_cast<const float*>(&run[3]));
-            _MM_TRANSPOSE4_PS(l0, l1, l2, l3);  // l2: pair bits, l3: sum of the radii
-            __m128 relX = _mm_load_ps(&run[0].relX), relZ = _mm_load_ps(&run[1].relX);
-            __m128 sa = _mm_load_ps(&run[2].relX), sb = _mm_load_ps(&run[3].relX);
-            _MM_TRANSPOSE4_PS(relX, relZ, sa, sb);
-            const __m128 dx = _mm_add_ps(_mm_sub_ps(bx, ax), relX);
-            const __m128 dz = _mm_add_ps(_mm_sub_ps(bz, az), relZ);
-            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
-            if (_mm_movemask_ps(_mm_cmpgt_ps(d2, _mm_set1_ps(1e-12f))) == 0xf) {
-                const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-                if constexpr (Shock) {
-                    const __m128i bits = _mm_castps_si128(l2);
-                    const __m128i holdA = _mm_set1_epi32(int32_t(kBatchHoldA));
-                    const __m128i holdB = _mm_set1_epi32(int32_t(kBatchHoldB));
-                    const __m128 hA = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(bits, holdA), holdA));
-                    const __m128 hB = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(bits, holdB), holdB));
-                    const __m128 held = _mm_or_ps(hA, hB);
-                    sa = _mm_or_ps(_mm_and_ps(hB, one), _mm_andnot_ps(held, sa));
-                    sb = _mm_or_ps(_mm_and_ps(hA, one), _mm_andnot_ps(held, sb));
-                }
-                const __m128 d = _mm_sqrt_ps(d2);
-                const __m128 inv = _mm_div_ps(one, d);
-                const __m128 nx = _mm_mul_ps(dx, inv), nz = _mm_mul_ps(dz, inv);
-                const __m128 distance = _mm_sub_ps(d, l3);
-                const __m128 push = _mm_max_ps(_mm_sub_ps(zero, distance), zero);
-                const __m128 px = _mm_mul_ps(nx, push), pz = _mm_mul_ps(nz, push);
-                ax = _mm_sub_ps(ax, _mm_mul_ps(px, sa));
-                az = _mm_sub_ps(az, _mm_mul_ps(pz, sa));
-                bx = _mm_add_ps(bx, _mm_mul_ps(px, sb));
-                bz = _mm_add_ps(bz, _mm_mul_ps(pz, sb));
-                if constexpr (Last) {
-                    const __m128 touching = _mm_cmplt_ps(distance, _mm_set1_ps(_contactOffset));
-                    const __m128 along = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(bvx, avx), nx),
-                                                    _mm_mul_ps(_mm_sub_ps(bvz, avz), nz));
-                    const __m128 j = _mm_and_ps(touching, _mm_sub_ps(zero, _mm_min_ps(along, zero)));
-                    const __m128 jx = _mm_mul_ps(nx, j), jz = _mm_mul_ps(nz, j);
-                    avx = _mm_sub_ps(avx, _mm_mul_ps(jx, sa));
-                    avz = _mm_sub_ps(avz, _mm_mul_ps(jz, sa));
-                    bvx = _mm_add_ps(bvx, _mm_mul_ps(jx, sb));
-                    bvz = _mm_add_ps(bvz, _mm_mul_ps(jz, sb));
-                }
-                if constexpr (Last) {
-                    _MM_TRANSPOSE4_PS(ax, az, avx, avz);
-                    _mm_storeu_ps(&A[0]->x, ax);
-                    _mm_storeu_ps(&A[1]->x, az);
-                    _mm_storeu_ps(&A[2]->x, avx);
-                    _mm_storeu_ps(&A[3]->x, avz);
-                    _MM_TRANSPOSE4_PS(bx, bz, bvx, bvz);
-                    _mm_storeu_ps(&B[0]->x, bx);
-                    _mm_storeu_ps(&B[1]->x, bz);
-                    _mm_storeu_ps(&B[2]->x, bvx);
-                    _mm_storeu_ps(&B[3]->x, bvz);
-                } else {
-                    StoreXZ(A, ax, az);
-                    StoreXZ(B, bx, bz);
-                }
-                continue;
-            }
-        }
-#endif
-        for (int lane = 0; lane < 4; ++lane)
-            SolveOne<Shock, Last>(bodies[run[lane].bodyA], bodies[run[lane].bodyB], run[lane]);
-    }
-}
-
-template <bool Shock, bool Last>
-void PhysicsWorld::SolvePass() {
-    SolveBatches<Shock, Last>(_freshBatches.data(), _freshWide.data(), _freshWide.size());
-    SolveBatches<Shock, Last>(_batches.data(), _batchWide.data(), _batchWide.size());
+void PhysicsWorld::ForwardForgotten() {
+    // Kept pairs the finder made harmless move nothing in the solver's batches either.
+    std::vector<PairFinder::Forgotten>& forgotten = _finder.TakeForgotten();
+    for (const PairFinder::Forgotten& f : forgotten) _solverStage.Forget(f.solverPair, f.build, f.fixedSlot);
+    forgotten.clear();
 }
 
 void PhysicsWorld::SolveSeparation() {
-    const size_t bodyCount = _bodies.size();
-
-    // The first pass also finds which pairs touch; those order the later passes (inner rings
-    // first), and the second half of the passes hold the inner body of each pair, so that
-    // pushes run outwards through a crowd instead of back into the hero. The last pass also
-    // stops touching bodies closing in on each other (no bounce). The later passes walk the
-    // level-sorted copy level by level.
-    const int passes = _solverIterations;
-    if (passes == 1) {
-        FirstPass<true>();
-    } else {
-        FirstPass<false>();
-        // The kept pairs' order and batches are made at each build of the list and again every
-        // few steps: an order left stale for longer lets a pressing crowd sink visibly deeper
-        // into itself, while redoing it every step costs a sixth of the step.
-        if (_batchedList != _listRebuilds || ++_stepsSinceOrder >= kReorderSteps) {
-            _stepsSinceOrder = 0;
-            OrderPairsByLevel();
-            _batchedList = _listRebuilds;
-        }
-        BuildFreshBatches();
-        for (int iteration = 1; iteration < passes; ++iteration) {
-            const bool shock = iteration >= passes / 2;
-            const bool last = iteration == passes - 1;
-            if (last)
-                SolvePass<true, true>();
-            else if (shock)
-                SolvePass<true, false>();
-            else
-                SolvePass<false, false>();
-        }
-    }
-    for (size_t i = 0; i < bodyCount; ++i) {
-        const SolverBody& sb = _solverBodies[i];
+    std::vector<SolverPair>& pairs = _finder.SolverPairs();
+    _solverStage.SetGaps(_contactOffset, _finder.PairMargin());
+    _solverStage.Solve(pairs.data(), uint32_t(pairs.size()), _finder.KeptSolverPairs(), _finder.Builds(),
+                       _solverIterations, &PhysicsWorld::SeparatePair, this);
+    const std::vector<SolverBody>& solved = _solverStage.Bodies();
+    for (size_t i = 0, n = _bodies.size(); i < n; ++i) {
+        const SolverBody& sb = solved[i];
         if (sb.inverseMass <= 0.0f) continue;
         Body& b = _bodies[i];
         b.position.x = sb.x;
@@ -1643,6 +643,19 @@ void PhysicsWorld::SolveSeparation() {
         b.velocity.x = sb.vx;
         b.velocity.z = sb.vz;
     }
+}
+
+PhysicsWorld::Separation PhysicsWorld::SeparatePair(const void* context, uint32_t pair, float ax, float az,
+                                                    float bx, float bz) {
+    // The step's states of the pair's shapes with their centres where the solver has them.
+    const PhysicsWorld& world = *static_cast<const PhysicsWorld*>(context);
+    const Pair& p = world._finder.Pairs()[pair];
+    ShapeState a = world._shapes[p.a].state, b = world._shapes[p.b].state;
+    a.cx = ax;
+    a.cz = az;
+    b.cx = bx;
+    b.cz = bz;
+    return Separate(a, b, p.a, p.b);
 }
 
 PhysicsWorld::ShapeState PhysicsWorld::CurrentState(uint32_t index) const {
@@ -1660,226 +673,81 @@ PhysicsWorld::ShapeState PhysicsWorld::CurrentState(uint32_t index) const {
     return st;
 }
 
-void PhysicsWorld::SortKeys(std::vector<uint64_t>& keys) {
-    // Radix sort on the bits the keys can use: each half is below the shape count.
-    if (keys.size() < 64) {
-        std::sort(keys.begin(), keys.end());
-        return;
-    }
-    const uint32_t bits = uint32_t(std::bit_width(uint32_t(_shapes.size())));
-    auto compact = [bits](uint64_t k) { return ((k >> 32) << bits) | (k & 0xffffffffu); };
-    // As few passes of at most 12 bits as cover both halves (two up to 4,096 shapes).
-    const uint32_t passes = (2 * bits + 11) / 12;
-    const uint32_t digit = (2 * bits + passes - 1) / passes;
-    const uint64_t mask = (uint64_t(1) << digit) - 1;
-    _keyScratch.resize(keys.size());
-    _radixCount.resize((size_t(1) << digit) + 1);
-    for (uint32_t shift = 0; shift < 2 * bits; shift += digit) {
-        std::fill(_radixCount.begin(), _radixCount.end(), 0u);
-        uint32_t* count = _radixCount.data();
-        for (const uint64_t k : keys) ++count[((compact(k) >> shift) & mask) + 1];
-        if (count[((compact(keys[0]) >> shift) & mask) + 1] == keys.size()) continue;
-        for (size_t d = 1; d < _radixCount.size(); ++d) count[d] += count[d - 1];
-        for (const uint64_t k : keys) _keyScratch[count[(compact(k) >> shift) & mask]++] = k;
-        keys.swap(_keyScratch);
+void PhysicsWorld::FindTouchingPairs() {
+    const std::vector<SolverPair>& solid = _finder.SolverPairs();
+    const std::vector<Pair>& pairs = _finder.Pairs();
+    _solverStage.FindTouching(solid.data(), uint32_t(solid.size()), pairs.data(), _contacts.TouchingSolids(),
+                              &PhysicsWorld::SeparatePair, this);
+    std::vector<uint64_t>& touchTrigger = _contacts.TouchingTriggers();
+    touchTrigger.clear();
+    for (const Pair& pair : pairs) {
+        if (!pair.trigger) continue;
+        if (Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance <= 0.0f)
+            touchTrigger.push_back(ContactTracker::Key(pair.a, pair.b));
     }
 }
 
 void PhysicsWorld::UpdateContacts() {
-    // Touching pairs of this step, as sorted keys (a << 32 | b), merged with the last step's
-    // to find what began and what ended.
-    // Written out and counted without a branch: about a third of a crowd's pairs are apart.
-    _touchTrigger.clear();
-    _touchSolid.resize(_solver.size());
-    size_t touching = 0;
-    auto one = [&](const SolverPair& sp) {
-        if (!sp.reports) return;
-        const Pair& pair = _pairs[sp.pair];
-        float distance;
-        const SolverBody& ba = _solverBodies[sp.bodyA];
-        const SolverBody& bb = _solverBodies[sp.bodyB];
-        const float dx = (bb.x + sp.offsetBx) - (ba.x + sp.offsetAx);
-        const float dz = (bb.z + sp.offsetBz) - (ba.z + sp.offsetAz);
-        const float d2 = dx * dx + dz * dz;
-        if (sp.circles && d2 > 1e-12f) {
-            distance = std::sqrt(d2) - sp.radiusSum;
-        } else {
-            distance = Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance;
-        }
-        _touchSolid[touching] = uint64_t(pair.a) << 32 | pair.b;
-        touching += (distance < _contactOffset) & sp.reports;
-    };
-    size_t next = 0;
-#if defined(__SSE2__)
-    // Four pairs of circles at a time, by the same arithmetic.
-    for (; next + 4 <= _solver.size(); next += 4) {
-        const SolverPair* sp = _solver.data() + next;
-        // Only pairs someone listens to are followed; a crowd of enemies mostly is not.
-        if (!(sp[0].reports | sp[1].reports | sp[2].reports | sp[3].reports)) continue;
-        if (!(sp[0].circles & sp[1].circles & sp[2].circles & sp[3].circles)) {
-            for (int lane = 0; lane < 4; ++lane) one(sp[lane]);
-            continue;
-        }
-        const SolverPair* const four[4] = {sp, sp + 1, sp + 2, sp + 3};
-        const SolverBody* A[4];
-        const SolverBody* B[4];
-        FourPairs f;
-        GatherPairs(four, static_cast<const SolverBody*>(_solverBodies.data()), A, B, f);
-        if (_mm_movemask_ps(_mm_cmpgt_ps(f.d2, _mm_set1_ps(1e-12f))) != 0xf) {
-            for (int lane = 0; lane < 4; ++lane) one(sp[lane]);
-            continue;
-        }
-        const __m128 distance = _mm_sub_ps(_mm_sqrt_ps(f.d2), f.radiusSum);
-        const int touch = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_set1_ps(_contactOffset)));
-        for (int lane = 0; lane < 4; ++lane) {
-            const Pair& pair = _pairs[sp[lane].pair];
-            _touchSolid[touching] = uint64_t(pair.a) << 32 | pair.b;
-            touching += ((touch >> lane) & 1) & sp[lane].reports;
-        }
-    }
-#endif
-    for (; next < _solver.size(); ++next) one(_solver[next]);
-    _touchSolid.resize(touching);
-    for (const Pair& pair : _pairs) {
-        if (!pair.trigger) continue;
-        if (Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance <= 0.0f)
-            _touchTrigger.push_back(uint64_t(pair.a) << 32 | pair.b);
-    }
-    SortKeys(_touchTrigger);
-
-    auto enter = [&](uint64_t key, bool trigger) {
-        const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
-        const Shape& sa = _shapes[a];
-        const Shape& sb = _shapes[b];
-        const ShapeState stA = CurrentState(a), stB = CurrentState(b);
-        const Separation sep = Separate(stA, stB, a, b);
-        PhysicsEvent e;
-        e.type = trigger ? PhysicsEventType::TriggerEnter : PhysicsEventType::CollisionEnter;
-        e.a = IdOf(a);
-        e.b = IdOf(b);
-        e.userA = sa.def.userData;
-        e.userB = sb.def.userData;
-        const float y = (std::max(stA.yMin, stB.yMin) + std::min(stA.yMax, stB.yMax)) * 0.5f;
-        e.point = {sep.px, y, sep.pz};
-        e.normal = {sep.nx, 0.0f, sep.nz};
-        const glm::vec3 va = sa.body != kNone ? _bodies[sa.body].velocity : glm::vec3(0.0f);
-        const glm::vec3 vb = sb.body != kNone ? _bodies[sb.body].velocity : glm::vec3(0.0f);
-        e.relativeVelocity = vb - va;
-        _events.push_back(e);
-    };
-    // Contacts of shapes removed or disabled since the last step ended then (their trigger
-    // exits went out at once); a pair touching again begins again.
-    auto dropped = [&](uint64_t key) {
-        return !_dropped.empty() && (_droppedMark[uint32_t(key >> 32)] || _droppedMark[uint32_t(key)]);
-    };
-    // Enters in key order for both kinds, then the trigger exits in key order.
-    _exits.clear();
-    auto merge = [&](const std::vector<uint64_t>& now, const std::vector<uint64_t>& before, bool trigger) {
-        size_t i = 0, j = 0;
-        while (i < now.size() || j < before.size()) {
-            if (j < before.size() && dropped(before[j])) {
-                ++j;
-            } else if (j == before.size() || (i < now.size() && now[i] < before[j])) {
-                enter(now[i++], trigger);
-            } else if (i == now.size() || before[j] < now[i]) {
-                if (trigger) _exits.push_back(before[j]);
-                ++j;
-            } else {
-                ++i;
-                ++j;
-            }
-        }
-    };
-    merge(_touchTrigger, _triggerContacts, true);
-    // Solid pairs: a pair began if the set of the last step's touching pairs lacks it. Only the
-    // few that began are sorted.
-    _solidEnters.clear();
-    const uint64_t* table = _solidSet.data();
-    const uint32_t tableMask = uint32_t(_solidSet.size()) - 1;
-    for (const uint64_t key : _touchSolid) {
-        uint32_t slot = SetSlot(key, tableMask);
-        while (table[slot] != key && table[slot] != 0) slot = (slot + 1) & tableMask;
-        if (table[slot] != key || dropped(key)) _solidEnters.push_back(key);
-    }
-    std::sort(_solidEnters.begin(), _solidEnters.end());
+    FindTouchingPairs();
+    _contacts.Compare(uint32_t(_shapes.size()));
+    for (const uint64_t key : _contacts.TriggerEnters()) PushEnter(key, true);
     // The shape records of a few pairs ahead are fetched early: the records of a big world do
     // not stay in the caches, and each begin reads both of its shapes and bodies.
+    const std::vector<uint64_t>& begins = _contacts.SolidBegins();
     constexpr size_t kAhead = 4;
     auto fetch = [&](uint64_t key) {
-        for (const uint32_t shape : {uint32_t(key >> 32), uint32_t(key)}) {
+        for (const uint32_t shape : {ContactTracker::First(key), ContactTracker::Second(key)}) {
             const Shape& sh = _shapes[shape];
             Prefetch(&sh);
             Prefetch(reinterpret_cast<const char*>(&sh) + sizeof(Shape) - 1);
             if (sh.body != kNone) Prefetch(&_bodies[sh.body]);
         }
     };
-    for (size_t k = 0; k < std::min(kAhead, _solidEnters.size()); ++k) fetch(_solidEnters[k]);
-    for (size_t k = 0; k < _solidEnters.size(); ++k) {
-        if (k + kAhead < _solidEnters.size()) fetch(_solidEnters[k + kAhead]);
-        enter(_solidEnters[k], false);
+    for (size_t k = 0; k < std::min(kAhead, begins.size()); ++k) fetch(begins[k]);
+    for (size_t k = 0; k < begins.size(); ++k) {
+        if (k + kAhead < begins.size()) fetch(begins[k + kAhead]);
+        PushEnter(begins[k], false);
     }
-    for (const uint64_t key : _exits) {
-        const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
-        PhysicsEvent e;
-        e.type = PhysicsEventType::TriggerExit;
-        e.a = IdOf(a);
-        e.b = IdOf(b);
-        e.userA = _shapes[a].def.userData;
-        e.userB = _shapes[b].def.userData;
-        _events.push_back(e);
-    }
-    _triggerContacts.swap(_touchTrigger);
-    // This step's solid contacts replace the last step's in the set (kept at most a quarter full
-    // so that nearly every look-up ends at its first slot).
-    for (const uint32_t slot : _solidSlots) _solidSet[slot] = 0;
-    if (_solidSet.size() < 4 * _touchSolid.size()) _solidSet.assign(std::bit_ceil(4 * _touchSolid.size()), 0);
-    _solidSlots.resize(_touchSolid.size());
-    const uint32_t mask = uint32_t(_solidSet.size()) - 1;
-    for (size_t k = 0; k < _touchSolid.size(); ++k) {
-        const uint64_t key = _touchSolid[k];
-        uint32_t slot = SetSlot(key, mask);
-        while (_solidSet[slot] != 0) slot = (slot + 1) & mask;
-        _solidSet[slot] = key;
-        _solidSlots[k] = slot;
-    }
-    for (const uint32_t shape : _dropped) _droppedMark[shape] = 0;
-    _dropped.clear();
+    for (const uint64_t key : _contacts.TriggerExits()) PushExit(key);
+}
+
+void PhysicsWorld::PushEnter(uint64_t key, bool trigger) {
+    const uint32_t a = ContactTracker::First(key), b = ContactTracker::Second(key);
+    const Shape& sa = _shapes[a];
+    const Shape& sb = _shapes[b];
+    const ShapeState stA = CurrentState(a), stB = CurrentState(b);
+    const Separation sep = Separate(stA, stB, a, b);
+    PhysicsEvent e;
+    e.type = trigger ? PhysicsEventType::TriggerEnter : PhysicsEventType::CollisionEnter;
+    e.a = IdOf(a);
+    e.b = IdOf(b);
+    e.userA = sa.def.userData;
+    e.userB = sb.def.userData;
+    const float y = (std::max(stA.yMin, stB.yMin) + std::min(stA.yMax, stB.yMax)) * 0.5f;
+    e.point = {sep.px, y, sep.pz};
+    e.normal = {sep.nx, 0.0f, sep.nz};
+    const glm::vec3 va = sa.body != kNone ? _bodies[sa.body].velocity : glm::vec3(0.0f);
+    const glm::vec3 vb = sb.body != kNone ? _bodies[sb.body].velocity : glm::vec3(0.0f);
+    e.relativeVelocity = vb - va;
+    _events.push_back(e);
+}
+
+void PhysicsWorld::PushExit(uint64_t key) {
+    const uint32_t a = ContactTracker::First(key), b = ContactTracker::Second(key);
+    PhysicsEvent e;
+    e.type = PhysicsEventType::TriggerExit;
+    e.a = IdOf(a);
+    e.b = IdOf(b);
+    e.userA = _shapes[a].def.userData;
+    e.userB = _shapes[b].def.userData;
+    _events.push_back(e);
 }
 
 void PhysicsWorld::DropContacts(uint32_t shape) {
     // Trigger contacts end here with their exits; solid ones end silently, at the next step.
-    size_t kept = 0;
-    for (size_t k = 0; k < _triggerContacts.size(); ++k) {
-        const uint64_t key = _triggerContacts[k];
-        const uint32_t a = uint32_t(key >> 32), b = uint32_t(key);
-        if (a != shape && b != shape) {
-            _triggerContacts[kept++] = key;
-            continue;
-        }
-        PhysicsEvent e;
-        e.type = PhysicsEventType::TriggerExit;
-        e.a = IdOf(a);
-        e.b = IdOf(b);
-        e.userA = _shapes[a].def.userData;
-        e.userB = _shapes[b].def.userData;
-        _events.push_back(e);
-    }
-    _triggerContacts.resize(kept);
-    if (_droppedMark.size() < _shapes.size()) _droppedMark.resize(_shapes.size(), 0);
-    if (!_droppedMark[shape]) {
-        _droppedMark[shape] = 1;
-        _dropped.push_back(shape);
-    }
-}
-
-size_t PhysicsWorld::ContactCount() const {
-    if (_dropped.empty()) return _triggerContacts.size() + _solidSlots.size();
-    size_t n = _triggerContacts.size();
-    for (const uint32_t slot : _solidSlots) {
-        const uint64_t key = _solidSet[slot];
-        n += !(_droppedMark[uint32_t(key >> 32)] || _droppedMark[uint32_t(key)]);
-    }
-    return n;
+    _droppedExits.clear();
+    _contacts.Drop(shape, _droppedExits);
+    for (const uint64_t key : _droppedExits) PushExit(key);
 }
 
 // ---------------------------------------------------------------- queries

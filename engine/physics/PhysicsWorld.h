@@ -17,8 +17,12 @@
 //      collision-begin events, in a deterministic order, appended to Events().
 // Removing or disabling a shape that touches others appends its exit events at once.
 // Nothing is allocated per step once the arrays have grown to the scene's size.
+#include "engine/physics/ContactSolver.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/PairFinder.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/SpatialGrid.h"
+#include "engine/physics/StepRecords.h"
 
 #include <cstdint>
 #include <vector>
@@ -41,7 +45,7 @@ class PhysicsWorld {
     // shapes are paired afresh. Larger keeps the list longer but lists more pairs; 0 rebuilds
     // the list every step.
     void SetPairSkin(float skin);
-    float PairSkin() const { return _skin; }
+    float PairSkin() const { return _finder.Skin(); }
     // Layers 0..31. Ignored pairs neither collide nor trigger. Symmetric.
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
@@ -118,15 +122,15 @@ class PhysicsWorld {
     size_t BodyCount() const { return _bodies.size() - _freeBodies.size(); }
     size_t ShapeCount() const { return _shapes.size() - _freeShapes.size(); }
     // Touching pairs of the last step, less those of shapes removed or disabled since.
-    size_t ContactCount() const;
+    size_t ContactCount() const { return _contacts.ContactCount(); }
     // Pairs the last step examined (boxes within the pair margin), and the solid ones of them.
     // With a kept list these include the skin's pairs and the slots of pairs that ended.
-    size_t CandidatePairCount() const { return _pairs.size(); }
-    size_t SolidPairCount() const { return _solver.size(); }
+    size_t CandidatePairCount() const { return _finder.Pairs().size(); }
+    size_t SolidPairCount() const { return _finder.SolverPairs().size(); }
     // Steps that rebuilt the pair list since the world was made, and the shapes paired afresh
     // at the last step.
-    uint64_t PairListRebuilds() const { return _listRebuilds; }
-    size_t FreshShapeCount() const { return _freshShapes.size(); }
+    uint64_t PairListRebuilds() const { return _finder.Builds(); }
+    size_t FreshShapeCount() const { return _finder.FreshShapeCount(); }
 
   private:
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -143,24 +147,14 @@ class PhysicsWorld {
         bool alive = false, useGravity = true, hasTarget = false;
     };
 
-    // Derived each step from the definition and the body.
-    struct ShapeState {
-        float cx = 0, cz = 0, yMin = 0, yMax = 0;
-        float radius = 0;                        // circle radius (spheres, capsules)
-        float hx = 0, hz = 0, cos = 1, sin = 0;  // box half extents and turn
-        bool box = false;
-    };
-
-    // What the pair search and the solver read per shape, kept apart from the definitions
-    // so that a step streams small records; refreshed when a shape changes.
-    struct ShapeHot {
-        uint32_t body = kNone;
-        uint8_t layer = 0;
-        uint8_t flags = 0;  // kHotLive | kHotTrigger | kHotBox | kHotReports
-        float offsetX = 0, offsetY = 0, offsetZ = 0;
-        float radius = 0, halfY = 0, extentX = 0, extentZ = 0;
-    };
-    static constexpr uint8_t kHotLive = 1, kHotTrigger = 2, kHotBox = 4, kHotReports = 16;
+    using ShapeState = physics_step::ShapeState;
+    using Separation = physics_step::Separation;
+    using Pair = physics_step::Pair;
+    using SolverPair = physics_step::SolverPair;
+    using SolverBody = physics_step::SolverBody;
+    using ShapeHot = physics_step::ShapeHot;
+    static constexpr uint8_t kHotLive = physics_step::kHotLive, kHotTrigger = physics_step::kHotTrigger,
+                             kHotBox = physics_step::kHotBox, kHotReports = physics_step::kHotReports;
 
     struct Shape {
         PhysicsShapeDef def;
@@ -168,39 +162,6 @@ class PhysicsWorld {
         uint32_t body = kNone;
         uint32_t generation = 0;
         bool alive = false;
-    };
-
-    // Pairs and solver pairs are written in place after the arrays grew, so growing them
-    // leaves the new records uninitialised instead of clearing them first.
-    struct Pair {
-        uint32_t a, b;
-        bool trigger;
-        Pair() {}
-        Pair(uint32_t a_, uint32_t b_, bool trigger_) : a(a_), b(b_), trigger(trigger_) {}
-    };
-
-    // The solver's compact copy of a solid pair: slots in _solverBodies (the last slot stands
-    // for "no body": fixed, weight 0), offsets, and for two circles the sum of the radii.
-    struct SolverPair {
-        SolverPair() {}
-        uint32_t bodyA, bodyB;
-        float offsetAx, offsetAz, offsetBx, offsetBz;
-        float radiusSum;
-        uint32_t pair : 28;
-        uint32_t reports : 1;  // one of the shapes reports collision begins: its contact is followed
-        uint32_t circles : 1;
-        uint32_t touching : 1;
-        uint32_t near : 1;  // after the first pass, within the pair margin: solved further
-    };
-    struct SolverBody {
-        float x, z, vx, vz, inverseMass, y;
-        uint32_t level;
-    };
-
-    struct Separation {
-        float distance;  // negative: penetration depth
-        float nx, nz;    // from a to b
-        float px, pz;    // contact point
     };
 
     Body* GetBody(PhysicsBodyId id) {
@@ -220,49 +181,30 @@ class PhysicsWorld {
     void RefreshHot(uint32_t index);
     void BuildGrid();
     void EnsureGrid();
-    void BuildPairTables();
     void CollectPairs();
     void SolveSeparation();
-    void OrderPairsByLevel();
-    template <bool Last>
-    void FirstPass();
-    void BuildBatches(uint32_t kept);
-    void BuildFreshBatches();
-    struct BatchPair;
-    template <bool Shock, bool Last>
-    void SolveBatches(const BatchPair* batches, const uint8_t* wide, size_t runs);
-    template <bool Shock, bool Last>
-    void SolvePass();
-    template <bool Shock, bool Last>
-    void SolveOne(SolverBody& ba, SolverBody& bb, const BatchPair& bp);
+    void FindTouchingPairs();
     void UpdateContacts();
+    void PushEnter(uint64_t key, bool trigger);
+    void PushExit(uint64_t key);
 
     static Separation Separate(const ShapeState& a, const ShapeState& b, uint32_t ia, uint32_t ib);
+    // The solver's callback for box pairs: Separate for the shapes of a pair at given centres.
+    static Separation SeparatePair(const void* world, uint32_t pair, float ax, float az, float bx, float bz);
     static bool VerticalOverlap(const ShapeState& a, const ShapeState& b) {
         // Strict: a body standing on a surface (sharing only the boundary) does not touch it.
         return a.yMin < b.yMax && b.yMin < a.yMax;
     }
     GridBox BoxOf(const ShapeState& s, float margin) const;
 
-    // The kept pair list: whether it must be rebuilt, the build, and the shapes leaving it.
-    bool ListNeedsRebuild();
-    void RebuildPairList();
-    void CollectFreshPairs();
-    void StaleList() { _listStale = true; }
-    void LeaveList(uint32_t shape, bool fresh, bool strayed = false);
-    bool KeptTogether(uint32_t stray, uint32_t other) const;
-    void AddFresh(uint32_t shape);
-
+    // The shape leaves the kept pair list (`fresh`: paired afresh from now on).
+    void LeaveList(uint32_t shape, bool fresh);
+    void ForwardForgotten();
     void DropContacts(uint32_t shape);
     ShapeState CurrentState(uint32_t index) const;
-    void SortKeys(std::vector<uint64_t>& keys);
 
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
     int _solverIterations = 4;
-    uint32_t _ignoreMask[32] = {};
-    // Pairs within this gap are handed to the solver, which moves bodies a little.
-    float _pairMargin = 0.05f;
-    float _skin = 0.2f;
     // Solid shapes this close count as touching, so resting contacts do not flicker.
     static constexpr float kContactOffset = 0.01f;
     float _contactOffset = kContactOffset;
@@ -270,58 +212,10 @@ class PhysicsWorld {
     std::vector<Body> _bodies;
     std::vector<uint32_t> _freeBodies;
     std::vector<Shape> _shapes;
-    std::vector<ShapeHot> _hot;  // parallel to _shapes
     std::vector<uint32_t> _freeShapes;
-    // Touching trigger pairs as sorted keys (a << 32 | b); this step's touching solid pairs and
-    // those that began.
-    std::vector<uint64_t> _triggerContacts, _touchTrigger, _touchSolid, _solidEnters, _keyScratch, _exits;
-    // The last step's touching solid pairs: an open-addressed set of keys (0 marks a free slot,
-    // no key is 0 as a < b), and the slot of each.
-    std::vector<uint64_t> _solidSet = std::vector<uint64_t>(64, 0);
-    std::vector<uint32_t> _solidSlots;
-    static uint32_t SetSlot(uint64_t key, uint32_t mask) {
-        return uint32_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-    }
-    // Shapes whose contacts were dropped since the last step.
-    std::vector<uint32_t> _dropped, _radixCount;
-    std::vector<uint8_t> _droppedMark;
-
-    // The step's own broad phase. Each layer in use gets a table of cells sized to its
-    // largest small shape, and every small shape is counted-sorted once into the cell of its
-    // centre, so a shape meets only the shapes of the cell pairs next to its own and each
-    // table is swept in memory order. Shapes wider than half the world's cell size (a hero's
-    // sensor, big boxes) are kept apart and query the tables by range instead.
-    struct PairItem {
-        float minX, minZ, maxX, maxZ, yMin, yMax;
-        uint32_t shape, body;  // body: the solver slot (the fixed slot for static shapes)
-        float offsetX, offsetZ, radius;
-        uint32_t flags;  // the shape's kHotTrigger | kHotBox, and kItemMoves for a movable body
-    };
-    static constexpr uint32_t kItemMoves = 8;
-    struct PairTable {
-        uint32_t base = 0, count = 0, maskX = 0, maskZ = 0, shiftZ = 0;
-        float inverseCell = 1.0f, reach = 0.0f;  // reach: the largest half extent in the table
-        uint32_t items = 0;
-    };
-    int32_t PairCell(float v, float inverseCell) const;
-    template <typename Visit>
-    void QueryTable(const PairItem& item, int group, Visit&& visit) const;
-    // A solver pair for two overlapping items (a the lower shape), `flags` both of theirs.
-    static void FillSolverPair(SolverPair& sp, const PairItem& a, const PairItem& b, uint32_t flags,
-                               uint32_t pair);
-    void TryPair(const PairItem& p, const PairItem& q);
-    bool InTables(const ShapeHot& h) const;
-    PairItem ItemOf(uint32_t shape, float widen) const;
-
-    void LayOutPairTables();
-    PairTable _tables[32];
-    uint32_t _tableGroups = 0, _tableBuckets = 0;
-    // Bumped whenever a shape's record changes; the tables are laid out for _tablesVersion.
-    uint64_t _shapesVersion = 1, _tablesVersion = 0;
-    std::vector<PairItem> _items, _staging, _large;
-    std::vector<uint32_t> _stagingBucket, _cellStart, _cellFill, _largeOrder;
-    std::vector<uint8_t> _largeGroup;
-    std::vector<uint64_t> _candidates;
+    // Begins and ends of contacts between steps; the trigger exits of a shape just dropped.
+    ContactTracker _contacts;
+    std::vector<uint64_t> _droppedExits;
 
     // Kept for the queries, rebuilt when one needs it after the bodies moved.
     SpatialGrid _grid;
@@ -329,50 +223,11 @@ class PhysicsWorld {
     std::vector<GridBox> _gridBoxes;
     std::vector<uint32_t> _gridItems;
     std::vector<uint8_t> _gridGroups;
-    std::vector<Pair> _pairs;
-    std::vector<SolverPair> _solver;
-    // The later passes' pairs in their order, in runs of four: bodies, the pair (with flags
-    // for a box taking part and for the body a holding pass keeps still), the sum of the radii,
-    // the offset of b's shape from a's beyond their bodies, and each body's share of a push.
-    struct alignas(32) BatchPair {
-        uint32_t bodyA, bodyB, pair;
-        float radiusSum, relX, relZ, shareA, shareB;
-    };
-    static constexpr uint32_t kBatchBoxes = 1u << 31, kBatchHoldA = 1u << 30, kBatchHoldB = 1u << 29,
-                              kBatchPairMask = kBatchHoldB - 1;
-    std::vector<BatchPair> _batches, _freshBatches;
-    std::vector<uint8_t> _batchWide, _freshWide;  // four circle pairs, no movable body twice
-    std::vector<uint32_t> _batchStamp;
-    struct LevelCut {
-        uint32_t block = 1, quotient = 0, remainder = 0;
-        uint64_t inverse = 0;  // 2^40 / block + 1: m / block as one multiplication
-    };
-    std::vector<LevelCut> _levelCuts;
-    uint32_t _batchVisit = 0;
-    std::vector<SolverBody> _solverBodies;
-    // The solver's contact depth of each body from the immovable ones, kept between steps.
-    static constexpr uint32_t kMaxLevel = 1023, kVisitStride = 8;
-    std::vector<uint32_t> _bodyLevel, _levelCount, _levelStart;
-    std::vector<uint16_t> _pairLevel;
+    // The stages of a step after the bodies moved: pairs, solver, contacts (above).
+    PairFinder _finder;
+    ContactSolver _solverStage;
     std::vector<uint32_t> _visitStamp;  // per shape, for query de-duplication
     uint32_t _visit = 0;
-
-    // The kept list: pairs [0, _keptPairs) and solver pairs [0, _keptSolver) come from the last
-    // build, the rest from this step's fresh shapes. Per shape: its kept pairs, its item in the
-    // tables (kNone: not in them), whether it left the tables (and kept its pairs, having only
-    // strayed) and whether it is fresh; per body:
-    // where it stood at the build and its shapes in the tables. A pair that ends early keeps
-    // its slots, made harmless.
-    bool _listStale = true;
-    uint64_t _listRebuilds = 0, _batchedList = 0;
-    static constexpr uint32_t kReorderSteps = 3;
-    uint32_t _stepsSinceOrder = 0;
-    uint32_t _keptPairs = 0, _keptSolver = 0, _listBodies = 0, _freshLimit = 0;
-    std::vector<uint32_t> _shapePairStart, _shapePairs, _shapePartners, _pairSolver, _solverFlat, _itemOf;
-    std::vector<uint32_t> _bodyShapeStart, _bodyShapes, _freshShapes;
-    std::vector<uint8_t> _leftList, _strayed, _freshMark, _bodyLeft;
-    static constexpr uint8_t kBodyStrayed = 1, kBodyCleared = 2;  // _bodyLeft: 0 in the tables
-    std::vector<glm::vec3> _anchors;
 
     std::vector<PhysicsEvent> _events;
 };

@@ -26,31 +26,78 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
     }
     return cp;
 }
+
+struct FallbackSetting {
+    std::string path;
+    std::string characters;
+};
+
+FallbackSetting& Fallback() {
+    static FallbackSetting setting;
+    return setting;
+}
+
+bool IsOwnRange(uint32_t cp) {
+    return (cp >= 32 && cp < 127) || (cp >= 160 && cp < 256);
+}
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (path.empty() || !f) return {};
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
 }  // namespace
 
 std::string Font::DefaultPath() {
     return "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 }
 
+std::string Font::DefaultFallbackPath() {
+    return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+}
+
+void Font::SetFallback(std::string path, std::string_view characters) {
+    Fallback() = {std::move(path), std::string(characters)};
+}
+
 bool Font::Load(const std::string& pathOrName) {
     std::string path = pathOrName;
     if (!std::filesystem::exists(path)) path = Assets::FontPath(pathOrName);
-    std::ifstream f(path, std::ios::binary);
-    if (path.empty() || !f) {
+    std::vector<unsigned char> ttf = ReadFile(path);
+    if (ttf.empty()) {
         Log::Warning("{0}--->{1}--->{2}", "Font::Load", pathOrName, "no such font");
         return false;
     }
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
-    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+    if (!stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
         Log::Warning("{0}--->{1}--->{2}", "Font::Load", path, "not a TrueType font");
         return false;
     }
-    std::vector<unsigned char> atlas(size_t(kAtlasSize) * kAtlasSize, 0);
-    stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, atlas.data(), kAtlasSize, kAtlasSize, 0, 2, nullptr)) return false;
-    stbtt_PackSetOversampling(&pack, 1, 1);
-    std::vector<stbtt_packedchar> ascii(95), latin1(96);
+
+    // The fallback's share: the wanted characters outside our own ranges that it can draw.
+    const FallbackSetting& fallback = Fallback();
+    std::vector<unsigned char> fallbackTtf;
+    std::vector<int> fallbackCodepoints;
+    if (!fallback.path.empty() && !fallback.characters.empty()) {
+        std::set<uint32_t> wanted;
+        for (size_t i = 0; i < fallback.characters.size();) {
+            const uint32_t cp = NextCodepoint(fallback.characters, i);
+            if (cp >= 32 && !IsOwnRange(cp)) wanted.insert(cp);
+        }
+        fallbackTtf = ReadFile(fallback.path);
+        stbtt_fontinfo fallbackInfo;
+        if (fallbackTtf.empty() || !stbtt_InitFont(&fallbackInfo, fallbackTtf.data(),
+                                                   stbtt_GetFontOffsetForIndex(fallbackTtf.data(), 0))) {
+            Log::Warning("{0}--->{1}--->{2}", "Font::Load", fallback.path,
+                         "fallback font missing or unreadable");
+        } else {
+            for (uint32_t cp : wanted) {
+                if (stbtt_FindGlyphIndex(&fallbackInfo, int(cp)) != 0) fallbackCodepoints.push_back(int(cp));
+            }
+        }
+    }
+
+    std::vector<stbtt_packedchar> ascii(95), latin1(96), extra(fallbackCodepoints.size());
     stbtt_pack_range ranges[2] = {};
     ranges[0].font_size = kBakePixels;
     ranges[0].first_unicode_codepoint_in_range = 32;
@@ -60,41 +107,81 @@ bool Font::Load(const std::string& pathOrName) {
     ranges[1].first_unicode_codepoint_in_range = 160;
     ranges[1].num_chars = 96;
     ranges[1].chardata_for_range = latin1.data();
-    int ok = stbtt_PackFontRanges(&pack, ttf.data(), 0, ranges, 2);
-    stbtt_PackEnd(&pack);
-    if (!ok) {
-        Log::Warning("{0}--->{1}--->{2}", "Font::Load", path, "atlas too small");
-        return false;
+    stbtt_pack_range extraRange = {};
+    extraRange.font_size = kBakePixels;
+    extraRange.array_of_unicode_codepoints = fallbackCodepoints.data();
+    extraRange.num_chars = int(fallbackCodepoints.size());
+    extraRange.chardata_for_range = extra.data();
+
+    // The smallest square atlas that holds every glyph: 1024 for the Latin ranges alone.
+    std::vector<unsigned char> atlas;
+    int size = kAtlasSize;
+    for (bool packed = false; !packed; size *= 2) {
+        if (size > 4 * kAtlasSize) {
+            Log::Warning("{0}--->{1}--->{2}", "Font::Load", path, "atlas too small");
+            return false;
+        }
+        atlas.assign(size_t(size) * size, 0);
+        stbtt_pack_context pack;
+        if (!stbtt_PackBegin(&pack, atlas.data(), size, size, 0, 2, nullptr)) return false;
+        stbtt_PackSetOversampling(&pack, 1, 1);
+        packed = stbtt_PackFontRanges(&pack, ttf.data(), 0, ranges, 2) != 0;
+        if (packed && !fallbackCodepoints.empty())
+            packed = stbtt_PackFontRanges(&pack, fallbackTtf.data(), 0, &extraRange, 1) != 0;
+        stbtt_PackEnd(&pack);
+        if (packed) _atlasSize = size;
     }
+
     float scale = stbtt_ScaleForPixelHeight(&info, kBakePixels);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     _ascent = ascent * scale;
     _descent = descent * scale;
     _lineGap = gap * scale;
-    auto convert = [](const std::vector<stbtt_packedchar>& in, std::vector<Glyph>& out) {
+    auto glyphOf = [](const stbtt_packedchar& c) {
+        return Glyph{float(c.x0), float(c.y0), float(c.x1), float(c.y1), c.xoff,
+                     c.yoff,      c.xoff2,     c.yoff2,     c.xadvance};
+    };
+    auto convert = [&](const std::vector<stbtt_packedchar>& in, std::vector<Glyph>& out) {
         out.clear();
-        for (const stbtt_packedchar& c : in)
-            out.push_back({float(c.x0), float(c.y0), float(c.x1), float(c.y1), c.xoff, c.yoff, c.xoff2,
-                           c.yoff2, c.xadvance});
+        for (const stbtt_packedchar& c : in) out.push_back(glyphOf(c));
     };
     convert(ascii, _ascii);
     convert(latin1, _latin1);
+    _extra.clear();
+    for (size_t i = 0; i < extra.size(); ++i)
+        _extra.emplace(uint32_t(fallbackCodepoints[i]), glyphOf(extra[i]));
+    _missing = 0;
+    _missingSeen.clear();
     _atlas = std::move(atlas);
     _texture.Release();
+    Log::Debug("{0}--->{1}--->{2}", "Font::Load", path,
+               fmt::format("{0} fallback glyphs, atlas {1}x{1}", _extra.size(), _atlasSize));
     return true;
 }
 
 const Font::Glyph* Font::Find(uint32_t cp) const {
     if (cp >= 32 && cp < 127) return &_ascii[cp - 32];
     if (cp >= 160 && cp < 256) return &_latin1[cp - 160];
+    if (auto it = _extra.find(cp); it != _extra.end()) return &it->second;
+    return nullptr;
+}
+
+const Font::Glyph* Font::FindForDrawing(uint32_t cp) const {
+    if (const Glyph* glyph = Find(cp)) return glyph;
+    ++_missing;
+    if (_missingSeen.insert(cp).second)
+        Log::Warning("{0}--->{1}", "Font::Layout", fmt::format("no glyph for U+{0:04X}, drawn as '?'", cp));
     return &_ascii['?' - 32];
 }
 
 float Font::Measure(std::string_view utf8, float size) const {
     if (!Loaded()) return 0;
     float width = 0;
-    for (size_t i = 0; i < utf8.size();) width += Find(NextCodepoint(utf8, i))->advance;
+    for (size_t i = 0; i < utf8.size();) {
+        const Glyph* g = Find(NextCodepoint(utf8, i));
+        width += (g ? g : &_ascii['?' - 32])->advance;
+    }
     return width * size / kBakePixels;
 }
 
@@ -104,14 +191,14 @@ void Font::Layout(std::string_view utf8, glm::vec2 origin, float size, std::vect
     const float k = size / kBakePixels;
     float pen = 0;
     for (size_t i = 0; i < utf8.size();) {
-        const Glyph* g = Find(NextCodepoint(utf8, i));
+        const Glyph* g = FindForDrawing(NextCodepoint(utf8, i));
         if (g->x1 > g->x0) {
             // stb's offsets grow downwards; layout space grows upwards.
             GlyphQuad q;
             q.min = origin + glm::vec2(pen + g->xoff, -g->yoff2) * k;
             q.max = origin + glm::vec2(pen + g->xoff2, -g->yoff) * k;
-            q.uvMin = glm::vec2(g->x0, g->y1) / float(kAtlasSize);
-            q.uvMax = glm::vec2(g->x1, g->y0) / float(kAtlasSize);
+            q.uvMin = glm::vec2(g->x0, g->y1) / float(_atlasSize);
+            q.uvMax = glm::vec2(g->x1, g->y0) / float(_atlasSize);
             out.push_back(q);
         } else if (blanks) {
             const glm::vec2 at = origin + glm::vec2(pen * k, 0.0f);
@@ -122,7 +209,7 @@ void Font::Layout(std::string_view utf8, glm::vec2 origin, float size, std::vect
 }
 
 Texture& Font::AtlasTexture() {
-    if (!_texture.Id() && Loaded()) _texture.Create(kAtlasSize, kAtlasSize, 1, _atlas.data());
+    if (!_texture.Id() && Loaded()) _texture.Create(_atlasSize, _atlasSize, 1, _atlas.data());
     return _texture;
 }
 

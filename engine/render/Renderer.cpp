@@ -181,6 +181,7 @@ MeshId Renderer::AddMesh(MeshData mesh) {
     _meshData.push_back(std::move(mesh));
     _queued.emplace_back();
     _seenThrough.emplace_back();
+    _onTop.emplace_back();
     _meshesDirty = true;
     return MeshId(_meshData.size() - 1);
 }
@@ -193,6 +194,11 @@ void Renderer::DrawMesh(MeshId mesh, const glm::mat4& model, glm::vec4 colour) {
 void Renderer::DrawMeshSeenThrough(MeshId mesh, const glm::mat4& model, glm::vec4 colour) {
     if (mesh < 0 || size_t(mesh) >= _seenThrough.size()) return;
     _seenThrough[size_t(mesh)].push_back({model, colour});
+}
+
+void Renderer::DrawMeshOnTop(MeshId mesh, const glm::mat4& model, glm::vec4 colour) {
+    if (mesh < 0 || size_t(mesh) >= _onTop.size()) return;
+    _onTop[size_t(mesh)].push_back({model, colour});
 }
 
 void Renderer::DrawBlobShadow(glm::vec3 position, float radius) {
@@ -306,6 +312,7 @@ void Renderer::RenderFrame(float deltaTime, float unscaledDeltaTime) {
     auto clearQueues = [this] {
         for (auto& q : _queued) q.clear();
         for (auto& q : _seenThrough) q.clear();
+        for (auto& q : _onTop) q.clear();
         _shadows.clear();
     };
     if (!IsOpen()) {
@@ -368,6 +375,10 @@ void Renderer::RenderFrame(float deltaTime, float unscaledDeltaTime) {
     calls += _particles.Draw(_camera);
 
     glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);  // without depth, only the faces turned to the camera
+    calls += DrawInstances(_onTop);
+    glDisable(GL_CULL_FACE);
     calls += _ui.Flush(true);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);

@@ -72,6 +72,9 @@ class Renderer : public EngineSystem {
     // Queues an instance drawn again after the crowd wherever something stands in front of it,
     // blended at the colour's alpha: the hero stays visible inside a crowd.
     void DrawMeshSeenThrough(MeshId mesh, const glm::mat4& model, glm::vec4 colour);
+    // Queues an instance drawn over everything of the world (after the effects, before the
+    // screens), blended at the colour's alpha: a marker nothing can hide.
+    void DrawMeshOnTop(MeshId mesh, const glm::mat4& model, glm::vec4 colour);
     void DrawBlobShadow(glm::vec3 position, float radius);
     void SetClearColour(glm::vec3 colour) { _clearColour = colour; }
 
@@ -119,6 +122,7 @@ class Renderer : public EngineSystem {
     std::vector<MeshData> _meshData;
     std::vector<std::vector<MeshInstance>> _queued;  // per mesh, reused every frame
     std::vector<std::vector<MeshInstance>> _seenThrough;
+    std::vector<std::vector<MeshInstance>> _onTop;
     std::vector<MeshInstance> _staging;
     std::vector<Shadow> _shadows;
     bool _meshesDirty = true;

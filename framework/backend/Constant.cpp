@@ -4,9 +4,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
+#include "engine/assets/AssetRoots.h"
 #include "engine/log/Log.h"
 
 namespace {
@@ -44,11 +46,14 @@ const std::string* TextAt(const nlohmann::json& root, std::initializer_list<cons
 }  // namespace
 
 std::filesystem::path Constant::DefaultSettingsPath() {
-#ifdef GLOBBIT_SOURCE_ASSETS
-    return std::filesystem::path(GLOBBIT_SOURCE_ASSETS) / "settings" / "service.json";
-#else
-    return std::filesystem::path("assets") / "settings" / "service.json";
-#endif
+    return engine::AssetRoots::Locate("settings/service.json");
+}
+
+std::filesystem::path Constant::ChooseSettingsPath(const std::string& commandLine) {
+    if (!commandLine.empty()) return commandLine;
+    if (const char* fromEnvironment = std::getenv(kSettingsVariable); fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    return DefaultSettingsPath();
 }
 
 std::vector<std::string> Constant::Load(const std::filesystem::path& settingsFile) {

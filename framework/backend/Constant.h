@@ -1,7 +1,8 @@
 #pragma once
 // Process-wide settings of the service layer. Fixed values live here; the application key, the
 // three backend base URLs and the built-in ad unit identifiers come from the shipped settings
-// file (assets/settings/service.json), read once at start by Load(). The ad identifiers and
+// file (settings/service.json in the packaged data, or the file given by --settings or the
+// GLOBBIT_SETTINGS environment variable), read once at start by Load(). The ad identifiers and
 // SERVER_CONFIG are replaced when the remote configuration arrives; CUR_SERVER is set by the
 // backend selector (Dropdown).
 #include <filesystem>
@@ -44,6 +45,9 @@ class Constant {
 
     // The shipped settings file.
     static std::filesystem::path DefaultSettingsPath();
+    // The file to read: the command line's, else $GLOBBIT_SETTINGS, else the shipped one.
+    static constexpr const char* kSettingsVariable = "GLOBBIT_SETTINGS";
+    static std::filesystem::path ChooseSettingsPath(const std::string& commandLine);
     // Reads the settings; returns every problem (empty: all set). On a problem nothing is
     // changed. main calls it before the first frame and stops when it reports anything.
     static std::vector<std::string> Load(const std::filesystem::path& settingsFile = DefaultSettingsPath());

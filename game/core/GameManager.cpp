@@ -84,6 +84,7 @@ void GameManager::GameUIInit() {
     ScreenRegistry::Open("JoystickPanel", engine::UILevel::Common);
     ScreenRegistry::Open("CoinPanel", engine::UILevel::PopUI);
     ScreenRegistry::Open("StatusBarPanel", engine::UILevel::Common);
+    ScreenRegistry::Open("RunInfoPanel", engine::UILevel::Common);
     ScreenRegistry::Open("StartPanel", engine::UILevel::Common);
 }
 

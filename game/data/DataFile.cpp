@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/AssetRoots.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -14,14 +16,6 @@ namespace {
 std::filesystem::path& FolderOverride() {
     static std::filesystem::path folder;
     return folder;
-}
-
-std::filesystem::path DefaultFolder() {
-#ifdef GLOBBIT_SOURCE_ASSETS
-    return std::filesystem::path(GLOBBIT_SOURCE_ASSETS);
-#else
-    return std::filesystem::path("assets");
-#endif
 }
 
 // A data file name must stay inside the folder: relative, no "..".
@@ -38,9 +32,7 @@ bool IsPlainRelative(const std::string& fileName) {
 }  // namespace
 
 const std::filesystem::path& DataFile::Folder() {
-    static const std::filesystem::path defaultFolder = DefaultFolder();
-    const auto& folder = FolderOverride();
-    return folder.empty() ? defaultFolder : folder;
+    return FolderOverride();
 }
 
 void DataFile::SetFolder(const std::filesystem::path& folder) {
@@ -48,7 +40,8 @@ void DataFile::SetFolder(const std::filesystem::path& folder) {
 }
 
 std::filesystem::path DataFile::PathOf(const std::string& fileName) {
-    return Folder() / fileName;
+    if (!Folder().empty()) return Folder() / fileName;
+    return engine::AssetRoots::Locate(fileName);
 }
 
 std::optional<nlohmann::json> DataFile::Load(const std::string& fileName,

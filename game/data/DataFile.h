@@ -11,10 +11,11 @@
 
 class DataFile {
   public:
-    // The folder the packaged files are read from: the repository's assets/ unless overridden.
+    // The folder set by the command line or a test (empty: the packaged data's own roots).
     static const std::filesystem::path& Folder();
     // Tests and the command line point elsewhere; an empty path returns to the default.
     static void SetFolder(const std::filesystem::path& folder);
+    // The file in Folder(), or without one the first asset root that holds it (AssetRoots).
     static std::filesystem::path PathOf(const std::string& fileName);
 
     // Reads and parses one file. None (and a problem appended) when the name is not a plain

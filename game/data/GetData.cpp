@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/log/Log.h"
+#include "framework/backend/Constant.h"
 #include "game/data/ReadDataFormJson.h"
 
 namespace {
@@ -16,6 +17,8 @@ struct State {
     DataRoot data;
     std::vector<std::string> problems;
     std::optional<std::unordered_map<std::string, std::string>> translate;
+    std::unordered_map<std::string, std::string> chinese;  // built with `translate`
+    std::string characters;                                // every text, both languages
 };
 
 State& TheState() {
@@ -31,6 +34,20 @@ constexpr std::array<const char*, GetData::kJellyTypes> kJellyNames = {
 
 bool IsKeylessIndex(const std::string& index) {
     return index == "0" || index == "0.0";
+}
+
+void BuildTextMaps(State& state) {
+    auto& map = state.translate.emplace();
+    for (const auto& row : state.data.Translation) {
+        if (IsKeylessIndex(row.Index)) continue;
+        map.emplace(row.Index, row.en_US);  // a repeated key keeps its first text (reported at load)
+        if (!row.zh_CN.empty()) state.chinese.emplace(row.Index, row.zh_CN);
+        state.characters += row.en_US;
+        state.characters += row.zh_CN;
+    }
+    // Only the maps are needed from now on.
+    state.data.Translation.clear();
+    state.data.Translation.shrink_to_fit();
 }
 
 void CheckRowCount(std::size_t have, int need, const char* table, const std::string& firstMissing,
@@ -77,7 +94,7 @@ void CheckUnique(const std::vector<TranslationData>& rows, std::string Translati
 
 const std::vector<std::string>& GetData::ScreenTextKeys() {
     static const std::vector<std::string> keys = {
-        "pt600", "pt1200", "pt1700", "pt1800", "pt2000", "pt2001", "pt2003", "pt500", "pt501",     "pt502",
+        "pt600", "pt1200", "pt1201", "pt1700", "pt1800", "pt2000", "pt2001", "pt2003", "pt500", "pt501",     "pt502",
         "pt503", "pt902",  "pt903",  "pt905",  "Health", "Damage", "Gold",   "Grant", "No,Thanks", "Revive"};
     return keys;
 }
@@ -90,18 +107,20 @@ const DataRoot& GetData::Data() {
 std::string GetData::GetText(const std::string& str) {
     EnsureLoaded();
     State& state = TheState();
-    if (!state.translate) {
-        auto& map = state.translate.emplace();
-        for (const auto& row : state.data.Translation) {
-            if (IsKeylessIndex(row.Index)) continue;
-            map.emplace(row.Index, row.en_US);  // a repeated key keeps its first text (reported at load)
-        }
-        // Only the map is needed from now on.
-        state.data.Translation.clear();
-        state.data.Translation.shrink_to_fit();
+    if (!state.translate) BuildTextMaps(state);
+    // Chinese where the row has a Chinese text, English otherwise (and for every other language).
+    if (Constant::GameLanguage == kChinese) {
+        if (const auto it = state.chinese.find(str); it != state.chinese.end()) return it->second;
     }
     const auto it = state.translate->find(str);
     return it == state.translate->end() ? str : it->second;
+}
+
+const std::string& GetData::TextCharacters() {
+    EnsureLoaded();
+    State& state = TheState();
+    if (!state.translate) BuildTextMaps(state);
+    return state.characters;
 }
 
 const std::optional<std::unordered_map<std::string, std::string>>& GetData::Translate() {

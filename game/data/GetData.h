@@ -37,9 +37,14 @@ class GetData {
     // The tables; the first use loads the file.
     static const DataRoot& Data();
 
-    // The English text of `str`, or `str` itself when the table has none. The first call builds
-    // the text map and drops the text rows.
+    // The text of `str` in the game's language (Constant::GameLanguage): the Chinese text when it
+    // is "Zh" and the row has one, else the English text; `str` itself when the table has no row.
+    // The first call builds the text maps and drops the text rows.
+    static constexpr const char* kChinese = "Zh";
     static std::string GetText(const std::string& str);
+    // Every text of the table in both languages, one after another (UTF-8), so the font can
+    // bake exactly the characters the screens may show.
+    static const std::string& TextCharacters();
 
     // The text map, absent until the first GetText.
     static const std::optional<std::unordered_map<std::string, std::string>>& Translate();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
 #include "engine/core/CloneMap.h"
 #include "engine/core/Instantiate.h"
 #include "engine/events/TypeEventSystem.h"
@@ -153,6 +154,7 @@ void EnemyController::ResetFromPool() {
     _playerContacts = 0;
     isDestroy = false;
     isAttract = false;
+    _knockBack = glm::vec3(0.0f);
     // IsInScreen stays: the screen volume clears it when the old contact ends.
 }
 
@@ -200,15 +202,16 @@ void EnemyController::EnemyMove() {
         _yawOf = self->Rotation();
         _yaw = yaw;
     }
-    if (isOnAttackRange) return;
+    const glm::vec3 push = TakeKnockBackStep(dt);
+    if (isOnAttackRange) {
+        if (push != glm::vec3(0.0f)) MoveTo(position + push);
+        return;
+    }
 
     const float k = SpeedFactor(s);
     const glm::vec3 forward = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
-    const glm::vec3 next = position + forward * (EnemyRunSpeed * dt * k);
-    if (_body)
-        _body->MovePosition(next);
-    else
-        self->SetPosition(next);
+    const glm::vec3 next = position + forward * (EnemyRunSpeed * dt * k) + push;
+    MoveTo(next);
 
     if (isAttacking) {
         isAttacking = false;
@@ -219,6 +222,26 @@ void EnemyController::EnemyMove() {
             if (HeroAnimator* a = animator.get()) a->SetBool("Attack", false);
         }
     }
+}
+
+void EnemyController::KnockBack(glm::vec3 impulse) {
+    const float mass = _body && _body->Mass() > 0.0f ? _body->Mass() : 1.0f;
+    _knockBack += glm::vec3(impulse.x, 0.0f, impulse.z) / mass;
+}
+
+glm::vec3 EnemyController::TakeKnockBackStep(float dt) {
+    if (_knockBack == glm::vec3(0.0f)) return _knockBack;
+    const glm::vec3 step = _knockBack * dt;
+    _knockBack *= 1.0f / (1.0f + kKnockBackDamping * dt);
+    if (glm::dot(_knockBack, _knockBack) < 0.01f) _knockBack = glm::vec3(0.0f);
+    return step;
+}
+
+void EnemyController::MoveTo(glm::vec3 next) {
+    if (_body)
+        _body->MovePosition(next);
+    else
+        Transform()->SetPosition(next);
 }
 
 void EnemyController::Update() {

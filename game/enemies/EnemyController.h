@@ -43,6 +43,8 @@ class EnemyController : public engine::Component {
     // Crowd clips: 0 walks, 1 attacks.
     static constexpr int kWalkClip = 0;
     static constexpr int kAttackClip = 1;
+    // How fast a push fades, per second.
+    static constexpr float kKnockBackDamping = 4.0f;
 
     EnemyController() = default;
     EnemyController(const EnemyController& other);
@@ -95,6 +97,11 @@ class EnemyController : public engine::Component {
     // A hurt effect at the enemy for 0.5 s (pooled under "hurt").
     engine::Routine playHurtEffect();
 
+    // A push (the tornado's impulse, units x mass per second): the enemy slides along it on top
+    // of its walk, the slide fading out in about a third of a second. Walking moves the body to
+    // a target every step, so an impulse on the body alone would not show.
+    void KnockBack(glm::vec3 impulse);
+
     // The speed factor for a squared distance to the hero.
     static float SpeedFactor(float squaredDistance);
 
@@ -111,6 +118,9 @@ class EnemyController : public engine::Component {
     // HitPoint and EnemyAttack from the enemy table row of this kind in the saved chapter.
     void LoadDataRow();
     void SetCollidersEnabled(bool enabled);
+    // This step's share of the push (zero without one), fading the push.
+    glm::vec3 TakeKnockBackStep(float dt);
+    void MoveTo(glm::vec3 next);
     // The blood effect at the enemy's position, taken from the pool and returned after 0.5 s.
     void ShowBlood();
 
@@ -123,4 +133,5 @@ class EnemyController : public engine::Component {
     glm::quat _yawOf{1.0f, 0.0f, 0.0f, 0.0f};
     float _yaw = 0.0f;
     bool _yawKnown = false;
+    glm::vec3 _knockBack{0.0f};  // velocity of the current push
 };

@@ -9,6 +9,7 @@
 #include "framework/backend/Dropdown.h"
 #include "framework/platform/PlatformManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/MusicDirector.h"
 #include "game/core/GameReports.h"
 #include "game/core/GameServices.h"
 #include "game/player/PlayerManager.h"
@@ -60,6 +61,9 @@ void GameScene::BuildCore(const Options& options) {
         GameManager* game = GameManager::Instance();
         return game && game->CanPlaySound;
     });
+
+    // The hall's and the run's music loops.
+    engine::GameObject::Create("MusicDirector")->AddComponent<MusicDirector>();
 
     // The backend selector runs first, before anything sends a request.
     engine::GameObject* selector = engine::GameObject::Create("Dropdown");

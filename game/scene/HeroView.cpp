@@ -77,6 +77,11 @@ void HeroView::LateUpdate() {
         view->RingMesh(),
         glm::translate(glm::mat4(1.0f), {at.x, 0.04f, at.z}) * glm::scale(glm::mat4(1.0f), glm::vec3(0.95f)),
         ringColour);
+    // Over the crowd and every effect, a thin outline ring: the hero is found at a glance.
+    renderer.DrawMeshOnTop(
+        view->RingMesh(),
+        glm::translate(glm::mat4(1.0f), {at.x, 0.05f, at.z}) * glm::scale(glm::mat4(1.0f), glm::vec3(1.15f)),
+        onTopColour);
     glm::vec4 faded = ringColour;
     faded = glm::mix(faded, glm::vec4(1.0f), 0.5f * (1.0f - pulse));
     renderer.DrawMesh(

@@ -2,7 +2,8 @@
 // Draws the hero model of its Jelly's type and plays the animator's states: an idle breath,
 // the "Run" bounce (hop, squash and stretch, a lean into the run), "Die" (the jelly melts into
 // a puddle) and the "ReSet" trigger (back to shape). A glowing ring and a shadow under the
-// hero keep it easy to find inside a crowd.
+// hero, its silhouette where enemies stand in front of it and a yellow outline ring drawn over
+// every enemy and effect keep it easy to find inside a crowd.
 #include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
@@ -19,6 +20,7 @@ class HeroView : public engine::Component {
 
     glm::vec4 ringColour{0.35f, 0.95f, 1.0f, 1.0f};
     glm::vec4 seenThroughColour{0.7f, 1.0f, 1.0f, 0.6f};
+    glm::vec4 onTopColour{1.0f, 0.88f, 0.3f, 0.9f};
 
     void LateUpdate() override;
 

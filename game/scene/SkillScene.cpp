@@ -10,20 +10,28 @@
 #include "game/data/GetData.h"
 #include "game/scene/SceneSection.h"
 #include "game/skills/AuraBullet.h"
+#include "game/skills/BlackHoleBullet.h"
 #include "game/skills/BulletController.h"
 #include "game/skills/BulletCreator.h"
 #include "game/skills/BulletGuided.h"
 #include "game/skills/BurstBallBullet.h"
+#include "game/skills/CometBullet.h"
+#include "game/skills/CometCreator.h"
 #include "game/skills/JellyAura.h"
+#include "game/skills/JellyShockBullet.h"
 #include "game/skills/LighteningBullet.h"
 #include "game/skills/LightningCreator.h"
+#include "game/skills/MeteoriteBullet.h"
+#include "game/skills/MetroriteCteator.h"
 #include "game/skills/PassiveSkill.h"
 #include "game/skills/PiercingBulletController.h"
 #include "game/skills/Skill.h"
 #include "game/skills/SkillManager.h"
+#include "game/skills/SkillsType.h"
 #include "game/skills/SpinBullet.h"
 #include "game/skills/Spins.h"
 #include "game/skills/TheBurst.h"
+#include "game/skills/TornadoBullet.h"
 #include "ui/HudSkills.h"
 
 namespace {
@@ -63,7 +71,7 @@ engine::GameObject* MakeBlast(const SkillScene::Values& v) {
 enum class BulletKind { Plain, Piercing, Burst };
 
 engine::GameObject* MakeBullet(const SkillScene::Values& v, const std::string& name, BulletKind kind,
-                               bool guided, engine::GameObject* blast) {
+                               bool guided, engine::GameObject* blast, engine::GameObject* hitEffect) {
     engine::GameObject* templ = NewTemplate("Skills/Projectiles/" + name, v.SkillLayer);
     templ->AddComponent<BulletData>();
     AddKinematicBody(templ);
@@ -85,6 +93,7 @@ engine::GameObject* MakeBullet(const SkillScene::Values& v, const std::string& n
         }
     }
     bullet->BulletSpeed = v.BulletSpeed;
+    bullet->JellyBallHitEffect = hitEffect;
     bullet->bulletData = templ->GetComponent<BulletData>();
     if (guided) {
         // The seeker is a child so that its contacts are not the bullet's hits.
@@ -131,19 +140,24 @@ void SkillScene::Check(const Values& v, std::vector<std::string>& problems) {
     if (!(v.BulletRadius > 0.0f) || !(v.GuideRadius > 0.0f) || !(v.BladeRadius > 0.0f))
         problems.push_back(kWhere + ": BulletRadius, GuideRadius and BladeRadius must be above 0");
     if (!(v.AuraDamageFrequency > 0.0f)) problems.push_back(kWhere + ": AuraDamageFrequency must be above 0");
+    if (!(v.TornadoRadius > 0.0f)) problems.push_back(kWhere + ": TornadoRadius must be above 0");
+    if (!(v.BlackHoleSpeed >= 0.0f)) problems.push_back(kWhere + ": BlackHoleSpeed must be 0 or more");
     if (v.SETSKILL >= GetData::kSkillTypes)
         problems.push_back(kWhere + ": SETSKILL must be below 24 (or -1: off)");
 }
 
 std::vector<Skill*> SkillScene::BuildTemplates(const Values& v) {
+    static_assert(SkillsTypes::kCount == GetData::kSkillTypes);
+    static_assert(ToInt(SkillsTypes::kFirstPassive) == GetData::kActiveSkillTypes);
     const int layer = v.SkillLayer;
     engine::GameObject* blast = MakeBlast(v);
-    engine::GameObject* jellyBall = MakeBullet(v, "JellyBall", BulletKind::Plain, true, nullptr);
-    engine::GameObject* bubble = MakeBullet(v, "Bubble", BulletKind::Plain, false, nullptr);
-    engine::GameObject* needle = MakeBullet(v, "Needle", BulletKind::Piercing, true, nullptr);
-    engine::GameObject* burstBubble = MakeBullet(v, "BurstBubble", BulletKind::Burst, true, blast);
-    engine::GameObject* rocket = MakeBullet(v, "Rocket", BulletKind::Burst, true, blast);
-    engine::GameObject* spike = MakeBullet(v, "IceSpike", BulletKind::Piercing, false, nullptr);
+    engine::GameObject* hit = NewTemplate(kHitEffectName, layer);
+    engine::GameObject* jellyBall = MakeBullet(v, "JellyBall", BulletKind::Plain, true, nullptr, hit);
+    engine::GameObject* bubble = MakeBullet(v, "Bubble", BulletKind::Plain, false, nullptr, hit);
+    engine::GameObject* needle = MakeBullet(v, "Needle", BulletKind::Piercing, true, nullptr, hit);
+    engine::GameObject* burstBubble = MakeBullet(v, "BurstBubble", BulletKind::Burst, true, blast, hit);
+    engine::GameObject* rocket = MakeBullet(v, "Rocket", BulletKind::Burst, true, blast, hit);
+    engine::GameObject* spike = MakeBullet(v, "IceSpike", BulletKind::Piercing, false, nullptr, hit);
 
     engine::GameObject* bolt = NewTemplate("Skills/Projectiles/Lightning", layer);
     bolt->AddComponent<BulletData>();
@@ -153,23 +167,50 @@ std::vector<Skill*> SkillScene::BuildTemplates(const Values& v) {
     blade->AddComponent<BulletData>();
     AddKinematicBody(blade);
     AddSphere(blade, v.BladeRadius, true);
-    blade->AddComponent<SpinBullet>();
+    blade->AddComponent<SpinBullet>()->JellyBallHitEffect = hit;
     engine::GameObject::Create("Model", blade->Transform());
 
+    engine::GameObject* meteor = NewTemplate("Skills/Projectiles/Meteorite", layer);
+    meteor->AddComponent<BulletData>();
+    AddKinematicBody(meteor);
+    meteor->AddComponent<MeteoriteBullet>()->mCollider = AddSphere(meteor, 1.0f, true);
+
+    engine::GameObject* tornado = NewTemplate("Skills/Projectiles/Tornado", layer);
+    tornado->AddComponent<BulletData>();
+    AddKinematicBody(tornado);
+    AddSphere(tornado, v.TornadoRadius, true);
+    tornado->AddComponent<TornadoBullet>();
+
+    engine::GameObject* hole = NewTemplate("Skills/Projectiles/BlackHole", layer);
+    hole->AddComponent<BulletData>();
+    AddKinematicBody(hole);
+    AddSphere(hole, BlackHoleBullet::kConstRange, true);
+    hole->AddComponent<BlackHoleBullet>()->Speed = v.BlackHoleSpeed;
+
+    engine::GameObject* shock = NewTemplate("Skills/Projectiles/JellyShock", layer);
+    shock->AddComponent<BulletData>();
+    auto* shockBullet = shock->AddComponent<JellyShockBullet>();
+    shockBullet->burst = blast;
+    shockBullet->Effect = engine::GameObject::Create("Ring", shock->Transform());
+
+    engine::GameObject* comet = NewTemplate("Skills/Projectiles/Comet", layer);
+    comet->AddComponent<BulletData>();
+    comet->AddComponent<CometBullet>()->burst = blast;
+
     std::vector<Skill*> skills;
-    for (std::int32_t type = 0; type < GetData::kSkillTypes; ++type) {
-        const bool active = type < GetData::kActiveSkillTypes;
+    for (std::int32_t type = 0; type < SkillsTypes::kCount; ++type) {
+        const bool active = IsActiveSkillsType(type);
         Skill* skill = MakeSkill(type, active, layer);
         skills.push_back(skill);
         if (!active) {
             AddBehaviour<PassiveSkill>(skill);
             continue;
         }
-        switch (type) {
-            case 0:
+        switch (ToSkillsType(type)) {
+            case SkillsType::JellyBall:
                 MakeBulletSkill(skill, jellyBall, FireMode::Random);
                 break;
-            case 1: {
+            case SkillsType::StickyAura: {
                 auto* aura = AddBehaviour<JellyAura>(skill);
                 engine::GameObject* field = engine::GameObject::Create("Aura", skill->Transform());
                 field->SetLayer(layer);
@@ -182,36 +223,48 @@ std::vector<Skill*> SkillScene::BuildTemplates(const Values& v) {
                     engine::GameObject::Create("Effect", field->Transform())->Transform());
                 break;
             }
-            case 2:
+            case SkillsType::BubbleFan:
                 MakeBulletSkill(skill, bubble, FireMode::Uniform);
                 break;
-            case 3:
+            case SkillsType::NeedleShot:
                 MakeBulletSkill(skill, needle, FireMode::Random);
                 break;
-            case 4:
+            case SkillsType::BurstBubble:
                 MakeBulletSkill(skill, burstBubble, FireMode::Random);
                 break;
-            case 5:
-            case 13:
+            case SkillsType::Lightning:
+            case SkillsType::Thunderstorm:
                 AddBehaviour<LightningCreator>(skill)->LightningBullet = bolt;
                 break;
-            case 7: {
+            case SkillsType::Meteorite:
+                AddBehaviour<MetroriteCteator>(skill)->Bullet = meteor;
+                break;
+            case SkillsType::OrbitBlades: {
                 auto* spins = AddBehaviour<Spins>(skill);
                 spins->SpinBullet = blade;
                 spins->ConstRotateSpeed = v.ConstRotateSpeed;
                 break;
             }
-            case 11:
+            case SkillsType::Tornado:
+                MakeBulletSkill(skill, tornado, FireMode::Random);
+                break;
+            case SkillsType::BlackHole:
+                MakeBulletSkill(skill, hole, FireMode::Random);
+                break;
+            case SkillsType::JellyShock:
+                MakeBulletSkill(skill, shock, FireMode::Random);
+                break;
+            case SkillsType::RocketBarrage:
                 MakeBulletSkill(skill, rocket, FireMode::Uniform);
                 break;
-            case 12:
+            case SkillsType::IceSpikes:
                 MakeBulletSkill(skill, spike, FireMode::Uniform);
                 break;
-            default:
-                // Meteorite, tornado, black hole, jelly shock and comet have no behaviour yet:
-                // a placeholder keeps the type numbers in place and is never offered.
-                skill->SetSkillType(-1);
+            case SkillsType::Comet:
+                AddBehaviour<CometCreator>(skill)->Bullet = comet;
                 break;
+            default:
+                break;  // the passive kinds, handled above
         }
     }
     return skills;

@@ -1,9 +1,8 @@
 #pragma once
 // The skills' part of the scene: one template per skill type (Skills/<type>, types 0..14 active,
-// 15..23 passive; types whose behaviour the game does not have yet are placeholders of type -1,
-// never offered), the projectile and blast templates, and the skill manager (object
-// "SkillManager", which the player manager finds by name). Numbers come from the "skills" section
-// of assets/Scene.json.
+// 15..23 passive, named in SkillsType), the projectile, blast and hit-effect templates, and the skill manager
+// (object "SkillManager", which the player manager finds by name). Numbers come from the "skills" section of
+// assets/Scene.json.
 //
 //     auto values = SkillScene::LoadValues(problems);
 //     SkillScene::Build(*values, enemyLayer);   // after the enemies: it takes their screen volume
@@ -24,6 +23,8 @@ class SkillScene {
     static constexpr const char* kFileName = "Scene.json";
     static constexpr const char* kSection = "skills";
     static constexpr const char* kManagerName = "SkillManager";
+    // The spark shown where a bullet or a blade hits (drawn by the world view).
+    static constexpr const char* kHitEffectName = "Skills/Effects/JellyBallHit";
 
     struct Values {
         std::int32_t SkillLayer = 13;
@@ -33,6 +34,8 @@ class SkillScene {
         float BladeRadius = 0.5f;
         float ConstRotateSpeed = 133.0f;
         float AuraDamageFrequency = 0.5f;
+        float TornadoRadius = 1.2f;   // the funnel's reach
+        float BlackHoleSpeed = 1.5f;  // the hole's drift, units a second
         std::int32_t SETSKILL = -1;
     };
 
@@ -46,4 +49,4 @@ class SkillScene {
 };
 
 GLOBBIT_JSON_RECORD(SkillScene::Values, SkillLayer, BulletSpeed, BulletRadius, GuideRadius, BladeRadius,
-                    ConstRotateSpeed, AuraDamageFrequency, SETSKILL)
+                    ConstRotateSpeed, AuraDamageFrequency, TornadoRadius, BlackHoleSpeed, SETSKILL)

@@ -13,16 +13,37 @@
 #include "game/scene/HeroView.h"
 #include "game/scene/ItemView.h"
 #include "game/scene/ProjectileView.h"
+#include "game/scene/SkillScene.h"
 #include "game/scene/TileView.h"
+#include "game/skills/BlackHoleBullet.h"
+#include "game/skills/CometBullet.h"
+#include "game/skills/JellyShockBullet.h"
 #include "game/skills/LighteningBullet.h"
+#include "game/skills/MeteoriteBullet.h"
 #include "game/skills/SpinBullet.h"
+#include "game/skills/TornadoBullet.h"
 #include "game/skills/abstractBullet.h"
 #include "game/world/ItemsController.h"
 #include "game/world/TileLook.h"
 
 namespace {
 WorldView* gCurrent = nullptr;
+
+// The look of the projectiles that are neither bullets, blades nor bolts (null: none of them).
+const ProjectileView::Kind* SkillLook(const engine::GameObject* object) {
+    static constexpr ProjectileView::Kind kMeteor = ProjectileView::Kind::Meteor;
+    static constexpr ProjectileView::Kind kTornado = ProjectileView::Kind::Tornado;
+    static constexpr ProjectileView::Kind kHole = ProjectileView::Kind::BlackHole;
+    static constexpr ProjectileView::Kind kShock = ProjectileView::Kind::Shock;
+    static constexpr ProjectileView::Kind kComet = ProjectileView::Kind::Comet;
+    if (object->GetComponent<MeteoriteBullet>()) return &kMeteor;
+    if (object->GetComponent<TornadoBullet>()) return &kTornado;
+    if (object->GetComponent<BlackHoleBullet>()) return &kHole;
+    if (object->GetComponent<JellyShockBullet>()) return &kShock;
+    if (object->GetComponent<CometBullet>()) return &kComet;
+    return nullptr;
 }
+}  // namespace
 
 WorldView::WorldView(engine::Renderer& renderer) : _renderer(renderer) {
     for (int style = 0; style < WorldViewMeshes::kTileDesigns; ++style)
@@ -142,6 +163,9 @@ int WorldView::AttachTo(engine::GameObject* root) {
             } else if (object->GetComponent<LighteningBullet>()) {
                 object->AddComponent<ProjectileView>(ProjectileView::Kind::Bolt);
                 ++added;
+            } else if (const ProjectileView::Kind* k = SkillLook(object)) {
+                object->AddComponent<ProjectileView>(*k);
+                ++added;
             }
         }
         if (object->GetComponent<Jelly>() && !object->GetComponent<HeroView>()) {
@@ -151,6 +175,9 @@ int WorldView::AttachTo(engine::GameObject* root) {
         if (!object->GetComponent<EffectView>()) {
             if (object == levelUpEffect) {
                 object->AddComponent<EffectView>(EffectView::Kind::LevelUp)->height = 0.3f;
+                ++added;
+            } else if (object->IsTemplate() && object->Name() == SkillScene::kHitEffectName) {
+                object->AddComponent<EffectView>(EffectView::Kind::Hit)->height = 0.0f;
                 ++added;
             } else if (object->IsTemplate() && object->Name().find("Blood") != std::string::npos &&
                        !object->Transform()->Parent()) {

@@ -6,6 +6,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/skills/SkillEvents.h"
 #include "game/skills/SkillTable.h"
+#include "game/skills/SkillsType.h"
 
 bool PassiveSkill::ApplyStep(std::int32_t type) {
     PlayerManager* player = PlayerManager::Instance();
@@ -14,35 +15,35 @@ bool PassiveSkill::ApplyStep(std::int32_t type) {
         engine::Log::Warning("{0}--->{1}", "PassiveSkill.LevelUp", "no hero attributes to raise");
         return false;
     }
-    switch (type) {
-        case 15:
+    switch (ToSkillsType(type)) {
+        case SkillsType::Power:
             p->Attack += 0.1f;
             return true;
-        case 16:
+        case SkillsType::Armor:
             p->Defence += 0.05f;
             return true;
-        case 17:
+        case SkillsType::Swift:
             p->Speed += 0.1f;
             return true;
-        case 18:
+        case SkillsType::Vitality:
             p->HitPoint += 0.1f;
             player->UpdataMaxHP();
             return true;
-        case 19:
+        case SkillsType::TwinCopy:
             p->SkillCpoies += 1.0f;
             engine::TypeEventSystem::Global().Send(SkillCopyEvent{});
             return true;
-        case 20:
+        case SkillsType::Regeneration:
             p->Regeneration += 0.01f;
             return true;
-        case 21:
+        case SkillsType::Magnet:
             p->CollectRange += 0.5f;
             return true;
-        case 22:
+        case SkillsType::WideArea:
             p->AttackRange += 0.05f;
             engine::TypeEventSystem::Global().Send(SkillRangeEvent{});
             return true;
-        case 23:
+        case SkillsType::Haste:
             p->CoolDown += 0.04f;
             return true;
         default:

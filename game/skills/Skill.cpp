@@ -5,6 +5,7 @@
 #include "game/core/GameManager.h"
 #include "game/skills/SkillEvents.h"
 #include "game/skills/SkillTable.h"
+#include "game/skills/SkillsType.h"
 
 Skill::Skill(const Skill& other)
     : engine::Component(other),
@@ -31,11 +32,6 @@ bool Skill::LevelUp() {
 }
 
 void Skill::Start() {
-    // Placeholders fill type numbers no skill has; they are never meant to run.
-    if (_type < 0) {
-        engine::Destroy(GameObject());
-        return;
-    }
     if (GameManager* game = GameManager::Instance()) {
         game->FinshGame.Add(this, &Skill::OnFinshGame);
         _subscribed = true;
@@ -47,7 +43,8 @@ void Skill::Start() {
     mResLoader = SkillSprite;
     SkillDescription = row.SkillDescription;
     engine::TypeEventSystem::Global().Send(NewSkillEvent{_type});
-    maxLevel = _type == kCopySkillType ? 1 : kDefaultMaxLevel;
+    // The copy passive goes only to level 1.
+    maxLevel = _type == ToInt(SkillsType::TwinCopy) ? 1 : kDefaultMaxLevel;
 }
 
 void Skill::OnDestroy() {

@@ -16,8 +16,6 @@
 class Skill : public engine::Component {
   public:
     static constexpr std::int32_t kDefaultMaxLevel = 9;
-    // The copy passive goes only to level 1.
-    static constexpr std::int32_t kCopySkillType = 19;
 
     Skill() = default;
     // Editor values only: a copy starts at level 0 with a fresh ToBeLevel and no subscriptions.

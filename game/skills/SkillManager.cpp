@@ -10,6 +10,7 @@
 #include "game/core/ScreenRegistry.h"
 #include "game/data/GetData.h"
 #include "game/enemies/EnemyController.h"
+#include "game/skills/SkillsType.h"
 
 namespace {
 void SetShown(engine::Transform* t, bool shown) {
@@ -80,10 +81,12 @@ void SkillManager::OnResetGame() {
 bool SkillManager::Accepts(const Skill& s, bool firstOffer, const std::vector<Skill*>& targetList) {
     const std::int32_t type = s.SkillType();
     const std::int32_t chapter = SaveData::Chapter();
+    const SkillsType kind = ToSkillsType(type);
     // The first chapters unlock these two.
-    if ((type == 10 && chapter < 2) || (type == 11 && chapter < 1)) return false;
-    if (firstOffer && (type == 1 || type == 9)) return false;
-    if (type < 0) return false;
+    if ((kind == SkillsType::JellyShock && chapter < 2) || (kind == SkillsType::RocketBarrage && chapter < 1))
+        return false;
+    // The aura and the black hole need another skill beside them to carry a run's start.
+    if (firstOffer && (kind == SkillsType::StickyAura || kind == SkillsType::BlackHole)) return false;
     for (const Skill* taken : targetList)
         if (taken && taken->SkillType() == type) return false;
     return true;

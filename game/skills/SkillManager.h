@@ -21,12 +21,13 @@
 #include "game/data/SkillData.h"
 #include "game/enemies/EnemyServices.h"
 #include "game/skills/Skill.h"
+#include "game/skills/SkillsType.h"
 #include "ui/HudSkills.h"
 
 class SkillManager : public engine::Component {
   public:
     static constexpr std::int32_t CSKN = 4;
-    static constexpr std::int32_t kFirstPassiveType = 15;
+    static constexpr std::int32_t kFirstPassiveType = ToInt(SkillsTypes::kFirstPassive);
     static constexpr int kMaxDraws = 1000;
     enum Mode : int { kActiveMode = 0, kPassiveMode = 1 };
 

@@ -38,7 +38,7 @@ class FrameworkTest : public ::testing::Test {
     }
 
     static int Count(engine::LogLevel level) { return engine::Log::Count(level); }
-    static const std::string& Last(engine::LogLevel level) { return engine::Log::LastLine(level); }
+    static std::string Last(engine::LogLevel level) { return engine::Log::LastLine(level); }
 
     engine::Runtime runtime;
     std::filesystem::path _dataDir;

@@ -1,7 +1,10 @@
 // Utilities: caller names, digests, Base64, time stamps, player ids, languages, masking.
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "framework/TimeManager.h"
 #include "framework/Utils.h"
@@ -142,6 +145,29 @@ TEST_F(UtilsTest, LanguageTypes) {
     EXPECT_EQ(Quorva::SystemLanguageFromLocale("ja_JP.UTF-8"), SystemLanguage::Japanese);
     EXPECT_EQ(Quorva::SystemLanguageFromLocale("fr_FR"), SystemLanguage::French);
     EXPECT_EQ(Quorva::SystemLanguageFromLocale("xx"), SystemLanguage::Unknown);
+}
+
+// The machine's language from the locale variables, first set one wins; none set at all is the
+// POSIX "C" locale, English (not an unknown language with an error on every start).
+TEST_F(UtilsTest, DeviceLanguageReadsTheLocaleVariables) {
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        ::unsetenv(name);
+    }
+    EXPECT_EQ(Quorva::DeviceLanguage(), SystemLanguage::English);
+    ::setenv("LANG", "zh_CN.UTF-8", 1);
+    EXPECT_EQ(Quorva::DeviceLanguage(), SystemLanguage::ChineseSimplified);
+    ::setenv("LANGUAGE", "fr:en", 1);
+    EXPECT_EQ(Quorva::DeviceLanguage(), SystemLanguage::French);
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i])
+            ::setenv(names[i], saved[i]->c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+    }
 }
 
 TEST_F(UtilsTest, JsonMustBeAnObject) {

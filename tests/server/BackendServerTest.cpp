@@ -4,6 +4,7 @@
 #include "server/BackendServer.h"
 #include "server/Base64.h"
 #include "server/RequestSignature.h"
+#include "tests/server/BackendClient.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -22,37 +23,11 @@ using backend::BackendFault;
 using backend::BackendServer;
 using backend::Base64;
 using backend::RequestSignature;
-
-constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
-
-backend::BackendSettings TestSettings() {
-    backend::BackendSettings settings;
-    settings.appKey = kKey;
-    settings.insertScreenUnitId = "00000000000000a1";
-    settings.videoUnitId = "00000000000000b2";
-    settings.bannerUnitId = "00000000000000c3";
-    return settings;
-}
-
-enum class Signing { Right, WrongKey, Missing };
-
-struct Reply {
-    httplib::Error error = httplib::Error::Unknown;
-    int status = 0;
-    std::string body;
-    std::optional<framework::MessageResponse> envelope;  // when the body decodes
-};
-
-// The analytics record as the game builds it: params and ext are Base64 of JSON texts.
-nlohmann::ordered_json Report(const std::string& event, const std::string& status, const std::string& user) {
-    const std::string ext = nlohmann::ordered_json{{"status", status}, {"quorva_id", user}}.dump();
-    const std::string param = nlohmann::ordered_json{{"status", "570293"}, {"quorva_id", user}}.dump();
-    nlohmann::ordered_json record;
-    record["event"] = event;
-    record["params"] = Base64::Encode(ext);
-    record["ext"] = Base64::Encode(param);
-    return record;
-}
+using backend_test::kKey;
+using backend_test::Reply;
+using backend_test::Report;
+using backend_test::Signing;
+using backend_test::TestSettings;
 
 class BackendServerTest : public ::testing::Test {
   protected:
@@ -65,36 +40,13 @@ class BackendServerTest : public ::testing::Test {
 
     Reply Post(const std::string& api, const nlohmann::ordered_json& record, Signing signing = Signing::Right,
                const std::string& urlPrefix = "/Globbit/", int readTimeoutMs = 5000) {
-        const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
-        framework::MessageRequest request;
-        request.set_type(1);
-        request.set_messagedata(record.dump());
-        request.set_timestamp(now);
-        request.set_path(api);
-        httplib::Headers headers;
-        const std::string data = RequestSignature::DataString(nlohmann::json::parse(record.dump()));
-        if (signing == Signing::Right) headers.emplace("sign", RequestSignature::Compute(kKey, data, now));
-        if (signing == Signing::WrongKey)
-            headers.emplace("sign", RequestSignature::Compute("not the key", data, now));
-        return PostRaw(urlPrefix + api, request.SerializeAsString(), headers, readTimeoutMs);
+        const auto request = backend_test::Sign(api, record.dump(), signing, backend_test::NowSeconds());
+        return PostRaw(urlPrefix + api, request.body, request.headers, readTimeoutMs);
     }
 
     Reply PostRaw(const std::string& path, const std::string& body, const httplib::Headers& headers,
                   int readTimeoutMs = 5000) {
-        httplib::Client client("127.0.0.1", server.Port());
-        client.set_connection_timeout(std::chrono::seconds(2));
-        client.set_read_timeout(std::chrono::milliseconds(readTimeoutMs));
-        Reply reply;
-        auto result = client.Post(path.c_str(), headers, body, "application/octet-stream");
-        reply.error = result.error();
-        if (!result) return reply;
-        reply.status = result->status;
-        reply.body = result->body;
-        if (const auto bytes = Base64::Decode(reply.body)) {
-            framework::MessageResponse response;
-            if (response.ParseFromString(*bytes)) reply.envelope = response;
-        }
-        return reply;
+        return backend_test::PostRaw(server.Port(), path, body, headers, readTimeoutMs);
     }
 
     BackendServer server{TestSettings()};
@@ -174,10 +126,9 @@ TEST_F(BackendServerTest, BadSignatureIsRefusedWithReason) {
         EXPECT_EQ(reply.envelope->resultinfo(), c.reason) << c.api;
         EXPECT_TRUE(reply.envelope->messagedata().empty());
     }
-    // Refused reports and configuration fetches are still kept, marked as unsigned.
-    const auto reports = server.Reports();
-    ASSERT_EQ(reports.size(), 4u);
-    for (const auto& report : reports) EXPECT_FALSE(report.signatureOk) << report.event;
+    // Refused requests are counted, never stored: forged ones could fill the disk.
+    EXPECT_TRUE(server.Reports().empty());
+    EXPECT_EQ(server.RefusedCount(), 4);
 }
 
 TEST_F(BackendServerTest, DataChangedAfterSigningIsRefused) {
@@ -310,7 +261,7 @@ TEST(ReportStore, ReportsSurviveReopening) {
         report.user = "u";
         report.signatureOk = true;
         report.sentAt = 99;
-        EXPECT_EQ(store.Add(report), 1);
+        EXPECT_EQ(store.Add(report).id, 1);
     }
     backend::ReportStore reopened;
     ASSERT_TRUE(reopened.Open(path.string()));

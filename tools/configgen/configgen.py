@@ -136,49 +136,49 @@ ACTIVE = [
     # type, name, zh, unit, intro, behaviour, columns
     (0, "Jelly Ball", "果冻弹", "balls", "Fires homing jelly balls at the nearest enemies.",
      "BulletCreator Random + BulletController + BulletGuided",
-     dict(value=(10, 30), amount=(1, 4), combo=(1, 1), cool=(1.2, 0.8))),
+     dict(value=(110, 200), amount=(2, 5), combo=(1, 1), cool=(1.1, 0.7))),
     (1, "Sticky Aura", "黏液光环", None, "A sticky aura hurts every enemy around you, every second.",
      "JellyAura + AuraBullet",
-     dict(value=(8, 30), amount=(1, 1), radius=(1.8, 3.4), cool=(1.0, 1.0))),
+     dict(value=(90, 260), amount=(1, 1), radius=(4.5, 11.0), cool=(1.0, 1.0))),
     (2, "Bubble Fan", "泡泡扇", "bubbles", "Sprays a fan of bubbles all around you.",
      "BulletCreator Uniform + BulletController",
-     dict(value=(8, 24), amount=(3, 8), combo=(1, 2), cool=(1.6, 1.0))),
+     dict(value=(130, 190), amount=(4, 8), combo=(1, 3), cool=(1.6, 1.0))),
     (3, "Needle Shot", "穿刺针", "needles", "Homing needles pierce through a line of enemies.",
      "BulletCreator Random + PiercingBulletController + BulletGuided",
-     dict(value=(12, 34), amount=(1, 3), combo=(3, 8), cool=(1.5, 0.9))),
+     dict(value=(100, 150), amount=(1, 3), combo=(3, 8), cool=(1.5, 0.9))),
     (4, "Burst Bubble", "爆裂泡泡", "bubbles", "Bubbles that burst on impact and hurt the crowd around.",
      "BulletCreator Random + BurstBallBullet + BulletGuided",
-     dict(value=(15, 45), amount=(1, 3), combo=(1, 1), radius=(1.5, 2.8), cool=(2.0, 1.2))),
+     dict(value=(130, 190), amount=(2, 3), combo=(1, 1), radius=(1.3, 2.4), cool=(2.0, 1.2))),
     (5, "Lightning", "闪电", "strikes", "Lightning strikes enemies on screen.",
      "LightningCreator + LighteningBullet",
-     dict(value=(20, 60), amount=(2, 7), radius=(1.2, 2.2), cool=(2.5, 1.4))),
+     dict(value=(130, 200), amount=(1, 4), radius=(1.2, 2.2), cool=(3.0, 1.6))),
     (6, "Meteorite", "陨石", None, "A meteorite crashes onto an enemy and burns the ground.",
      "MetroriteCteator + MeteoriteBullet",
-     dict(value=(30, 90), amount=(1, 1), radius=(2.5, 4.0), cool=(3.0, 1.6))),
+     dict(value=(120, 180), amount=(1, 1), radius=(0.7, 2.4), cool=(7.5, 3.0))),
     (7, "Orbit Blades", "环绕飞刃", "blades", "Blades circle around you and cut whatever they touch.",
      "Spins + SpinBullet",
-     dict(value=(10, 32), amount=(2, 6), radius=(2.0, 3.2), cool=(2.0, 2.0))),
+     dict(value=(100, 220), amount=(5, 14), radius=(4.0, 9.0), cool=(2.0, 2.0))),
     (8, "Tornado", "龙卷风", "tornadoes", "Tornadoes sweep forward and throw enemies back.",
      "BulletCreator Random + TornadoBullet",
-     dict(value=(8, 26), amount=(1, 3), cool=(3.0, 1.8))),
+     dict(value=(120, 160), amount=(1, 3), cool=(4.8, 1.8))),
     (9, "Black Hole", "黑洞", "holes", "A black hole swallows enemies and grinds them down.",
      "BulletCreator Random + BlackHoleBullet",
-     dict(value=(12, 40), amount=(1, 2), radius=(2.0, 3.5), cool=(6.0, 4.0), cont=(2.5, 5.0))),
+     dict(value=(120, 240), amount=(1, 2), radius=(2.8, 4.0), cool=(5.0, 3.5), cont=(2.5, 5.0))),
     (10, "Jelly Shock", "果冻冲击", "shocks", "A shock wave bursts out from you.",
      "BulletCreator Random + JellyShockBullet",
-     dict(value=(30, 95), amount=(1, 2), radius=(2.5, 4.5), cool=(2.5, 1.5))),
+     dict(value=(130, 260), amount=(1, 3), radius=(6.0, 13.0), cool=(1.2, 0.5))),
     (11, "Rocket Barrage", "火箭齐射", "rockets", "A fan of homing rockets that explode on impact.",
      "BulletCreator Uniform + BurstBallBullet + BulletGuided",
-     dict(value=(20, 60), amount=(2, 6), combo=(1, 1), radius=(1.2, 2.0), cool=(2.2, 1.3))),
+     dict(value=(100, 160), amount=(2, 5), combo=(1, 1), radius=(1.0, 1.8), cool=(2.2, 1.3))),
     (12, "Ice Spikes", "冰刺", "spikes", "A ring of ice spikes pierces the enemies around you.",
      "BulletCreator Uniform + PiercingBulletController",
-     dict(value=(10, 28), amount=(4, 8), combo=(2, 5), cool=(2.2, 1.4))),
+     dict(value=(130, 180), amount=(4, 8), combo=(3, 6), cool=(2.2, 1.4))),
     (13, "Thunderstorm", "雷暴", "bolts", "Huge thunderbolts blast enemies on screen.",
      "LightningCreator + LighteningBullet (large)",
-     dict(value=(40, 120), amount=(1, 3), radius=(2.5, 3.5), cool=(4.0, 2.5))),
-    (14, "Comet", "彗星", None, "A comet smashes a wide area of the battlefield.",
-     "MetroriteCteator + MeteoriteBullet (large)",
-     dict(value=(60, 180), amount=(1, 1), radius=(3.5, 5.5), cool=(5.0, 3.0))),
+     dict(value=(120, 200), amount=(1, 3), radius=(1.5, 2.3), cool=(5.0, 3.0))),
+    (14, "Comet", "彗星", "comets", "A comet falls on the thickest crowd on screen and blasts it.",
+     "CometCreator + CometBullet",
+     dict(value=(120, 240), amount=(1, 1), radius=(1.4, 2.6), cool=(8.0, 5.0))),
 ]
 
 PASSIVE = [
@@ -326,9 +326,15 @@ SCREEN_TEXTS = [
 ]
 
 
+# Texts of screens added later, after the skill texts, so the earlier rows keep their keys.
+LATER_SCREEN_TEXTS = [
+    ("pt1201", "放弃", "Give up"),
+]
+
+
 def translation(skill_texts):
     rows = []
-    for n, (key, zh, en) in enumerate(SCREEN_TEXTS + skill_texts):
+    for n, (key, zh, en) in enumerate(SCREEN_TEXTS + skill_texts + LATER_SCREEN_TEXTS):
         rows.append({"Key": f"T{n + 1:04d}", "Index": key, "zh_CN": zh, "en_US": en})
     return rows
 

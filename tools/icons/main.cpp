@@ -38,10 +38,13 @@ std::vector<Sprite> Sprites() {
     const char* goldTop = "#ffe082";
     const char* goldBottom = "#ff8f00";
     std::vector<Sprite> s;
-    const char* active[15] = {"fireball",        "energy-arrow",   "lightning-trio", "meteor-impact",
-                              "spinning-blades", "aura",           "tornado",        "vortex",
-                              "sonic-boom",      "piercing-sword", "ice-bolt",       "missile-swarm",
-                              "boomerang",       "shuriken",       "laser-blast"};
+    // By skill type: 0 jelly ball, 1 sticky aura, 2 bubble fan, 3 needle shot, 4 burst bubble,
+    // 5 lightning, 6 meteorite, 7 orbit blades, 8 tornado, 9 black hole, 10 jelly shock,
+    // 11 rocket barrage, 12 ice spikes, 13 thunderstorm, 14 comet.
+    const char* active[15] = {
+        "water-bolt",     "aura",          "bubbles",         "energy-arrow",    "plasma-bolt",
+        "lightning-trio", "meteor-impact", "spinning-blades", "tornado",         "vortex",
+        "sonic-boom",     "missile-swarm", "ice-bolt",        "lightning-storm", "comet-spark"};
     for (int i = 0; i < 15; ++i)
         s.push_back({"SI" + std::to_string(i), active[i], redTop, redBottom, "#fffaf0"});
     const char* passive[9] = {"biceps",       "checked-shield", "sprint", "heart-plus", "double-shot",

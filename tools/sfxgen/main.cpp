@@ -1,7 +1,8 @@
 // sfxgen: the game's sound effects, synthesised from oscillators, noise and envelopes.
 // Writes one 16-bit mono WAV per effect into the folder given on the command line.
 // Every effect is short (under 1.5 s) and built from a few notes so that they stay
-// distinct when several overlap in a busy run.
+// distinct when several overlap in a busy run. The two music loops (the hall's and a run's)
+// come from the same oscillators, arranged in bars over a chord progression.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -100,13 +101,14 @@ double Midi(int note) {
     return 440.0 * std::pow(2.0, (note - 69) / 12.0);
 }
 
-bool WriteWav(const std::filesystem::path& path, std::vector<float> samples) {
+bool WriteWav(const std::filesystem::path& path, std::vector<float> samples, bool fadeEdges = true) {
     // Normalise to a common peak so every effect plays at a similar loudness.
     float peak = 0;
     for (float s : samples) peak = std::max(peak, std::abs(s));
     float gain = peak > 0 ? 0.8f / peak : 1.f;
     // A short fade-in and fade-out avoids clicks at the ends.
-    const size_t edge = std::min<size_t>(64, samples.size() / 2);
+    // (A music loop runs on into its own start: no fades there.)
+    const size_t edge = fadeEdges ? std::min<size_t>(64, samples.size() / 2) : 0;
     for (size_t i = 0; i < edge; ++i) {
         float w = float(i) / edge;
         samples[i] *= w;
@@ -354,6 +356,167 @@ std::vector<Effect> Effects() {
     };
 }
 
+// --- music loops ---
+//
+// A loop is bars of four beats over a chord progression, built from a few voices that each turn
+// the bar's chord into notes. Notes ringing past the end are folded onto the start, so the loop
+// plays on without a seam.
+
+struct Chord {
+    int root;                // MIDI note of the bass
+    std::vector<int> tones;  // MIDI notes of the chord, low to high
+};
+
+struct Loop {
+    const char* name;
+    double bpm;
+    std::vector<Chord> bars;
+    std::function<void(std::vector<Note>&, const Chord&, double barStart, double beat)> bar;
+};
+
+void Drum(std::vector<Note>& notes, double at, int kind) {
+    switch (kind) {
+        case 0:  // kick
+            notes.push_back(Note{.start = at,
+                                 .length = 0.18,
+                                 .freq = 120,
+                                 .freqEnd = 45,
+                                 .wave = Wave::Sine,
+                                 .volume = 0.7,
+                                 .attack = 0.002,
+                                 .release = 0.08});
+            break;
+        case 1:  // snare
+            notes.push_back(Note{.start = at,
+                                 .length = 0.14,
+                                 .freq = 1,
+                                 .wave = Wave::Noise,
+                                 .volume = 0.22,
+                                 .attack = 0.001,
+                                 .release = 0.1,
+                                 .lowpass = 5000,
+                                 .lowpassEnd = 1500});
+            break;
+        default:  // closed hat
+            notes.push_back(Note{.start = at,
+                                 .length = 0.035,
+                                 .freq = 1,
+                                 .wave = Wave::Noise,
+                                 .volume = 0.06,
+                                 .attack = 0.001,
+                                 .release = 0.02,
+                                 .lowpass = 11000});
+            break;
+    }
+}
+
+std::vector<Loop> Loops() {
+    return {
+        // The hall: unhurried, a soft arpeggio over a warm pad, C major.
+        {"MusicHall",
+         92,
+         {{48, {60, 64, 67}},
+          {45, {57, 60, 64}},
+          {41, {57, 60, 65}},
+          {43, {55, 59, 62}},
+          {48, {60, 64, 67}},
+          {45, {57, 60, 64}},
+          {38, {57, 62, 65}},
+          {43, {55, 59, 62, 65}}},
+         [](std::vector<Note>& notes, const Chord& chord, double at, double beat) {
+             for (int tone : chord.tones)
+                 notes.push_back(Note{.start = at,
+                                      .length = beat * 4.2,
+                                      .freq = Midi(tone),
+                                      .wave = Wave::Triangle,
+                                      .volume = 0.09,
+                                      .attack = 0.25,
+                                      .release = 0.6});
+             for (int b : {0, 2})
+                 notes.push_back(Note{.start = at + b * beat,
+                                      .length = beat * 1.6,
+                                      .freq = Midi(chord.root),
+                                      .wave = Wave::Sine,
+                                      .volume = 0.35,
+                                      .attack = 0.01,
+                                      .release = 0.3});
+             for (int step = 0; step < 8; ++step) {
+                 const int tone = chord.tones[size_t(step) % chord.tones.size()] + (step >= 4 ? 12 : 0);
+                 notes.push_back(Note{.start = at + step * beat / 2,
+                                      .length = beat * 0.45,
+                                      .freq = Midi(tone + 12),
+                                      .wave = Wave::Square,
+                                      .volume = 0.05,
+                                      .attack = 0.004,
+                                      .release = 0.12,
+                                      .duty = 0.25});
+                 if (step % 2 == 1) Drum(notes, at + step * beat / 2, 2);
+             }
+         }},
+        // A run: driving drums, an eighth-note bass and a quick arpeggio, A minor.
+        {"MusicRun",
+         128,
+         {{45, {57, 60, 64}},
+          {41, {57, 60, 65}},
+          {48, {55, 60, 64}},
+          {43, {55, 59, 62}},
+          {45, {57, 60, 64}},
+          {41, {57, 60, 65}},
+          {43, {55, 59, 62}},
+          {40, {56, 59, 64}}},
+         [](std::vector<Note>& notes, const Chord& chord, double at, double beat) {
+             for (int b = 0; b < 4; ++b) {
+                 Drum(notes, at + b * beat, 0);
+                 if (b % 2 == 1) Drum(notes, at + b * beat, 1);
+                 Drum(notes, at + b * beat + beat / 2, 2);
+             }
+             for (int step = 0; step < 8; ++step)
+                 notes.push_back(Note{.start = at + step * beat / 2,
+                                      .length = beat * 0.45,
+                                      .freq = Midi(chord.root + (step % 4 == 3 ? 12 : 0)),
+                                      .wave = Wave::Saw,
+                                      .volume = 0.3,
+                                      .attack = 0.003,
+                                      .release = 0.06,
+                                      .lowpass = 700});
+             for (int step = 0; step < 16; ++step) {
+                 const int tone = chord.tones[size_t(step * 2 + step / 4) % chord.tones.size()];
+                 notes.push_back(Note{.start = at + step * beat / 4,
+                                      .length = beat * 0.22,
+                                      .freq = Midi(tone + 12),
+                                      .wave = Wave::Square,
+                                      .volume = 0.045,
+                                      .attack = 0.002,
+                                      .release = 0.05,
+                                      .duty = 0.3});
+             }
+             for (int tone : chord.tones)
+                 notes.push_back(Note{.start = at,
+                                      .length = beat * 4,
+                                      .freq = Midi(tone),
+                                      .wave = Wave::Saw,
+                                      .volume = 0.05,
+                                      .attack = 0.05,
+                                      .release = 0.3,
+                                      .lowpass = 1500});
+         }},
+    };
+}
+
+std::vector<float> RenderLoop(const Loop& loop) {
+    const double beat = 60.0 / loop.bpm;
+    const size_t length = size_t(std::lround(loop.bars.size() * 4 * beat * kRate));
+    std::vector<Note> notes;
+    for (size_t i = 0; i < loop.bars.size(); ++i) loop.bar(notes, loop.bars[i], double(i) * 4 * beat, beat);
+    std::vector<float> samples;
+    Lcg rng;
+    for (const Note& n : notes) Render(samples, n, rng);
+    samples.resize(std::max(samples.size(), length), 0.f);
+    for (size_t i = length; i < samples.size(); ++i) samples[i % length] += samples[i];
+    samples.resize(length);
+    return samples;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -376,6 +539,13 @@ int main(int argc, char** argv) {
         }
         ++written;
     }
-    std::printf("sfxgen: %d effects in %s\n", written, dir.string().c_str());
+    for (const Loop& loop : Loops()) {
+        if (!WriteWav(dir / (std::string(loop.name) + ".wav"), RenderLoop(loop), false)) {
+            std::fprintf(stderr, "sfxgen: cannot write %s\n", loop.name);
+            return 1;
+        }
+        ++written;
+    }
+    std::printf("sfxgen: %d effects and music loops in %s\n", written, dir.string().c_str());
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/store/DataPaths.h"
@@ -74,6 +76,33 @@ TEST_F(LogFileTest, ReopeningAppendsAndAnUnusableFileFallsBackToTheConsole) {
     engine::Log::Error("{0}", "still logging");
     EXPECT_EQ(engine::Log::LastLine(engine::LogLevel::Error), "still logging");
     EXPECT_FALSE(std::filesystem::exists(file / "nested.log"));
+}
+
+// The backend writes from all its worker threads at once: the observed lines and counters
+// must stay whole (the unguarded version corrupted the heap under this load).
+TEST(LogThreads, ConcurrentWritersKeepLinesAndCountsWhole) {
+    engine::Log::ResetCounters();
+    engine::Log::SetLevel(engine::LogLevel::Error);  // recorded, not printed
+    constexpr int kThreads = 8;
+    constexpr int kLines = 20000;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([t] {
+            // Lengths vary across the small-string boundary so that buffers are reallocated.
+            const std::string line(static_cast<size_t>(8 + 40 * t), static_cast<char>('a' + t));
+            for (int i = 0; i < kLines; ++i) {
+                engine::Log::Debug("{0}", line);
+                if (i % 64 == 0) (void)engine::Log::LastLine(engine::LogLevel::Debug);
+            }
+        });
+    }
+    for (auto& writer : writers) writer.join();
+    engine::Log::SetLevel(engine::LogLevel::Debug);
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Debug), kThreads * kLines);
+    const std::string last = engine::Log::LastLine(engine::LogLevel::Debug);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.size(), static_cast<size_t>(8 + 40 * (last[0] - 'a')));
+    EXPECT_EQ(last.find_first_not_of(last[0]), std::string::npos);
 }
 
 }  // namespace

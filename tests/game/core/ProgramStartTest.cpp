@@ -5,11 +5,13 @@
 
 #include <sys/wait.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/SaveStore.h"
@@ -42,7 +44,8 @@ class ProgramStartTest : public ::testing::Test {
     static fs::path Program() { return fs::path(GLOBBIT_BUILD_DIR) / "app" / "globbit"; }
 
     Outcome Run(const std::string& arguments) {
-        const std::string command = Program().string() + " " + arguments + " 2>&1";
+        // The checks read the debug record, which the console shows only when verbose.
+        const std::string command = Program().string() + " --verbose " + arguments + " 2>&1";
         Outcome outcome;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return outcome;
@@ -156,6 +159,36 @@ TEST_F(ProgramStartTest, ABrokenDataFileStopsTheProgramBeforeTheFirstFrame) {
     EXPECT_NE(broken.output.find("Configs.json"), std::string::npos) << broken.output;
     EXPECT_NE(broken.output.find("line 4"), std::string::npos) << broken.output;
     EXPECT_EQ(broken.output.find("UserInfo"), std::string::npos) << "no frame ran";
+}
+
+// The program records its session: a headless run played by the autopilot replays to the same
+// report, and a file from another build says so before it plays.
+TEST_F(ProgramStartTest, ASessionIsRecordedAndReplaysToTheSameReport) {
+    const fs::path data = folder / "data";
+    const Outcome played =
+        Run("--data-dir " + data.string() + " --seconds 40 --seed 9 --start-run --autopilot");
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(data / "replays")) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".globbit-replay");
+
+    const Outcome replayed = Run("--data-dir " + data.string() + " --replay " + files[0].string());
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("run 1 started at frame 1: chapter 1, hero 0"), std::string::npos);
+    EXPECT_NE(replayed.output.find("replay matches the recording (2400 frames)"), std::string::npos)
+        << replayed.output;
+    EXPECT_EQ(replayed.output.find("may not play back the same"), std::string::npos);
+
+    // The same file as another build wrote it.
+    const std::string unpack = "zcat " + files[0].string() +
+                               " | sed 's/^build .*/build 0.0.1+elsewhere/' | gzip > " +
+                               (folder / "other.globbit-replay").string();
+    ASSERT_EQ(std::system(unpack.c_str()), 0);
+    const Outcome foreign =
+        Run("--data-dir " + data.string() + " --replay " + (folder / "other.globbit-replay").string());
+    EXPECT_NE(foreign.output.find("this replay was recorded by build 0.0.1+elsewhere"), std::string::npos)
+        << foreign.output;
 }
 
 }  // namespace

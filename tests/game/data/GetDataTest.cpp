@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "framework/backend/Constant.h"
 #include "game/data/DataFile.h"
 
 namespace {
@@ -239,6 +241,37 @@ TEST_F(GetDataTest, GetTextAnswersEnglishOrTheKeyItself) {
     root.Translation.push_back({"T5", "", "", "empty key"});
     GetData::UseData(root);
     EXPECT_EQ(GetData::GetText(""), "empty key");
+}
+
+// The game's language picks the column: Chinese where a row has a Chinese text, English for rows
+// without one and for every other language tag; the shipped table has Chinese for every screen key.
+TEST_F(GetDataTest, GetTextAnswersInTheGamesLanguage) {
+    DataRoot root;
+    root.Translation = {{"T1", "pt600", "选择技能", "Choose"}, {"T2", "Skill", "", "Fireball"}};
+    GetData::UseData(root);
+    const std::string saved = Constant::GameLanguage;
+    struct Case {
+        const char* language;
+        const char* key;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"Zh", "pt600", "选择技能"}, Case{"Zh", "Skill", "Fireball"}, Case{"Zh", "pt601", "pt601"},
+          Case{"En", "pt600", "Choose"}, Case{"Jap", "pt600", "Choose"}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.key);
+        Constant::GameLanguage = c.language;
+        EXPECT_EQ(GetData::GetText(c.key), c.text);
+    }
+    EXPECT_EQ(GetData::TextCharacters(), "Choose选择技能Fireball");
+
+    GetData::Reload();
+    Constant::GameLanguage = GetData::kChinese;
+    for (const auto& key : GetData::ScreenTextKeys()) {
+        const std::string text = GetData::GetText(key);
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; }))
+            << key << " has no Chinese text: " << text;
+    }
+    Constant::GameLanguage = saved;
 }
 
 TEST_F(GetDataTest, RowRules) {

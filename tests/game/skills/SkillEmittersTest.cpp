@@ -56,7 +56,9 @@ TEST_F(EmitterTest, JellyBallVolleysHitAndKillTheEnemiesAround) {
     ASSERT_NE(ball, nullptr);
     Step();
     auto* creator = ball->GetComponent<BulletCreator>();
-    // The first volley leaves on the first frame.
+    // The first volley leaves on the first frame, one bullet every 0.1 s.
+    EXPECT_EQ(CountUnder<BulletController>(ball->GameObject()), 1);
+    Step(6 * (creator->skillData.SkillAmount - 1) + 1);
     EXPECT_EQ(CountUnder<BulletController>(ball->GameObject()), creator->skillData.SkillAmount);
     Seconds(10.0f);
     ASSERT_FALSE(damage.hits.empty());

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
+#include "engine/random/Random.h"
 #include "game/core/SaveData.h"
 #include "game/player/PlayerManager.h"
 #include "game/skills/SkillEvents.h"
+#include "game/skills/SkillsType.h"
 #include "game/skills/abstractSkill.h"
 #include "tests/game/skills/SkillFixture.h"
 
@@ -15,8 +18,6 @@ using SkillManagerTest = SkillTest;
 
 TEST_F(SkillManagerTest, FirstOfferHoldsThreeDifferentActivesLockedByChapter) {
     MakeSkills();
-    // Jelly Shock has no behaviour yet (a placeholder); give its template its type for the rule.
-    skills->TotalSkill[10]->SetSkillType(10);
     struct Case {
         int chapter;
         bool may10, may11;
@@ -42,6 +43,49 @@ TEST_F(SkillManagerTest, FirstOfferHoldsThreeDifferentActivesLockedByChapter) {
         }
         EXPECT_EQ(offered.count(10) > 0, c.may10) << "chapter " << c.chapter;
         EXPECT_EQ(offered.count(11) > 0, c.may11) << "chapter " << c.chapter;
+    }
+}
+
+// 1,000 seeded runs' offers in each of the chapters 1 to 3 as the player counts them (saved
+// chapters 0 to 2): the first offer of a run and the one after it. Every active kind turns up once its
+// chapter allows it, and no rule is broken on the way.
+TEST_F(SkillManagerTest, ThousandOffersPerChapterShowEveryUnlockedActiveKind) {
+    MakeSkills();
+    engine::GameObject* owned = engine::GameObject::Create("Owned");
+    for (int chapter = 0; chapter <= 2; ++chapter) {
+        SaveData::SetChapter(chapter);
+        engine::Random::Seed(static_cast<std::uint64_t>(1000 + chapter));
+        std::map<int, int> first, later;
+        for (int run = 0; run < 1000; ++run) {
+            skills->SkillsInEffect.clear();
+            for (const Skill* s : skills->GetRandomSkill()) {
+                ASSERT_NE(s, nullptr);
+                ++first[s->SkillType()];
+            }
+            skills->SkillsInEffect.emplace_back(owned);  // a skill is in effect: no longer the first offer
+            std::set<int> distinct;
+            for (const Skill* s : skills->GetRandomSkill()) {
+                if (!s) continue;
+                ++later[s->SkillType()];
+                EXPECT_TRUE(distinct.insert(s->SkillType()).second);
+            }
+        }
+        const auto kind = [](SkillsType t) { return ToInt(t); };
+        EXPECT_EQ(first.count(kind(SkillsType::StickyAura)), 0u);
+        EXPECT_EQ(first.count(kind(SkillsType::BlackHole)), 0u);
+        for (int type = 0; type < kind(SkillsTypes::kFirstPassive); ++type) {
+            const bool locked = (type == kind(SkillsType::JellyShock) && chapter < 2) ||
+                                (type == kind(SkillsType::RocketBarrage) && chapter < 1);
+            EXPECT_EQ(first.count(type) + later.count(type) > 0, !locked)
+                << "type " << type << ", chapter " << chapter;
+            if (!locked) {
+                EXPECT_GT(later.count(type), 0u) << "type " << type << ", chapter " << chapter;
+            }
+        }
+        for (int type = kind(SkillsTypes::kFirstPassive); type < SkillsTypes::kCount; ++type) {
+            EXPECT_EQ(first.count(type), 0u);
+            EXPECT_GT(later[type], 0) << "passive type " << type;
+        }
     }
 }
 

@@ -1,9 +1,12 @@
 // The pause overlay: it stops the game clock, lists the skills in effect with their levels, and
 // continuing leaves the clock to the joystick.
 #include "engine/ui/Image.h"
+#include "game/scene/PlayerActions.h"
 #include "tests/ui/hall/HallFixture.h"
+#include "ui/DefeatPanel.h"
 #include "ui/HudSkills.h"
 #include "ui/PausePanel.h"
+#include "ui/ResurrectPanel.h"
 #include "ui/StartPanel.h"
 
 namespace hall_test {
@@ -67,6 +70,41 @@ TEST_F(PausePanelTest, TheOverlayListsActiveAndPassiveSkillsWithTheirLevels) {
     ASSERT_TRUE(Tap(pause, "PauseButton"));
     EXPECT_NE(TextOf(pause, "SkillText0").find("Lv.3"), std::string::npos);
     EXPECT_EQ(pause->Find<engine::Image>("SkillIcon0")->Sprite(), "SI0");
+}
+
+// Esc or P toggles the pause as the buttons do (not while something else holds the clock), and
+// "Give up" ends the paused run as a defeat: the defeat screen with a defeat's coins, no revive.
+TEST_F(PausePanelTest, ThePauseKeyTogglesAndGivingUpEndsTheRunAsADefeat) {
+    PausePanel* pause = StartRun();
+    ASSERT_NE(pause, nullptr);
+    player->CanContinue = true;
+    game->ContinueGame();
+    EXPECT_EQ(TextOf(pause, "GiveUpText"), GetData::GetText("pt1201"));
+
+    PlayerActions::PauseKey();
+    EXPECT_TRUE(pause->Paused());
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    PlayerActions::PauseKey();
+    EXPECT_FALSE(pause->Paused());
+    EXPECT_TRUE(player->CanContinue);
+    // A skill choice holds the clock: the key leaves it alone.
+    game->PauseGame();
+    PlayerActions::PauseKey();
+    EXPECT_FALSE(pause->Paused());
+    game->ContinueGame();
+
+    EXPECT_FALSE(Tap(pause, "GiveUpButton"));  // hidden until paused
+    game->Kills = 120;
+    PlayerActions::PauseKey();
+    ASSERT_TRUE(Tap(pause, "GiveUpButton"));
+    EXPECT_FALSE(pause->Paused());
+    EXPECT_EQ(game->endingMode, EndingMode::Defeat);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_TRUE(player->NotBeDamage);
+    Step();
+    EXPECT_TRUE(engine::UIKit::IsOpen<DefeatPanel>());
+    EXPECT_FALSE(engine::UIKit::IsOpen<ResurrectPanel>());
+    EXPECT_EQ(TextOf(engine::UIKit::GetPanel<DefeatPanel>(), "TextL"), std::to_string(game->Income()));
 }
 
 }  // namespace

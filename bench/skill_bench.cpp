@@ -1,0 +1,78 @@
+// The frame cost of the heaviest skills: the whole game scene headless with 2,000 live enemies
+// around a circling hero (streams stopped, the hero untouchable), first without skills, then
+// with a level-10 black hole, tornado and meteorite firing and four extra copies on the hero.
+// Reports the median milliseconds of one frame over 600 frames after 30 s of warm-up.
+// The enemies cannot die (10^9 hit points), so both runs keep the same 2,000: kills would add
+// gems, pooling and new enemies on the ring, the crowd's cost rather than the skills'.
+//
+//   skill_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "bench/SkillWorld.h"
+#include "game/skills/SkillsType.h"
+
+namespace {
+
+using skill_bench::SkillWorld;
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Argument: 0 without skills, 1 with the three skills at level 10 and four copies; 2, 3 and 4
+// with only the black hole, the tornado or the meteorite (and the copies), to see which costs.
+void BM_SkillFrame(benchmark::State& state) {
+    const int arm = static_cast<int>(state.range(0));
+    const bool withSkills = arm != 0;
+    const auto fires = [arm](int only) { return arm == 1 || arm == only; };
+    SkillWorld world(0, ToInt(SkillsType::BlackHole), 4242);
+    if (!world.ok) {
+        state.SkipWithError("the scene could not be built");
+        return;
+    }
+    world.player->NotBeDamage = true;
+    world.answerWithCoins = true;
+    world.spawner->OnFinshGame();
+    if (withSkills) {
+        for (int i = 0; i < 10; ++i) {
+            if (fires(2)) world.skills->MakeSkillEffective(ToInt(SkillsType::BlackHole));
+            if (fires(3)) world.skills->MakeSkillEffective(ToInt(SkillsType::Tornado));
+            if (fires(4)) world.skills->MakeSkillEffective(ToInt(SkillsType::Meteorite));
+        }
+        world.player->ThePlayeroon->SkillCpoies += 4.0f;
+    }
+    int made = 0;
+    auto topUp = [&] {
+        while (world.game->AllEnenmyList.size() < 2000) world.spawner->CreateEnemy(made++ % 6);
+        for (const auto& e : world.game->AllEnenmyList)
+            if (engine::GameObject* object = e.get())
+                if (auto* enemy = object->GetComponent<EnemyController>()) enemy->HitPoint = 1e9f;
+    };
+    for (int i = 0; i < 1800; ++i) {
+        topUp();
+        world.Frame();
+    }
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        topUp();
+        const auto start = std::chrono::steady_clock::now();
+        world.Frame();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["median_ms"] = Median(ms);
+    state.counters["live"] = static_cast<double>(world.game->AllEnenmyList.size());
+    state.counters["kills"] = world.game->Kills;
+}
+BENCHMARK(BM_SkillFrame)->DenseRange(0, 4)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

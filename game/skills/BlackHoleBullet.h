@@ -1,0 +1,69 @@
+#pragma once
+// A black hole: it drifts forward at Speed units a second for ContinueTime seconds and swallows
+// every ordinary enemy whose body (a capsule tagged "Enemy") it touches, up to kMaxHeld at once;
+// bosses pass through.
+// A held enemy stops walking (isAttract), is tipped over by a random angle, spins at the hole's
+// centre at 720 degrees a second and takes SkillValue a second. The drain is counted every frame
+// but dealt in ticks of 0.5 s (and the rest when the enemy is let go), so a hole full of enemies
+// sends two damage numbers a second per enemy rather than one a frame. When the hole ends, or is
+// destroyed before (the run ends, the emitter goes), every enemy it still holds is let go: it
+// stands up again and walks on.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "game/data/BulletData.h"
+#include "game/data/SkillData.h"
+
+class EnemyController;
+
+class BlackHoleBullet : public engine::Component {
+  public:
+    static constexpr float kConstRange = 2.0f;
+    static constexpr float kMaxTiltDegrees = 50.0f;
+    static constexpr float kSpinDegreesPerSecond = 720.0f;
+    static constexpr float kDamageTick = 0.5f;
+    // A full hole lets further enemies pass: held enemies pile up at one point, and past a few
+    // dozen the pile costs the physics more than the whole rest of the frame.
+    static constexpr std::size_t kMaxHeld = 30;
+
+    BlackHoleBullet() = default;
+    BlackHoleBullet(const BlackHoleBullet& other)
+        : engine::Component(other), bulletData(other.bulletData), Speed(other.Speed) {}
+
+    SkillData data;
+    engine::Ref<BulletData> bulletData;
+    float Speed = 1.0f;
+    std::vector<engine::Ref<engine::GameObject>> enemysInBlackHole;
+    float range = 0.0f;
+    float _constRange = kConstRange;
+
+    // Most enemies held at once during this hole's life (the show-it runs read it).
+    std::size_t MostHeld() const { return _mostHeld; }
+    // Lets every held enemy go (also when the hole is destroyed early); `settle` first deals
+    // the drain owed since the last tick.
+    void ReleaseAll(bool settle);
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(engine::Collider* other) override;
+    void OnDestroy() override;
+    void OnCloned(const engine::CloneMap& map) override;
+
+  private:
+    engine::Routine EndAfter(float seconds);
+    // The held enemy in entry i, or null when it is gone, dead or has come back from the pool
+    // as another life since it was caught.
+    EnemyController* Held(std::size_t i) const;
+
+    // Gives entry i's body back to the physics (held bodies are kinematic).
+    void MakeDynamic(std::size_t i);
+    // Deals the drain owed to held enemy i for the seconds it was held since the last tick.
+    void Drain(std::size_t i, EnemyController& enemy);
+
+    std::vector<engine::Ref<EnemyController>> _enemies;  // entry i's controller, looked up once
+    std::vector<std::int32_t> _lives;                    // HashID of each held enemy when it was caught
+    std::vector<float> _owed;                            // seconds held since the last damage, per held enemy
+    std::size_t _mostHeld = 0;
+};
