@@ -17,7 +17,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIInput.h"
+#include "engine/ui/UIPanel.h"
 #include "game/core/GameManager.h"
+#include "game/core/ScreenRegistry.h"
 #include "game/player/FloatingJoystick.h"
 #include "game/scene/PlayerActions.h"
 #include "game/scene/ReplayPlayer.h"
@@ -43,11 +45,52 @@ FloatingJoystick* SceneJoystick() {
     return object ? object->GetComponent<FloatingJoystick>() : nullptr;
 }
 
+// "name@seconds" split; false when the form is wrong.
+bool SplitAt(const std::string& text, std::string& name, float& seconds) {
+    const std::size_t at = text.rfind('@');
+    if (at == std::string::npos || at == 0) return false;
+    name = text.substr(0, at);
+    try {
+        seconds = std::stof(text.substr(at + 1));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void TapControl(const std::string& target) {
+    const std::size_t slash = target.find('/');
+    engine::UIPanel* panel = ScreenRegistry::Get(target.substr(0, slash));
+    engine::GameObject* control =
+        panel && slash != std::string::npos ? panel->FindObject(target.substr(slash + 1)) : nullptr;
+    if (!control || !engine::UIInput::TapObject(control))
+        engine::Log::Warning("{0}--->{1}--->{2}", "DesktopMode", target, "nothing to tap there");
+}
+
+// The debug panel opens and closes with Ctrl+Shift+G: a chord no player presses by chance.
+void ToggleDebugPanel() {
+    if (ScreenRegistry::IsShowing("GMPanel"))
+        ScreenRegistry::Close("GMPanel");
+    else
+        ScreenRegistry::Open("GMPanel", engine::UILevel::PopUI);
+}
+
+// --progress-from: the chapter's clock jumps as the debug panel's jump does (a look at the
+// chapter's end; the jump is not part of a replay).
+void JumpProgress(float progressFrom) {
+    if (GameManager* game = GameManager::Instance(); game && progressFrom > 0.0f)
+        game->SetChapterProgressSeconds(progressFrom);
+}
+
 }  // namespace
 
 void DesktopMode::AddOptions(CLI::App& app, DesktopOptions& options) {
     app.add_flag("--start-run", options.startRun,
                  "Start a run at once (the hall's start button), also headless");
+    app.add_option(
+           "--progress-from", options.progressFrom,
+           "Window, with --start-run: the chapter's clock starts at this many seconds (590: the boss)")
+        ->check(CLI::Range(0.0f, 600.0f));
     app.add_option("--screenshot", options.screenshotPath,
                    "Window: write a PNG of the frame at --screenshot-at");
     app.add_option("--screenshot-at", options.screenshotAt,
@@ -64,6 +107,8 @@ void DesktopMode::AddOptions(CLI::App& app, DesktopOptions& options) {
     app.add_flag("--exit-after-first-frame", options.exitAfterFirstFrame,
                  "Window: print the time from launch to the first frame drawn, then exit");
     app.add_flag("--fullscreen", options.fullscreen, "Window: start in fullscreen (F11 toggles)");
+    app.add_option("--tap", options.taps, "Window: tap Panel/Control at S game seconds (Panel/Control@S)");
+    app.add_option("--open", options.opens, "Window: open a screen by name at S game seconds (Panel@S)");
 }
 
 DesktopMode::DesktopMode(DesktopOptions options)
@@ -101,6 +146,24 @@ void DesktopMode::Step(engine::Runtime& runtime, float dt) {
     if (_replay) _replay->BeforeStep();
     runtime.Step(dt);
     _clock += dt;
+    // Scripted presses and openings that fell due (each once).
+    auto due = [this](std::vector<std::string>& list, void (*act)(const std::string&)) {
+        for (auto it = list.begin(); it != list.end();) {
+            std::string name;
+            float at = 0.0f;
+            if (!SplitAt(*it, name, at)) {
+                engine::Log::Warning("{0}--->{1}--->{2}", "DesktopMode", *it, "expected NAME@SECONDS");
+                it = list.erase(it);
+            } else if (_clock + 1e-6 >= at) {
+                act(name);
+                it = list.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    due(_options.taps, &TapControl);
+    due(_options.opens, [](const std::string& name) { ScreenRegistry::Open(name, engine::UILevel::PopUI); });
 }
 
 int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, const std::atomic<bool>& stop) {
@@ -143,12 +206,25 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
         _input->onPointerUp = nullptr;
     }
 
+    auto toRenderer = _input->rawEventHook;
+    _input->rawEventHook = [toRenderer](const SDL_Event& event) {
+        if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.sym == SDLK_g &&
+            (event.key.keysym.mod & KMOD_CTRL) && (event.key.keysym.mod & KMOD_SHIFT)) {
+            ToggleDebugPanel();
+            return true;
+        }
+        return toRenderer && toRenderer(event);
+    };
+
     runtime.AddSystem(_input.get());
     // Fast-forward: the game plays on, nothing is drawn.
     while (_options.skipTo > 0.0f && _clock + 1e-6 < _options.skipTo && !stop && !_input->QuitRequested()) {
         if (_replay && _replay->Finished()) break;
         Step(runtime, _replay ? _replay->NextDt() : frameDt);
-        if (_options.startRun && !_replay && _clock <= frameDt + 1e-6) PlayerActions::PressStart();
+        if (_options.startRun && !_replay && _clock <= frameDt + 1e-6) {
+            PlayerActions::PressStart();
+            JumpProgress(_options.progressFrom);
+        }
     }
     runtime.AddSystem(_screens.get());
     runtime.AddSystem(_renderer.get());
@@ -173,7 +249,10 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
                 std::printf("globbit: first frame drawn %.1f ms after launch\n", ms);
                 break;
             }
-            if (_options.startRun && !_replay) PlayerActions::PressStart();
+            if (_options.startRun && !_replay) {
+                PlayerActions::PressStart();
+                JumpProgress(_options.progressFrom);
+            }
         }
         if (seconds > 0 && _clock + 1e-6 >= seconds) break;
     }

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Autopilot.h"
 
@@ -32,6 +33,9 @@ class WorldView;
 struct DesktopOptions {
     // Presses the hall's start button after the first frame (until the hall screen exists).
     bool startRun = false;
+    // With startRun: the chapter's progress clock starts at this many seconds (590 brings the
+    // boss in a few seconds), as the debug panel's jump does.
+    float progressFrom = 0.0f;
     // A PNG of the frame drawn when the game clock reaches screenshotAt seconds.
     std::string screenshotPath;
     float screenshotAt = 0.0f;
@@ -48,6 +52,10 @@ struct DesktopOptions {
     // Exits once the first frame is on screen, printing the time since launch.
     bool exitAfterFirstFrame = false;
     bool fullscreen = false;
+    // Scripted presses for recordings: "Panel/Control@S" taps that control of that screen at
+    // S game seconds; opens are "Panel@S" (a screen by name, as the debug panel's key chord does).
+    std::vector<std::string> taps;
+    std::vector<std::string> opens;
 };
 
 class DesktopMode {

@@ -4,8 +4,11 @@
 
 #include "game/scene/RunScenario.h"
 
-int RunScenarioCommand(std::uint64_t seed, float seconds, float frameSeconds) {
+int RunScenarioCommand(std::uint64_t seed, float seconds, float frameSeconds, std::int32_t chapter,
+                       const std::string& dataDir) {
     RunScenarioOptions options;
+    options.chapter = chapter;
+    options.dataDir = dataDir;
     options.seed = seed;
     if (seconds > 0.0f) options.maxSeconds = seconds;
     if (frameSeconds > 0.0f) options.frameSeconds = frameSeconds;

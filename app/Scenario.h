@@ -3,5 +3,8 @@
 // with the given seed and prints its report on stdout. Returns the process exit code (0 when
 // the run was assembled and played, 1 otherwise).
 #include <cstdint>
+#include <string>
 
-int RunScenarioCommand(std::uint64_t seed, float seconds, float frameSeconds);
+// `chapter` as the player counts them (0: the saved one); `dataDir` empty: a fresh install.
+int RunScenarioCommand(std::uint64_t seed, float seconds, float frameSeconds, std::int32_t chapter,
+                       const std::string& dataDir);

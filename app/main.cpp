@@ -4,7 +4,8 @@
 //   globbit [--headless | --window] [--host none|sim] [--server local|china|foreign]
 //           [--data-dir DIR] [--assets DIR] [--settings FILE] [--language en|zh] [--verbose]
 //           [--seed N] [--seconds N] [--frame-dt S] [--chapter N]
-//   globbit --scenario [--seed N] [--seconds N] [--frame-dt S]   (the scripted run's report)
+//   globbit --scenario [--seed N] [--seconds N] [--frame-dt S] [--chapter N] [--data-dir DIR]
+//                      (the scripted run's report)
 //   globbit --replay FILE [--window]   (a recorded session played back and compared)
 #include <CLI/CLI.hpp>
 
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1000));
     bool scenario = false;
     app.add_flag("--scenario", scenario,
-                 "Play the scripted run headless and print its report (--seed, --seconds, --frame-dt)");
+                 "Play the scripted run of a chapter headless and print its report (--seed, --seconds, "
+                 "--frame-dt, --chapter, --data-dir)");
     // Replays: every session is recorded into the data folder's replays/ (see ReplayRecorder).
     std::string replayFile;
     app.add_option("--replay", replayFile,
@@ -153,7 +155,8 @@ int main(int argc, char** argv) {
     engine::Log::SetConsoleLevel(settings.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     if (scenario)
         return RunScenarioCommand(settings.seed.value_or(RunScenarioOptions{}.seed),
-                                  static_cast<float>(settings.seconds), settings.frameDt);
+                                  static_cast<float>(settings.seconds), settings.frameDt,
+                                  settings.chapter.value_or(0), settings.dataDir);
 
     // The data folder must be chosen before anything opens a store.
     if (!settings.dataDir.empty()) {

@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libglm-dev libstb-dev
   nlohmann-json3-dev libprotobuf-dev protobuf-compiler libssl-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev sqlite3 zlib1g-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev sqlite3 zlib1g-dev libpq-dev postgresql
   libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
   xvfb xauth fonts-comfortaa fonts-dejavu-core fonts-wqy-microhei imagemagick librsvg2-bin

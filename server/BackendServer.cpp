@@ -67,7 +67,8 @@ bool BackendServer::Start(const BackendOptions& options) {
         engine::Log::Error("{0}--->{1}", "BackendServer::Start", "the bind address is empty");
         return false;
     }
-    if (!_store.Open(options.dbPath)) return false;
+    _store = ReportStore::Open(options.dbPath);
+    if (!_store) return false;
     _bindAddress = options.bindAddress;
     _port = options.port;
     _limits = options.http;
@@ -104,6 +105,21 @@ bool BackendServer::OpenListener() {
         response.status = answer->httpStatus;
         response.set_content(answer->body, "text/plain");
     });
+    const auto page = [this](const httplib::Request& request, httplib::Response& response) {
+        const EventsView view = Events(request.get_param_value("event"), request.get_param_value("user"));
+        response.set_header("Cache-Control", "no-store");
+        // Only what the page itself carries runs: no external assets, no framing elsewhere.
+        response.set_header("Content-Security-Policy",
+                            "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
+                            "connect-src 'self'; frame-ancestors 'none'");
+        response.set_header("X-Content-Type-Options", "nosniff");
+        if (request.path == "/events.json") {
+            response.set_content(EventsPage::Json(view), "application/json");
+        } else {
+            response.set_content(EventsPage::Html(view), "text/html; charset=utf-8");
+        }
+    };
+    for (const char* path : {"/", "/events", "/events.json"}) listener->Get(path, page);
     const int port = listener->Bind(_bindAddress, _port);
     if (port < 0) {
         engine::Log::Error("{0}--->{1}", "BackendServer::Start",
@@ -178,7 +194,7 @@ int BackendServer::DelayMs() const {
 }
 
 std::vector<StoredReport> BackendServer::Reports() const {
-    return _store.All();
+    return _store ? _store->All() : std::vector<StoredReport>{};
 }
 
 int64_t BackendServer::RequestCount() const {
@@ -191,6 +207,20 @@ int64_t BackendServer::RefusedCount() const {
 
 int64_t BackendServer::RepeatCount() const {
     return _repeatCount;
+}
+
+EventsView BackendServer::Events(const std::string& event, const std::string& user) const {
+    EventsView view;
+    view.eventFilter = event;
+    view.userFilter = user;
+    view.nowMs = NowMs();
+    if (!_store) return view;
+    view.reports = _store->Latest(EventsPage::kRows, event, user);
+    view.lastHour = _store->CountsSince(view.nowMs - 3600 * 1000);
+    view.lastDay = _store->CountsSince(view.nowMs - 24 * 3600 * 1000);
+    std::lock_guard lock(_refusalMutex);
+    view.refusals.assign(_refusals.begin(), _refusals.end());
+    return view;
 }
 
 void BackendServer::WaitDelay() {
@@ -224,6 +254,11 @@ BackendAnswer BackendServer::Answer(const std::string& api, const std::string& b
     const CheckedRequest checked = RequestCheck::Check(api, body, sign, _settings.appKey, NowMs() / 1000);
     if (!checked.Accepted()) {
         ++_refusedCount;
+        {
+            std::lock_guard lock(_refusalMutex);
+            _refusals.push_front({NowMs(), checked.refusalCode, checked.refusal});
+            if (_refusals.size() > kRecentRefusals) _refusals.pop_back();
+        }
         return Refusal(checked.refusalCode, checked.refusal);
     }
     if (api == kConfigApi) {
@@ -235,7 +270,7 @@ BackendAnswer BackendServer::Answer(const std::string& api, const std::string& b
         fetch.params = checked.messageData;
         fetch.signatureOk = true;
         fetch.sentAt = checked.timestamp;
-        _store.Add(fetch);
+        _store->Add(fetch);
         nlohmann::ordered_json adUnits;
         adUnits["InsertScreenUitId"] = _settings.insertScreenUnitId;
         adUnits["vidoeUitId"] = _settings.videoUnitId;
@@ -255,7 +290,7 @@ BackendAnswer BackendServer::Answer(const std::string& api, const std::string& b
     if (idempotencyKey != nullptr && RequestCheck::IsIdempotencyKey(*idempotencyKey)) {
         report.idempotencyKey = *idempotencyKey;
     }
-    const StoreResult stored = _store.Add(report);
+    const StoreResult stored = _store->Add(report);
     // Not stored is not delivered: a transport-level failure makes the game send it again.
     if (stored.id == 0) return {503, "report could not be stored"};
     if (stored.repeat) {

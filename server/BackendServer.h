@@ -4,12 +4,14 @@
 // Reports are kept in a ReportStore. Faults can be switched on at run time for tests.
 #include "server/BackendFault.h"
 #include "server/BackendSettings.h"
+#include "server/EventsPage.h"
 #include "server/HttpLimits.h"
 #include "server/ReportStore.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,6 +72,9 @@ class BackendServer {
     int64_t RefusedCount() const;
     // Reports answered as delivered because their idempotency key was already stored.
     int64_t RepeatCount() const;
+    // What the events page shows (GET /, /events and /events.json), filtered by exact event
+    // name and user where those are not empty.
+    EventsView Events(const std::string& event, const std::string& user) const;
 
     // The answer to one request with no fault applied; `api` is "index/getConfig" or
     // "index/reportEvent", `sign` the header's value (null when the header is missing),
@@ -87,7 +92,7 @@ class BackendServer {
     std::optional<BackendAnswer> FaultAnswer() const;
 
     BackendSettings _settings;
-    ReportStore _store;
+    std::unique_ptr<ReportStore> _store;  // replaced only by Start, with the listener closed
     std::string _bindAddress;
     std::atomic<int> _port{0};
     std::atomic<BackendFault> _fault{BackendFault::None};
@@ -96,6 +101,9 @@ class BackendServer {
     std::atomic<int64_t> _refusedCount{0};
     std::atomic<int64_t> _repeatCount{0};
     HttpLimits _limits;
+    static constexpr size_t kRecentRefusals = 50;
+    mutable std::mutex _refusalMutex;
+    std::deque<RecentRefusal> _refusals;  // newest first
 
     mutable std::mutex _listenerMutex;  // guards the listener and its thread
     std::unique_ptr<GuardedHttpServer> _listener;

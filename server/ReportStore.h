@@ -1,13 +1,10 @@
 #pragma once
-// Every analytics report that reached the backend, in SQLite (WAL, each insert committed).
-// Thread-safe: the HTTP server answers on several threads.
+// Every analytics report that reached the backend, and the store that keeps them.
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace backend {
 
@@ -30,29 +27,29 @@ struct StoreResult {
     bool repeat = false;
 };
 
+// Where reports are kept: SQLite (the embedded default) or PostgreSQL, so that several
+// backends behind a load balancer can share one database. Thread-safe: the HTTP server
+// answers on many threads.
 class ReportStore {
   public:
-    ReportStore() = default;
-    ReportStore(const ReportStore&) = delete;
-    ReportStore& operator=(const ReportStore&) = delete;
-    ~ReportStore();
+    virtual ~ReportStore() = default;
 
-    // Opens or creates the store; ":memory:" gives a private in-memory store.
-    bool Open(const std::string& path);
-    bool IsOpen() const;
+    // "postgresql://…" or "postgres://…" (a libpq connection URI) opens PostgreSQL; anything
+    // else is a SQLite file (":memory:" a private in-memory one). Null when it cannot be
+    // opened (logged).
+    static std::unique_ptr<ReportStore> Open(const std::string& spec);
+    static bool IsPostgresSpec(const std::string& spec);
 
     // Keys are unique: a second report with a key already stored is not added again.
-    StoreResult Add(const StoredReport& report);
-    std::vector<StoredReport> All() const;
-    int64_t Count() const;
-
-  private:
-    void Close();
-
-    mutable std::mutex _mutex;
-    sqlite3* _db = nullptr;
-    sqlite3_stmt* _insert = nullptr;
-    sqlite3_stmt* _findKey = nullptr;
+    virtual StoreResult Add(const StoredReport& report) = 0;
+    virtual std::vector<StoredReport> All() const = 0;
+    virtual int64_t Count() const = 0;
+    // The newest reports first, at most `limit`, only those of `event` and `user` where those
+    // are not empty (exact matches).
+    virtual std::vector<StoredReport> Latest(size_t limit, const std::string& event,
+                                             const std::string& user) const = 0;
+    // Reports per event name that arrived at or after `sinceMs`, most frequent first.
+    virtual std::vector<std::pair<std::string, int64_t>> CountsSince(int64_t sinceMs) const = 0;
 };
 
 }  // namespace backend

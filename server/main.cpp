@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
     bool verbose = false;
     app.add_option("--bind", options.bindAddress, "address to listen on")->capture_default_str();
     app.add_option("--port", options.port, "port to listen on (0: any free port)")->capture_default_str();
-    app.add_option("--db", options.dbPath, "SQLite file of the stored reports")->capture_default_str();
+    app.add_option("--db", options.dbPath,
+                   "SQLite file of the stored reports, or postgresql://… (a libpq URI) to share one database")
+        ->capture_default_str();
     app.add_option("--settings", settingsPath, "settings file (application key, ad units)")
         ->capture_default_str();
     app.add_option("--fault", faultName, "none, refuse, http500, bad-base64, bad-envelope or result500")
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
     }
     const auto settings = backend::BackendSettings::Load(settingsPath);
     if (!settings) return 1;
-    if (options.dbPath != ":memory:") {
+    if (options.dbPath != ":memory:" && !backend::ReportStore::IsPostgresSpec(options.dbPath)) {
         std::error_code error;
         const auto folder = std::filesystem::path(options.dbPath).parent_path();
         if (!folder.empty()) std::filesystem::create_directories(folder, error);
@@ -56,7 +58,10 @@ int main(int argc, char** argv) {
     server.SetFault(*fault);
     server.SetDelayMs(delayMs);
     if (!server.Start(options)) return 1;
-    std::cout << "globbit-backend on " << server.BaseUrl() << " (store " << options.dbPath << ", fault "
+    // A PostgreSQL URI may carry a password: only its scheme is printed.
+    const std::string store =
+        backend::ReportStore::IsPostgresSpec(options.dbPath) ? "postgresql" : options.dbPath;
+    std::cout << "globbit-backend on " << server.BaseUrl() << " (store " << store << ", fault "
               << backend::BackendFaultNames::Name(*fault) << ")" << std::endl;
 
     std::signal(SIGINT, OnSignal);

@@ -43,7 +43,9 @@ void ResurrectPanel::OnButtonDown() {
             if (GameManager* game = GameManager::Instance()) game->TimeToWaitInsertAd = kInsertAdHoldOff;
             Answer(true);
         },
-        [this] { Answer(false); });
+        // A failed video (or none to play) hands the offer back to its countdown: the toast has
+        // told the player, who may try again while time is left; the run ends when it runs out.
+        [this] { _videoPlaying = false; });
 }
 
 void ResurrectPanel::Answer(bool revive) {

@@ -2,8 +2,9 @@
 // The revive offer, shown the first time in a run that the hero's hit points drop below zero:
 // five seconds of game time, shown by a ring, to revive by rewarded video "Resurrection". The
 // screen answers the player manager exactly once with ResurrectEvent: true after a watched video,
-// false after a failed one or when the time runs out. While the video plays the countdown waits
-// for its answer (a video takes longer than the offer lasts), and further presses do nothing.
+// false when the time runs out. While the video plays the countdown waits for its answer (a video
+// takes longer than the offer lasts), and further presses do nothing; a failed video (or a host
+// that cannot play one) shows the toast and the countdown goes on from where it stood.
 // While the screen shows no run is being played (GameManager::IsLazyTime).
 #include "engine/core/Ref.h"
 #include "engine/ui/Image.h"

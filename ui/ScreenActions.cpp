@@ -59,4 +59,12 @@ void ScreenActions::PlayRewardedVideo(engine::Component* owner, const std::strin
         if (onFailure) onFailure();
     };
     platform->playADAndReportEvent(Quorva::AdType::RewardVideo, eventName, complete, fail);
+    // Without a host SDK object the request ends at the canned "shown" answer and neither callback
+    // would ever run: a screen waiting for it would wait for ever. Nobody can watch a video that
+    // was never shown, so answer it as a failed one now.
+    if (!platform->CheckSDKState()) {
+        engine::Log::Warning("{0}--->{1}--->{2}", "ScreenActions.PlayRewardedVideo", eventName,
+                             "no host to play the video: answered as failed");
+        fail(nullptr, {});
+    }
 }

@@ -6,7 +6,8 @@
 // PlayRewardedVideo wraps PlatformManager::playADAndReportEvent: exactly one of the two answers
 // runs, once (success after CheckVideoShow and CheckRevenue; failure after the toast "AD is Not
 // Ready"), and neither runs when `owner` has been destroyed meanwhile (a screen that closed while
-// the video played must not pay or close again). Without a platform manager the video fails.
+// the video played must not pay or close again). Without a platform manager, or without a host
+// that can play videos at all, the video fails at once (inside the call).
 #include <functional>
 #include <string>
 #include <string_view>

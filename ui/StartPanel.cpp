@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/tween/TweenManager.h"
@@ -47,6 +48,9 @@ void StartPanel::OnInit(engine::UIPanelData*) {
 void StartPanel::StartPanelInit() {
     if (auto* shop = Find<engine::Image>("ShopButton")) shop->SetSprite("hall_Shop");
     if (auto* jelly = Find<engine::Image>("JellyButton")) jelly->SetSprite("hall_Jelly");
+    // The ad buttons' picture; a missing one is logged once here rather than at every draw.
+    if (engine::Assets::SpritePath("video").empty())
+        engine::Log::Warning("{0}--->{1}", "StartPanel", "sprite \"video\" not found");
 
     gameSkill = GetModel<GameSkillModel>();
     for (const char* suffix : kSuffix) {

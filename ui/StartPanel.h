@@ -63,6 +63,8 @@ class StartPanel : public engine::UIPanel, public engine::ControllerOf<Globbit> 
     // The rest position of the arrows and the height of their bob (layout units).
     glm::vec3 ConstPos() const { return constPos; }
     float ConstH() const { return constH; }
+    // A hall video has been asked for and not yet answered.
+    bool VideoPlaying() const { return _videoPlaying; }
 
   protected:
     void OnInit(engine::UIPanelData* data) override;

@@ -291,14 +291,18 @@ void PairFinder::RebuildPairList() {
     }
     BuildPairTables();
 
-    auto test = [&](const PairItem& p, const PairItem& q) {
-        const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
-                         (p.yMin < q.yMax) & (q.yMin < p.yMax) &
-                         (p.body != q.body);  // same body, or both static
-        if (hit) TryPair(p, q);
-    };
-    auto meets = [&](int g, int h) { return !((_ignoreMask[g] >> h) & 1u); };
+    const size_t found = SweepGroups();
+    PairsFromCandidates(found);
+    JoinGroups();
+    _keptPairs = uint32_t(_pairs.size());
+    _keptSolver = uint32_t(_solver.size());
 
+    IndexKeptList(shapeCount);
+    // Past this many fresh shapes a new build is cheaper than pairing them each step.
+    _freshLimit = uint32_t(_freshShapes.size()) + std::max<uint32_t>(64, uint32_t(_items.size() / 16));
+}
+
+size_t PairFinder::SweepGroups() {
     // Shapes of one group: each cell against itself and its four forward neighbours, so every
     // pair of cells is visited once. Two circles whose boxes overlap are kept only if they are
     // near enough to come within the pair margin before either strays past the skin.
@@ -321,7 +325,7 @@ void PairFinder::RebuildPairList() {
     };
     for (uint32_t groups = _tableGroups; groups != 0; groups &= groups - 1) {
         const int g = std::countr_zero(groups);
-        if (!meets(g, g)) continue;
+        if (Ignores(g, g)) continue;
         const PairTable& t = _tables[g];
         for (uint32_t local = 0; local < t.count; ++local) {
             const uint32_t b = t.base + local;
@@ -369,6 +373,10 @@ void PairFinder::RebuildPairList() {
             }
         }
     }
+    return found;
+}
+
+void PairFinder::PairsFromCandidates(size_t found) {
     // The overlaps into pairs, as TryPair does, written out and counted without branches.
     {
         size_t pairCount = _pairs.size(), solidCount = _solver.size();
@@ -393,12 +401,21 @@ void PairFinder::RebuildPairList() {
         _pairs.resize(pairCount);
         _solver.resize(solidCount);
     }
+}
+
+void PairFinder::JoinGroups() {
+    auto test = [&](const PairItem& p, const PairItem& q) {
+        const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
+                         (p.yMin < q.yMax) & (q.yMin < p.yMax) &
+                         (p.body != q.body);  // same body, or both static
+        if (hit) TryPair(p, q);
+    };
     // Shapes of two groups that meet: the smaller group queries the larger one's table.
     for (uint32_t gs = _tableGroups; gs != 0; gs &= gs - 1) {
         const int g = std::countr_zero(gs);
         for (uint32_t hs = _tableGroups & ~((2u << g) - 1); hs != 0; hs &= hs - 1) {
             const int h = std::countr_zero(hs);
-            if (!meets(g, h)) continue;
+            if (Ignores(g, h)) continue;
             const bool gQueries = _tables[g].items <= _tables[h].items;
             const int from = gQueries ? g : h, into = gQueries ? h : g;
             const PairTable& f = _tables[from];
@@ -408,9 +425,9 @@ void PairFinder::RebuildPairList() {
             }
         }
     }
-    _keptPairs = uint32_t(_pairs.size());
-    _keptSolver = uint32_t(_solver.size());
+}
 
+void PairFinder::IndexKeptList(size_t shapeCount) {
     // Per shape its kept pairs, per pair its solver pair, per body its shapes in the tables.
     AssignGrowing(_shapePairStart, shapeCount + 1, 0);
     for (uint32_t k = 0; k < _keptPairs; ++k) {
@@ -438,8 +455,6 @@ void PairFinder::RebuildPairList() {
     _cellFill.resize(std::max(_cellFill.size(), _bodyShapeStart.size()));
     std::copy(_bodyShapeStart.begin(), _bodyShapeStart.end(), _cellFill.begin());
     for (const PairItem& item : _items) _bodyShapes[_cellFill[item.body]++] = item.shape;
-    // Past this many fresh shapes a new build is cheaper than pairing them each step.
-    _freshLimit = uint32_t(_freshShapes.size()) + std::max<uint32_t>(64, uint32_t(_items.size() / 16));
 }
 
 void PairFinder::CollectFreshPairs() {

@@ -105,6 +105,12 @@ class PairFinder {
     void BuildPairTables();
     bool ListNeedsRebuild();
     void RebuildPairList();
+    // The build's parts: the overlaps within each group's table as candidates (their count),
+    // those into pairs, the groups that meet each other, and the per-shape and per-body index.
+    size_t SweepGroups();
+    void PairsFromCandidates(size_t found);
+    void JoinGroups();
+    void IndexKeptList(size_t shapeCount);
     void CollectFreshPairs();
     bool KeptTogether(uint32_t stray, uint32_t other) const;
 

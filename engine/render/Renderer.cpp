@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/input/Input.h"
@@ -164,6 +165,8 @@ void Renderer::ReleaseGpu() {
     if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
     _crowd.ReleaseGpu();
     _particles.ReleaseGpu();
+    for (auto& [name, target] : _targets) _ui.SetTexture(name, nullptr);
+    _targets.clear();
     _ui.ReleaseGpu();
     _ui.SetGpuAvailable(false);
     _gpuMeshes.Release();
@@ -302,6 +305,43 @@ int Renderer::DrawShadows() {
     return 1;
 }
 
+Texture* Renderer::RenderTexture(const std::string& name) {
+    auto it = _targets.find(name);
+    return it != _targets.end() && it->second->Ready() ? &it->second->Colour() : nullptr;
+}
+
+int Renderer::DrawRenderTargets() {
+    SceneCamera::RenderTargets(_targetCameras);
+    int calls = 0;
+    for (SceneCamera* scene : _targetCameras) {
+        const Camera view = scene->Sync();
+        const int width = std::max(view.ScreenWidth(), 1), height = std::max(view.ScreenHeight(), 1);
+        std::unique_ptr<RenderTarget>& target = _targets[scene->targetTexture];
+        if (!target) target = std::make_unique<RenderTarget>();
+        if ((!target->Ready() || target->Width() != width || target->Height() != height) &&
+            !target->Create(width, height))
+            continue;
+        // Only the lit meshes: the crowd, shadows and particles belong to the playing field.
+        target->Bind();
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(_clearColour.r, _clearColour.g, _clearColour.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        const Camera screen = _camera;
+        _camera = view;
+        calls += DrawMeshes();
+        _camera = screen;
+        RenderTarget::Unbind();
+        _ui.SetTexture(scene->targetTexture, &target->Colour());
+    }
+    return calls;
+}
+
 void Renderer::RenderFrame(float deltaTime, float unscaledDeltaTime) {
     auto start = std::chrono::steady_clock::now();
     _clock += unscaledDeltaTime;
@@ -336,6 +376,8 @@ void Renderer::RenderFrame(float deltaTime, float unscaledDeltaTime) {
         _input->SetViewport(w.x, w.y, w.width, w.height, _window.WindowWidth(), _window.WindowHeight());
     }
 
+    int calls = DrawRenderTargets();
+
     // Black bars, then the game's screen (GL's viewport origin is the bottom-left corner).
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, _window.DrawableWidth(), drawableHeight);
@@ -355,7 +397,7 @@ void Renderer::RenderFrame(float deltaTime, float unscaledDeltaTime) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the left-handed view mirrors counter-clockwise meshes (see Camera)
 
-    int calls = DrawMeshes();
+    calls += DrawMeshes();
     _stats.crowdDrawn = _crowd.Prepare(_camera);
     calls += _crowd.Draw(_camera, _lighting);
 

@@ -11,7 +11,9 @@
 #include <chrono>
 #include <functional>
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -22,12 +24,14 @@
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/Particles.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/UIBatch.h"
 #include "engine/render/Window.h"
 
 namespace engine {
 
 class InputSystem;
+class SceneCamera;
 
 using MeshId = int;
 
@@ -94,6 +98,8 @@ class Renderer : public EngineSystem {
     void Render() override;
     // One frame with explicit times (the demo and benchmarks drive it directly).
     void RenderFrame(float deltaTime, float unscaledDeltaTime);
+    // The picture a scene camera with a target texture drew last frame (null headless or before).
+    Texture* RenderTexture(const std::string& name);
     const FrameStats& LastFrame() const { return _stats; }
     float Clock() const { return _clock; }
 
@@ -110,6 +116,8 @@ class Renderer : public EngineSystem {
     int DrawMeshes();
     int DrawInstances(std::vector<std::vector<MeshInstance>>& queues);
     int DrawShadows();
+    // Every enabled scene camera with a target texture draws the frame's meshes into it first.
+    int DrawRenderTargets();
 
     Window _window;
     Camera _camera;
@@ -137,6 +145,8 @@ class Renderer : public EngineSystem {
     float _clock = 0;
     FrameStats _stats;
     std::vector<std::function<void()>> _debugWindows;
+    std::unordered_map<std::string, std::unique_ptr<RenderTarget>> _targets;
+    std::vector<SceneCamera*> _targetCameras;
     bool _imgui = false;
 };
 

@@ -41,7 +41,16 @@ Camera& SceneCamera::Sync() {
 }
 
 SceneCamera* SceneCamera::Main() {
-    return LiveCameras().empty() ? nullptr : LiveCameras().back();
+    const auto& cameras = LiveCameras();
+    for (auto it = cameras.rbegin(); it != cameras.rend(); ++it)
+        if ((*it)->targetTexture.empty()) return *it;
+    return nullptr;
+}
+
+void SceneCamera::RenderTargets(std::vector<SceneCamera*>& out) {
+    out.clear();
+    for (SceneCamera* c : LiveCameras())
+        if (!c->targetTexture.empty()) out.push_back(c);
 }
 
 }  // namespace engine

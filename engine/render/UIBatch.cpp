@@ -43,7 +43,15 @@ UIBatch::~UIBatch() {
     ReleaseGpu();
 }
 
+void UIBatch::SetTexture(const std::string& name, Texture* texture) {
+    if (texture)
+        _external[name] = texture;
+    else
+        _external.erase(name);
+}
+
 Texture* UIBatch::Sprite(const std::string& name) {
+    if (auto external = _external.find(name); external != _external.end()) return external->second;
     auto it = _sprites.find(name);
     if (it != _sprites.end()) return it->second.get();
     if (!_haveGl) return nullptr;
@@ -112,7 +120,7 @@ void UIBatch::Disc(glm::vec2 centre, float radius, glm::vec4 colour, float inner
 }
 
 void UIBatch::RadialFill(glm::vec2 centre, glm::vec2 size, float fraction, glm::vec4 colour,
-                         const Texture* texture) {
+                         const Texture* texture, bool clockwise) {
     fraction = std::clamp(fraction, 0.f, 1.f);
     if (fraction <= 0) return;
     const int steps = std::max(1, int(std::ceil(fraction * 48)));
@@ -120,7 +128,7 @@ void UIBatch::RadialFill(glm::vec2 centre, glm::vec2 size, float fraction, glm::
     glm::vec2 h = size * 0.5f;
     // Points on the rectangle's edge along a ray from the centre (so a square icon fills fully).
     auto edge = [&](float angle) {
-        glm::vec2 d(std::sin(angle), std::cos(angle));  // clockwise from 12 o'clock
+        glm::vec2 d(std::sin(angle) * (clockwise ? 1.f : -1.f), std::cos(angle));  // from 12 o'clock
         float k = 1.f / std::max(std::abs(d.x), std::abs(d.y));
         glm::vec2 unit = d * k;  // on the [-1, 1] square
         return unit;

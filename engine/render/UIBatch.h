@@ -39,13 +39,16 @@ class UIBatch {
     // Null headless or when the sprite is missing (a missing one is logged once).
     Texture* Sprite(const std::string& name);
     void ReleaseSprite(const std::string& name);
+    // A texture someone else owns (a render target), found by Sprite under this name until it is
+    // set to null.
+    void SetTexture(const std::string& name, Texture* texture);
 
     // centre and size in layout units; rotation in degrees, counter-clockwise.
     void Quad(glm::vec2 centre, glm::vec2 size, glm::vec4 colour, const Texture* texture = nullptr,
               glm::vec2 uvMin = {0, 0}, glm::vec2 uvMax = {1, 1}, float rotation = 0.f);
-    // The part of a quad swept clockwise from 12 o'clock by `fraction` (0..1).
+    // The part of a quad swept from 12 o'clock by `fraction` (0..1), clockwise or counter-clockwise.
     void RadialFill(glm::vec2 centre, glm::vec2 size, float fraction, glm::vec4 colour,
-                    const Texture* texture = nullptr);
+                    const Texture* texture = nullptr, bool clockwise = true);
     // A filled circle, or a ring when `innerRadius` is above 0 (the joystick, round markers).
     void Disc(glm::vec2 centre, float radius, glm::vec4 colour, float innerRadius = 0.f, int segments = 40);
     // One line of text; `position` is the baseline point that `align` refers to.
@@ -90,6 +93,7 @@ class UIBatch {
     std::vector<GlyphVertex> _glyphVertices;  // Text's list, kept so drawing text allocates nothing
     glm::vec2 _layoutSize{750.f, 1334.f};
     std::unordered_map<std::string, std::unique_ptr<Texture>> _sprites;
+    std::unordered_map<std::string, Texture*> _external;
     std::unique_ptr<Font> _font;
     bool _fontTried = false;
     bool _haveGl = false;

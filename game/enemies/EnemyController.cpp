@@ -15,6 +15,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/data/GetData.h"
+#include "game/enemies/BossBase.h"
 #include "game/enemies/EnemyEvents.h"
 #include "game/enemies/EnemyServices.h"
 #include "game/enemies/PooledEffect.h"
@@ -269,7 +270,11 @@ void EnemyController::Attack() {
 void EnemyController::TakeDamageToPlayer() {
     // A hit takes attack x interval, so contact drains about EnemyAttack per second at any rhythm.
     ++HitsOnPlayer;
-    if (PlayerManager* manager = PlayerManager::Instance()) manager->HP(-(EnemyAttackSpeed * EnemyAttack));
+    const float amount = EnemyAttackSpeed * EnemyAttack;
+    if (_EnemyType == EnemyType::Boss)
+        BossTally::Hurt(BossHarm::Contact, amount);
+    else if (PlayerManager* manager = PlayerManager::Instance())
+        manager->HP(-amount);
 }
 
 void EnemyController::OnTriggerEnter(engine::Collider* other) {
@@ -316,8 +321,10 @@ void EnemyController::EnemyDestroy() {
     if (IsInScreen || isDestroy) EnemyServices::RemoveInScreen(GameObject());
     if (CompareTag(kEnemyTag))
         DestroyForPool();
-    else if (CompareTag(kBossTag))
+    else if (CompareTag(kBossTag)) {
+        if (BossBase* boss = GetComponent<BossBase>()) boss->die = true;
         engine::Destroy(GameObject());
+    }
 }
 
 void EnemyController::DestroyForPool() {

@@ -7,18 +7,19 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/render/CrowdAnimation.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/data/DataFile.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyCreator.h"
 #include "game/enemies/EnemyType.h"
 #include "game/enemies/PooledEffect.h"
 #include "game/enemies/ScreeningEnemy.h"
-#include "game/player/HeroAnimator.h"
 #include "game/player/PlayerManager.h"
 #include "game/scene/EnemyPhysics.h"
 
 namespace {
+
+// The hero's layer when the strikes' rules are set before the hero exists.
+constexpr int kHeroLayer = 9;
 
 const std::string kWhere = std::string(EnemyScene::kFileName) + ": " + EnemyScene::kSection;
 
@@ -65,35 +66,6 @@ engine::GameObject* MakeEnemy(const EnemyScene::Values& values, int kind, engine
     return templ;
 }
 
-engine::GameObject* MakeBoss(const EnemyScene::Values& values, const EnemyScene::BossValues& b,
-                             engine::GameObject* blood) {
-    engine::GameObject* templ = engine::TemplateLibrary::Current().Create("Bosses/" + b.Name);
-    if (!templ) return nullptr;
-    templ->SetTag(EnemyController::kBossTag);
-    templ->SetLayer(values.EnemyLayer);
-    engine::GameObject* model = engine::GameObject::Create("Model", templ->Transform());
-    model->Transform()->SetLocalScale(glm::vec3(b.Scale));
-    model->Transform()->SetLocalPosition(glm::vec3(0.0f, b.Scale * 0.5f, 0.0f));
-    auto* look = model->AddComponent<engine::MeshRenderer>();
-    look->mesh = engine::Renderer::kCapsule;
-    look->colour = glm::vec4(0.55f, 0.15f, 0.2f, 1.0f);
-    look->shadowRadius = b.Radius;
-    EnemyPhysics::AddEnemyBody(templ, b.Radius, values.BodyHeight * b.Scale * 0.5f, values.BodyMass * 10.0f,
-                               values.EnemyLayer);
-    auto* animator = templ->AddComponent<HeroAnimator>();
-    auto* controller = templ->AddComponent<EnemyController>();
-    controller->_EnemyType = EnemyType::Boss;
-    controller->animator = animator;
-    controller->BlodEffect = blood;
-    controller->HitPoint = b.HitPoint;
-    controller->NextHitPoint = b.NextHitPoint;
-    controller->EnemyAttack = b.EnemyAttack;
-    controller->EnemyRunSpeed = b.EnemyRunSpeed;
-    controller->EnemyRotateSpeed = b.EnemyRotateSpeed;
-    controller->EnemyAttackSpeed = b.EnemyAttackSpeed;
-    return templ;
-}
-
 }  // namespace
 
 std::optional<EnemyScene::Values> EnemyScene::LoadValues(std::vector<std::string>& problems) {
@@ -128,15 +100,14 @@ void EnemyScene::Check(const Values& values, std::vector<std::string>& problems)
         problems.push_back(kWhere + ".Bosses: 5 bosses expected, found " +
                            std::to_string(values.Bosses.size()));
     for (std::size_t i = 0; i < values.Bosses.size(); ++i) {
-        const BossValues& b = values.Bosses[i];
+        const BossScene::BossValues& b = values.Bosses[i];
         const std::string at = At("Bosses", i);
-        if (b.Name.empty()) problems.push_back(at + ": no Name");
-        if (!(b.HitPoint > 0.0f) || !(b.NextHitPoint > 0.0f))
-            problems.push_back(at + ": HitPoint and NextHitPoint must be above 0");
-        if (!(b.Radius > 0.0f) || !(b.Scale > 0.0f))
-            problems.push_back(at + ": Radius and Scale must be above 0");
+        BossScene::Check(at, i, b, problems);
         CheckMotion(at, b.EnemyRunSpeed, b.EnemyRotateSpeed, b.EnemyAttackSpeed, problems);
     }
+    if (values.StrikeLayer < 0 || values.StrikeLayer > 31 || values.StrikeLayer == values.EnemyLayer ||
+        values.StrikeLayer == values.ReachLayer || values.StrikeLayer == values.ScreenLayer)
+        problems.push_back(kWhere + ".StrikeLayer: a layer of 0..31 of its own");
     auto vec3 = [&](const std::vector<float>& v, const char* name, bool positive) {
         bool ok = v.size() == 3;
         for (float f : v) ok = ok && (positive ? f > 0.0f : f == f);
@@ -150,6 +121,10 @@ void EnemyScene::Check(const Values& values, std::vector<std::string>& problems)
 
 void EnemyScene::BuildTemplates(const Values& values) {
     EnemyPhysics::SetLayerRules(values.EnemyLayer, values.ReachLayer, values.ScreenLayer);
+    // Strikes meet the hero only (on its layer, when the hero is already there).
+    const PlayerManager* manager = PlayerManager::Instance();
+    const engine::Transform* hero = manager ? manager->player.get() : nullptr;
+    BossScene::SetStrikeLayerRules(values.StrikeLayer, hero ? hero->GameObject()->Layer() : kHeroLayer);
     engine::TemplateLibrary& library = engine::TemplateLibrary::Current();
     if (library.Has("Enemies/Normal")) return;
     engine::GameObject* blood = library.Create(kBloodTemplate);
@@ -157,7 +132,8 @@ void EnemyScene::BuildTemplates(const Values& values) {
     for (int kind = 0; kind < kEnemyKinds; ++kind)
         if (engine::GameObject* templ = MakeEnemy(values, kind, blood))
             EnemyCreator::PlayOnCrowd(*templ, values.CrowdFile);
-    for (const BossValues& b : values.Bosses) MakeBoss(values, b, blood);
+    for (const BossScene::BossValues& b : values.Bosses)
+        BossScene::MakeBoss(b, values.EnemyLayer, values.StrikeLayer, values.BodyMass, blood);
 }
 
 EnemyCreator* EnemyScene::Build(const Values& values) {
@@ -170,7 +146,8 @@ EnemyCreator* EnemyScene::Build(const Values& values) {
     creator->TimeToCreate = values.TimeToCreate;
     creator->CrowdFilePath = values.CrowdFile;
     for (const KindValues& k : values.Kinds) creator->Enemy.emplace_back(library.Get("Enemies/" + k.Name));
-    for (const BossValues& b : values.Bosses) creator->Boss.emplace_back(library.Get("Bosses/" + b.Name));
+    for (const BossScene::BossValues& b : values.Bosses)
+        creator->Boss.emplace_back(library.Get("Bosses/" + b.Name));
     spawner->SetActive(true);
 
     // The hero's reach, on the hero the player part built.

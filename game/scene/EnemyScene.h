@@ -1,7 +1,7 @@
 #pragma once
 // The enemies' part of the scene: the six enemy templates (by difficulty level), the five boss
-// templates (by chapter mod 5), the blood effect, the enemy spawner and the screen volume.
-// Every number comes from the "enemies" section of assets/Scene.json.
+// templates (by chapter mod 5, built by BossScene), the blood effect, the enemy spawner and the screen
+// volume. Every number comes from the "enemies" section of assets/Scene.json.
 //
 //     std::vector<std::string> problems;
 //     auto values = EnemyScene::LoadValues(problems);   // problems: refuse to start
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/json/JsonRecord.h"
+#include "game/scene/BossScene.h"
 
 namespace engine {
 class GameObject;
@@ -38,30 +39,21 @@ class EnemyScene {
         std::string Weapon;  // crowd mesh held in the right hand ("" none)
         std::string Shield;  // crowd mesh held in the left hand ("" none)
     };
-    struct BossValues {
-        std::string Name;
-        float HitPoint = 0.0f;
-        float NextHitPoint = 0.0f;  // from chapter 5 on
-        float EnemyAttack = 1.0f;
-        float EnemyRunSpeed = 0.0f;
-        float EnemyRotateSpeed = 0.0f;
-        float EnemyAttackSpeed = 0.2f;
-        float Radius = 1.0f;
-        float Scale = 1.0f;
-    };
     struct Values {
         float TimeToCreate = 0.5f;
         std::string CrowdFile;
         std::int32_t EnemyLayer = 10;
         std::int32_t ScreenLayer = 11;
         std::int32_t ReachLayer = 12;
+        // The bosses' strikes: a layer that meets the hero's only.
+        std::int32_t StrikeLayer = 14;
         float BodyRadius = 0.4f;
         float BodyHeight = 1.8f;
         float BodyMass = 1.0f;
         // How far the hero's touch reaches past its body.
         float Reach = 0.2f;
         std::vector<KindValues> Kinds;
-        std::vector<BossValues> Bosses;
+        std::vector<BossScene::BossValues> Bosses;
         std::vector<float> ScreenVolumeSize;    // x, y, z
         std::vector<float> ScreenVolumeOffset;  // from the hero
     };
@@ -79,7 +71,6 @@ class EnemyScene {
 
 GLOBBIT_JSON_RECORD(EnemyScene::KindValues, Name, EnemyRunSpeed, EnemyRotateSpeed, EnemyAttackSpeed, Weapon,
                     Shield)
-GLOBBIT_JSON_RECORD(EnemyScene::BossValues, Name, HitPoint, NextHitPoint, EnemyAttack, EnemyRunSpeed,
-                    EnemyRotateSpeed, EnemyAttackSpeed, Radius, Scale)
 GLOBBIT_JSON_RECORD(EnemyScene::Values, TimeToCreate, CrowdFile, EnemyLayer, BodyRadius, BodyHeight, BodyMass,
-                    Reach, Kinds, Bosses, ScreenLayer, ReachLayer, ScreenVolumeSize, ScreenVolumeOffset)
+                    Reach, Kinds, Bosses, ScreenLayer, ReachLayer, StrikeLayer, ScreenVolumeSize,
+                    ScreenVolumeOffset)

@@ -4,6 +4,7 @@
 #include "engine/json/JsonRecord.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "framework/AudioManager.h"
 #include "framework/GOScale.h"
 #include "framework/backend/Dropdown.h"
@@ -15,6 +16,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/world/ItemsCreator.h"
 #include "ui/HallScreens.h"
+#include "ui/MetaScreens.h"
 #include "ui/Screens.h"
 #include "ui/SkillScreens.h"
 
@@ -43,6 +45,26 @@ void GameScene::Build(const Options& options) {
     if (_enemies) EnemyScene::Build(*_enemies);
     // The skills aim at the enemies' screen volume and meet only the enemies' layer.
     if (_skills && _enemies) SkillScene::Build(*_skills, _enemies->EnemyLayer);
+    for (const std::string& problem : CapsulesThatDoNotFit())
+        engine::Log::Error("{0}--->{1}", "GameScene::Build", problem);
+}
+
+std::vector<std::string> GameScene::CapsulesThatDoNotFit() {
+    std::vector<std::string> problems;
+    engine::TemplateLibrary& library = engine::TemplateLibrary::Current();
+    std::vector<engine::CapsuleCollider*> capsules;
+    for (const std::string& name : library.Names()) {
+        const engine::GameObject* templ = library.Get(name);
+        if (!templ) continue;
+        capsules.clear();
+        templ->GetComponentsInChildren(capsules, true);
+        for (const engine::CapsuleCollider* c : capsules)
+            if (!engine::CapsuleCollider::FitsItsHeight(c->Radius(), c->Height()))
+                problems.push_back(name + ": capsule of radius " + std::to_string(c->Radius()) +
+                                   " and height " + std::to_string(c->Height()) +
+                                   " is shorter than twice its radius");
+    }
+    return problems;
 }
 
 void GameScene::BuildCore(const Options& options) {
@@ -56,6 +78,8 @@ void GameScene::BuildCore(const Options& options) {
     RegisterScreens();
     // The skill offers, their banners and the chest reward.
     RegisterSkillScreens();
+    // Heroes, shop, ticket counter and the developer's panel.
+    RegisterMetaScreens();
     // Effects follow the hall's sound toggle (no game manager: nothing to play for).
     Quorva::AudioManager::SetCanPlaySound([] {
         GameManager* game = GameManager::Instance();

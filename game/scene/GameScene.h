@@ -62,6 +62,10 @@ class GameScene {
     // the core's doors to the hero, the item spawner and the platform manager.
     void BuildCore(const Options& options);
 
+    // Every template capsule that is shorter than twice its radius (the physics would clamp it),
+    // described; Build logs each as an error.
+    static std::vector<std::string> CapsulesThatDoNotFit();
+
     // The main camera, synchronised with its object's pose (null once it is gone).
     engine::SceneCamera* MainCamera() const { return _camera.get(); }
 

@@ -66,10 +66,13 @@ void HeroView::LateUpdate() {
     engine::Renderer& renderer = view->GetRenderer();
     const engine::MeshId mesh = view->HeroMesh(static_cast<int>(jelly->JellyType));
     renderer.DrawMesh(mesh, model);
+    const glm::vec3 at(world[3]);
+    // Below the ground is the hall's display stand: no crowd, no marker, and no shadow on the
+    // playing field far above.
+    if (at.y < kBelowGround) return;
     // Inside a crowd the enemies in front show a light silhouette of the hero.
     renderer.DrawMeshSeenThrough(mesh, model, seenThroughColour);
 
-    const glm::vec3 at(world[3]);
     renderer.DrawBlobShadow({at.x, 0.0f, at.z}, 0.55f * kScale * (1.0f + 0.4f * _melt));
     // The marker: a steady ring and a slower, fading pulse.
     const float pulse = std::fmod(float(engine::Time::UnscaledTime()) * 0.8f, 1.0f);

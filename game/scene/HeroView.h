@@ -14,6 +14,8 @@ class HeroView : public engine::Component {
     static constexpr float kScale = 1.4f;
     static constexpr float kRunHopsPerSecond = 3.2f;
     static constexpr float kMeltSeconds = 0.6f;
+    // A hero standing this far below the ground is on the hall's display stand.
+    static constexpr float kBelowGround = -1.0f;
 
     HeroView() = default;
     HeroView(const HeroView&) = default;

@@ -8,11 +8,14 @@
 #include "engine/log/Log.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneCamera.h"
 #include "framework/platform/PlatformManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/data/DataFile.h"
 #include "game/data/GetData.h"
+#include "game/player/Basement.h"
 #include "game/player/FloatingJoystick.h"
 #include "game/player/HeroAnimator.h"
 #include "game/player/Jelly.h"
@@ -53,6 +56,43 @@ std::vector<JellyProperty> PropertyLines(std::int32_t type) {
 }
 
 }  // namespace
+
+Basement* PlayerScene::BuildBasement() {
+    // Far below the playing field, where the main camera never looks: a floor, a back wall and a
+    // turntable, lit by the same sun, seen by a camera of its own that draws into a texture.
+    engine::GameObject* root = engine::GameObject::Create(kBasementName);
+    root->Transform()->SetPosition(kBasementPosition);
+    auto* basement = root->AddComponent<Basement>();
+    engine::GameObject* room = engine::GameObject::Create("BasementRoom", root->Transform());
+    auto part = [room](const char* name, engine::MeshId mesh, glm::vec3 at, glm::vec3 size,
+                       glm::vec4 colour) {
+        engine::GameObject* object = engine::GameObject::Create(name, room->Transform());
+        object->Transform()->SetLocalPosition(at);
+        object->Transform()->SetLocalScale(size);
+        auto* renderer = object->AddComponent<engine::MeshRenderer>();
+        renderer->mesh = mesh;
+        renderer->colour = colour;
+        return object;
+    };
+    part("Floor", engine::Renderer::kBox, {0, -0.5f, 0}, {12, 1, 12}, {0.16f, 0.22f, 0.32f, 1});
+    part("Wall", engine::Renderer::kBox, {0, 3, 3}, {12, 8, 0.5f}, {0.1f, 0.15f, 0.24f, 1});
+    part("Turntable", engine::Renderer::kCylinder, {0, 0.05f, 0}, {2.2f, 0.1f, 2.2f},
+         {0.96f, 0.82f, 0.25f, 1});
+    engine::GameObject* socket = engine::GameObject::Create("BasementJellySocket", room->Transform());
+    socket->Transform()->SetLocalPosition({0, 0.1f, 0});
+    engine::GameObject* cameraObject = engine::GameObject::Create(Basement::kCameraName, room->Transform());
+    cameraObject->Transform()->SetLocalPosition({0, 1.6f, -5.6f});
+    cameraObject->Transform()->LookAt(root->Transform()->Position() + glm::vec3(0, 0.6f, 0));
+    auto* camera = cameraObject->AddComponent<engine::SceneCamera>();
+    camera->camera.SetFieldOfView(30.0f);
+    // Square like the picture that shows it; never the main view.
+    camera->camera.SetScreenSize(512, 512);
+    camera->targetTexture = kBasementTexture;
+    basement->BasementRoom = room;
+    basement->BasementJellySocket = socket;
+    basement->BasementCamera = camera;
+    return basement;
+}
 
 std::optional<PlayerScene::Values> PlayerScene::LoadValues(std::vector<std::string>& problems) {
     return LoadSceneSection<Values>(kFileName, kSection, problems, &PlayerScene::Check);
@@ -144,6 +184,8 @@ PlayerScene::Built PlayerScene::Build(const Values& values) {
     controller->joystick = built.joystick;
     manager->contrller = controller;
     built.controller = controller;
+
+    built.basement = BuildBasement();
 
     // The hero's hits vibrate the phone through the platform manager.
     PlayerManager::SetVibrator([](std::int32_t milliseconds) {

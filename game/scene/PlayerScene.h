@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/json/JsonRecord.h"
 
 namespace engine {
 class GameObject;
 }
+class Basement;
 class FloatingJoystick;
 class PlayerContrller;
 class PlayerManager;
@@ -30,6 +33,11 @@ class PlayerScene {
     static constexpr const char* kHeroName = "Player";
     static constexpr const char* kModelHolderName = "PlayerModel";
     static constexpr int kHeroTypes = 8;
+    // The hall's display stand (see Basement): its place, away from the playing field, and the
+    // texture its camera draws into.
+    static constexpr const char* kBasementName = "Basement";
+    static constexpr glm::vec3 kBasementPosition{0.0f, -100.0f, 0.0f};
+    static constexpr const char* kBasementTexture = "JellyRenderTexture";
 
     struct Values {
         // Base maximum hit points (before the hit-point attribute).
@@ -53,6 +61,7 @@ class PlayerScene {
         PlayerContrller* controller = nullptr;
         FloatingJoystick* joystick = nullptr;
         engine::GameObject* hero = nullptr;
+        Basement* basement = nullptr;
     };
 
     // The "player" section of Scene.json (DataFile::Folder()); none, with every problem listed,
@@ -63,6 +72,8 @@ class PlayerScene {
     // Builds the templates and objects into the current runtime. The game manager must exist
     // (the hero model templates go into its Jelly3DList).
     static Built Build(const Values& values);
+    // The display stand's room, socket and camera (part of Build).
+    static Basement* BuildBasement();
 };
 
 GLOBBIT_JSON_RECORD(PlayerScene::Values, ConstMaxHP, PlayerRunSpeed, PlayerRotateSpeed, HeroRadius,

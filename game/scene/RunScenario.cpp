@@ -1,18 +1,26 @@
 #include "game/scene/RunScenario.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/events/TypeEventSystem.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/random/Random.h"
+#include "engine/store/DataPaths.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/SaveStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UIPanel.h"
 #include "framework/SingletonRegistry.h"
@@ -24,6 +32,7 @@
 #include "game/core/ThrowAwayData.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyCreator.h"
+#include "game/enemies/EnemyEvents.h"
 #include "game/player/FloatingJoystick.h"
 #include "game/player/PlayerEvents.h"
 #include "game/player/PlayerManager.h"
@@ -37,6 +46,9 @@
 namespace {
 
 class StandInScreen : public engine::UIPanel {};
+
+// How far from the boss the scripted player circles it.
+constexpr float kBossOrbit = 7.0f;
 
 // A screen that is only recorded: `onOpen` runs when the game opens it.
 void StandIn(const std::string& name, std::function<void()> onOpen) {
@@ -53,11 +65,33 @@ void StandIn(const std::string& name, std::function<void()> onOpen) {
     ScreenRegistry::Add(name, std::move(entry));
 }
 
+// The player's own data folder for the run (the save it plays and keeps), the earlier setting
+// back on the way out.
+class KeptDataFolder {
+  public:
+    explicit KeptDataFolder(const std::string& folder) : _previous(engine::DataPaths::DataDirOverride()) {
+        Switch(std::filesystem::absolute(folder));
+    }
+    ~KeptDataFolder() { Switch(_previous); }
+    KeptDataFolder(const KeptDataFolder&) = delete;
+    KeptDataFolder& operator=(const KeptDataFolder&) = delete;
+
+  private:
+    static void Switch(const std::filesystem::path& folder) {
+        SaveData::Unload();
+        engine::SaveStore::CloseDefault();
+        engine::PreferenceStore::CloseDefault();
+        engine::DataPaths::SetDataDir(folder);
+    }
+    std::filesystem::path _previous;
+};
+
 }  // namespace
 
 std::string RunScenarioReport::Text() const {
     std::ostringstream out;
-    out << fmt::format("scenario seed {0}: {1:.2f} s of play, ending {2}\n", seed, seconds, ending);
+    out << fmt::format("scenario seed {0}: chapter {1}, {2:.2f} s of play, ending {3}\n", seed, chapter,
+                       seconds, ending);
     out << "enemies created per template:";
     for (std::size_t i = 0; i < created.size(); ++i) out << fmt::format(" {0}={1}", i, created[i]);
     out << fmt::format(", bosses={0}\n", bosses);
@@ -77,13 +111,42 @@ std::string RunScenarioReport::Text() const {
                            diedAt, deaths, reviveOffers, defeat ? "yes" : "no");
     else
         out << "hero alive at the end\n";
+    if (bossArrivedAt < 0.0f) {
+        out << "boss: did not come\n";
+    } else {
+        out << fmt::format("boss arrived at {0:.2f} s of progress with {1:.0f} hit points ({2:.0f} left)",
+                           bossArrivedAt, bossHitPoints, bossHitPointsLeft);
+        if (bossKilledAfter >= 0.0f)
+            out << fmt::format(", killed {0:.2f} s later\n", bossKilledAfter);
+        else
+            out << ", not killed\n";
+        out << "boss attacks released:";
+        for (std::size_t i = 0; i < bossAttacks.size(); ++i)
+            out << fmt::format(" {0}={1}", BossTally::AttackName(static_cast<BossTally::Attack>(i)),
+                               bossAttacks[i]);
+        out << fmt::format("\nhero hit points when the boss came: {0:.1f}, lowest in the fight: {1:.1f}",
+                           heroHitPointsAtBoss, heroLowestInFight);
+        out << "\nhit points lost to the boss:";
+        for (std::size_t i = 0; i < bossDamage.size(); ++i)
+            out << fmt::format(" {0}={1:.1f}", BossTally::HarmName(static_cast<BossHarm>(i)), bossDamage[i]);
+        out << "\n";
+    }
+    out << fmt::format("saved chapter after the end screen: {0}\n", chapterAfter);
     return out.str();
 }
 
 RunScenarioReport RunScenario(const RunScenarioOptions& options) {
     RunScenarioReport report;
     report.seed = options.seed;
-    ThrowAwayData data("scenario");
+    std::optional<ThrowAwayData> freshInstall;
+    std::optional<KeptDataFolder> playersData;
+    if (options.dataDir.empty())
+        freshInstall.emplace("scenario");
+    else
+        playersData.emplace(options.dataDir);
+    if (options.chapter > 0) SaveData::SetChapter(options.chapter - 1);
+    report.chapter = SaveData::Chapter() + 1;
+    BossTally::Reset();
     Quorva::SingletonRegistry::ClearDestroyAll();
     engine::Random::Seed(options.seed);
     // A fresh program: no bonus upgrade offered yet.
@@ -129,6 +192,8 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
             return report;
         }
 
+        float bossArrivedGameTime = 0.0f;
+        engine::Ref<engine::Transform> boss;
         // Counting hooks: the pick-up door, the drops (after the item spawner has made the gem),
         // the hero's death.
         auto placeItem = GameServices::CreateItems;
@@ -142,6 +207,16 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
             if (const engine::GameObject* gem = items->ExpList.back().get())
                 if (const auto* c = gem->GetComponent<ItemsController>())
                     ++report.gemsDropped[static_cast<std::size_t>(c->ItemType) % 4];
+        });
+        engine::TypeEventSystem::Global().Register<BossCreatedEvent>([&](const BossCreatedEvent& e) {
+            if (report.bossArrivedAt >= 0.0f) return;
+            report.bossArrivedAt = game->ChapterProgressSeconds();
+            bossArrivedGameTime = engine::Time::TimeSinceStart();
+            report.heroHitPointsAtBoss = report.heroLowestInFight = player->HitPoint;
+            boss = e.BossPos;
+            if (const engine::Transform* t = boss.get())
+                if (const auto* controller = t->GameObject()->GetComponent<EnemyController>())
+                    report.bossHitPoints = controller->HitPoint;
         });
         player->PlayerDie.Add([&] {
             ++report.deaths;
@@ -157,7 +232,21 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
             const float t = engine::Time::TimeSinceStart() - startTime;
             if (t >= options.maxSeconds || game->endingMode != EndingMode::Null) break;
             const float angle = 6.2831853f * t / options.circleSeconds;
-            stick->Stick().SetDirect(std::cos(angle), std::sin(angle));
+            glm::vec2 direction(std::cos(angle), std::sin(angle));
+            // Once the boss is there the player circles it instead, near enough for the
+            // skills to reach it and out of reach of its body.
+            if (const engine::Transform* b = boss.get(); b && player->player.get()) {
+                const glm::vec3 d = b->Position() - player->player->Position();
+                const glm::vec2 toBoss(d.x, d.z);
+                const float distance = glm::length(toBoss);
+                if (distance > 0.01f) {
+                    const glm::vec2 radial = toBoss / distance;
+                    const glm::vec2 around(-radial.y, radial.x);
+                    direction = glm::normalize(
+                        around + radial * std::clamp((distance - kBossOrbit) * 0.5f, -1.0f, 1.0f));
+                }
+            }
+            stick->Stick().SetDirect(direction.x, direction.y);
             if (t >= static_cast<float>(nextSample)) {
                 report.live.push_back({nextSample, static_cast<std::int32_t>(game->AllEnenmyList.size())});
                 nextSample += 10;
@@ -169,6 +258,7 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
                 engine::TypeEventSystem::Global().Send(ResurrectEvent{false});
             }
             runtime.Step(options.frameSeconds);
+            if (boss.get()) report.heroLowestInFight = std::min(report.heroLowestInFight, player->HitPoint);
 
             ItemsCreator* items = ItemsCreator::Instance();
             flyingNow.clear();
@@ -197,6 +287,19 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
                         : game->endingMode == EndingMode::Victory ? "victory"
                                                                   : "time up";
         report.hitsTaken = EnemyController::HitsOnPlayer - hitsBefore;
+        report.bossAttacks = BossTally::released;
+        if (const engine::Transform* t = boss.get())
+            if (const auto* controller = t->GameObject()->GetComponent<EnemyController>())
+                report.bossHitPointsLeft = std::max(0.0f, controller->HitPoint);
+        report.bossDamage = BossTally::damage;
+        if (game->endingMode == EndingMode::Victory && report.bossArrivedAt >= 0.0f)
+            report.bossKilledAfter = engine::Time::TimeSinceStart() - bossArrivedGameTime;
+        // The end screen's continue button: a victory raises the saved chapter.
+        if (game->endingMode != EndingMode::Null) {
+            game->GameRetryButtonDown();
+            runtime.Step(options.frameSeconds);
+        }
+        report.chapterAfter = SaveData::Chapter() + 1;
         GameServices::CreateItems = placeItem;
         Quorva::TimeManager::Instance()->SetClock({});
     }

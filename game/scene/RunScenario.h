@@ -1,22 +1,30 @@
 #pragma once
 // A scripted headless run: the whole game scene, a fresh install in a throw-away data folder,
-// the hall's start button, and the joystick held in a slow circle until the hero is defeated
-// (the revive is offered once and declined) or the time is up. It reports what the run did, so
-// balance and behaviour can be read at a glance and compared between builds; the same seed
-// gives the same report.
+// the hall's start button, and the joystick held in a slow circle (once the boss is there, a
+// circle around the boss at 7 units) until the chapter ends (the boss is killed, or the hero is defeated: the
+// revive is offered once and declined) or the time is up; then the end screen's continue button, back to the
+// hall. It reports what the run did, so balance and behaviour can be read at a glance and compared between
+// builds; the same seed gives the same report.
 //
 // Choices are made where the run needs an answer: every skill offer takes its first card at
 // once (through the real screen; the chest takes its free reward), and the revive offer (a
-// stand-in) is declined after a second. The framework clock follows game time, so the pool's clean-up is as deterministic as
-// everything else.
+// stand-in) is declined after a second. The framework clock follows game time, so the pool's clean-up is as
+// deterministic as everything else.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/enemies/BossTally.h"
+
 struct RunScenarioOptions {
     std::uint64_t seed = 1;
-    float maxSeconds = 300.0f;  // game seconds of the run
+    // Game seconds of the run at most: the chapter's ten minutes and five for its boss.
+    float maxSeconds = 900.0f;
+    std::int32_t chapter = 0;  // as the player counts them (1 the first); 0 keeps the saved one
+    // The data folder whose save plays (chapter, upgrades, heroes) and keeps what the run
+    // changes; empty: a fresh install in a throw-away folder.
+    std::string dataDir;
     float frameSeconds = 1.0f / 60.0f;
     float circleSeconds = 16.0f;  // one loop of the joystick
 };
@@ -32,6 +40,8 @@ struct RunScenarioReport {
     };
 
     std::uint64_t seed = 0;
+    std::int32_t chapter = 0;               // played, 1 the first
+    std::int32_t chapterAfter = 0;          // saved after leaving the end screen
     float seconds = 0.0f;                   // game time played
     std::array<std::int32_t, 6> created{};  // enemies brought in, by template
     std::int32_t bosses = 0;
@@ -48,6 +58,16 @@ struct RunScenarioReport {
     std::int32_t reviveOffers = 0;
     bool defeat = false;
     std::string ending;
+    // The boss: when it came (progress seconds, -1 never), what it released by kind, what the
+    // hero lost to each kind of its harm, and how long it took to kill (-1: not killed).
+    float bossArrivedAt = -1.0f;
+    std::array<std::int32_t, BossTally::kAttacks> bossAttacks{};
+    std::array<float, BossTally::kHarms> bossDamage{};
+    float bossKilledAfter = -1.0f;
+    float bossHitPoints = 0.0f;        // when it came
+    float bossHitPointsLeft = 0.0f;    // at the end
+    float heroHitPointsAtBoss = 0.0f;  // the hero's when the boss came
+    float heroLowestInFight = 0.0f;    // and the lowest they fell to in the fight
 
     std::string Text() const;
 };

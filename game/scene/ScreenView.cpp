@@ -93,7 +93,11 @@ void ScreenView::SplitRuns(std::string_view text, glm::vec4 colour, std::vector<
             if (rest.starts_with("<color=")) {
                 const std::size_t close = rest.find('>');
                 glm::vec4 parsed;
-                if (close != std::string_view::npos && ParseColour(rest.substr(7, close - 7), parsed)) {
+                std::string_view value = close != std::string_view::npos ? rest.substr(7, close - 7) : "";
+                if (value.size() >= 2 && (value.front() == '\'' || value.front() == '"') &&
+                    value.back() == value.front())
+                    value = value.substr(1, value.size() - 2);
+                if (close != std::string_view::npos && ParseColour(value, parsed)) {
                     emit(text.substr(start, i - start));
                     if (depth < 3) ++depth;
                     stack[depth] = glm::vec4(glm::vec3(parsed), parsed.a * colour.a);
@@ -112,6 +116,51 @@ void ScreenView::SplitRuns(std::string_view text, glm::vec4 colour, std::vector<
         ++i;
     }
     emit(text.substr(start));
+}
+
+void ScreenView::WrapRuns(const std::vector<Run>& runs, const std::vector<Line>& lines, float maxWidth,
+                          const std::function<float(std::string_view)>& measure, std::vector<Run>& outRuns,
+                          std::vector<Line>& outLines) {
+    outRuns.clear();
+    outLines.clear();
+    for (const Line& line : lines) {
+        outLines.push_back({outRuns.size(), 0});
+        float x = 0.0f;
+        auto put = [&](std::string_view piece, glm::vec4 colour) {
+            // Pieces of one run that follow each other on a line stay one run.
+            Line& current = outLines.back();
+            if (current.runCount > 0) {
+                Run& last = outRuns.back();
+                if (last.colour == colour && last.text.data() + last.text.size() == piece.data()) {
+                    last.text = std::string_view(last.text.data(), last.text.size() + piece.size());
+                    return;
+                }
+            }
+            outRuns.push_back({piece, colour});
+            ++current.runCount;
+        };
+        for (std::size_t r = 0; r < line.runCount; ++r) {
+            const Run& run = runs[line.firstRun + r];
+            std::size_t start = 0;
+            while (start < run.text.size()) {
+                // The next word with the spaces after it.
+                std::size_t end = run.text.find(' ', start);
+                end = end == std::string_view::npos ? run.text.size() : run.text.find_first_not_of(' ', end);
+                if (end == std::string_view::npos) end = run.text.size();
+                const std::string_view word = run.text.substr(start, end - start);
+                std::size_t visible = word.find_last_not_of(' ');
+                const float wordWidth =
+                    measure(word.substr(0, visible == std::string_view::npos ? 0 : visible + 1));
+                if (x > 0.0f && x + wordWidth > maxWidth) {
+                    outLines.push_back({outRuns.size(), 0});
+                    x = 0.0f;
+                }
+                put(word, run.colour);
+                x += measure(word);
+                start = end;
+            }
+        }
+    }
 }
 
 void ScreenView::Render() {
@@ -152,7 +201,13 @@ void ScreenView::DrawTree(engine::UIBatch& ui, const engine::GameObject* object)
         if (const auto* raw = object->GetComponent<engine::RawImage>(); raw && raw->Enabled()) {
             const Placed p = Place(*rect);
             const glm::vec4 colour = raw->DrawColor();
-            if (colour.a > 0.0f) ui.Quad(p.centre, p.size, colour, nullptr, {0, 0}, {1, 1}, p.rotation);
+            // A render target's first row is its bottom (GL's order); a picture file's is its top.
+            if (const engine::Texture* target = _renderer.RenderTexture(raw->Texture()))
+                ui.Quad(p.centre, p.size, colour, target, {0, 1}, {1, 0}, p.rotation);
+            else if (colour.a > 0.0f)
+                ui.Quad(p.centre, p.size, colour,
+                        raw->Texture().empty() ? nullptr : ui.Sprite(raw->Texture()), {0, 0}, {1, 1},
+                        p.rotation);
         }
         if (const auto* text = object->GetComponent<engine::Text>(); text && text->Enabled())
             DrawText(ui, *text, *rect);
@@ -194,8 +249,8 @@ void ScreenView::DrawImage(engine::UIBatch& ui, const engine::Image& image,
             break;
         }
         case engine::FillMethod::Radial360:
-            // The batch sweeps clockwise from 12 o'clock; the game's sweeps all start there.
-            if (fill > 0.0f) ui.RadialFill(p.centre, p.size, fill, colour, texture);
+            // The batch sweeps from 12 o'clock; the game's sweeps all start there.
+            if (fill > 0.0f) ui.RadialFill(p.centre, p.size, fill, colour, texture, image.FillClockwise());
             break;
     }
 }
@@ -212,6 +267,12 @@ void ScreenView::DrawText(engine::UIBatch& ui, const engine::Text& text, const e
     const float size = float(text.FontSize()) * scale;
     if (size <= 0.5f) return;
     SplitRuns(text.GetText(), colour, _runs, _lines);
+    // Labels wrap inside their rectangle, as the layouts expect.
+    WrapRuns(
+        _runs, _lines, p.size.x, [&font, size](std::string_view piece) { return font.Measure(piece, size); },
+        _wrappedRuns, _wrappedLines);
+    std::swap(_runs, _wrappedRuns);
+    std::swap(_lines, _wrappedLines);
 
     const int anchor = static_cast<int>(text.Alignment());
     const int column = anchor % 3;  // left, centre, right

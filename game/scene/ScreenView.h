@@ -11,6 +11,7 @@
 //
 // A label whose object carries TextSpacing is laid out whole (every line and colour run), the
 // effect moves its characters, then the moved characters are drawn.
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -56,10 +57,16 @@ class ScreenView : public engine::EngineSystem {
     struct Line {
         std::size_t firstRun = 0, runCount = 0;
     };
-    // Splits `text` at line breaks and <color=#RRGGBB[AA]> ... </color> tags; untagged runs
-    // take `colour`. Views point into `text`.
+    // Splits `text` at line breaks and <color=#RRGGBB[AA]> ... </color> tags (the value may be
+    // quoted: <color='#FFFFFF'>, <color="#FFFFFF">); untagged runs take `colour`. Views point
+    // into `text`.
     static void SplitRuns(std::string_view text, glm::vec4 colour, std::vector<Run>& runs,
                           std::vector<Line>& lines);
+    // Breaks the lines at spaces so that none is wider than `maxWidth` (as `measure` counts); a
+    // word wider than that stays whole on its own line. Views point into the same text.
+    static void WrapRuns(const std::vector<Run>& runs, const std::vector<Line>& lines, float maxWidth,
+                         const std::function<float(std::string_view)>& measure, std::vector<Run>& outRuns,
+                         std::vector<Line>& outLines);
 
   private:
     void DrawTree(engine::UIBatch& ui, const engine::GameObject* object);
@@ -73,8 +80,8 @@ class ScreenView : public engine::EngineSystem {
     const engine::Joystick* _joystick;
     engine::HostBridge* _host;
     std::vector<engine::UIPanel*> _panels;
-    std::vector<Run> _runs;
-    std::vector<Line> _lines;
+    std::vector<Run> _runs, _wrappedRuns;
+    std::vector<Line> _lines, _wrappedLines;
     // A label's characters, and the same in the effect's form; kept to avoid allocating.
     std::vector<engine::GlyphVertex> _glyphs;
     std::vector<TextSpacing::Vertex> _spacingMesh;

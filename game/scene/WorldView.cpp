@@ -6,9 +6,11 @@
 #include "engine/events/TypeEventSystem.h"
 #include "engine/log/Log.h"
 #include "engine/render/MeshBuilder.h"
+#include "game/enemies/BossBase.h"
 #include "game/enemies/EnemyEvents.h"
 #include "game/player/Jelly.h"
 #include "game/player/PlayerManager.h"
+#include "game/scene/BossView.h"
 #include "game/scene/EffectView.h"
 #include "game/scene/HeroView.h"
 #include "game/scene/ItemView.h"
@@ -167,6 +169,10 @@ int WorldView::AttachTo(engine::GameObject* root) {
                 object->AddComponent<ProjectileView>(*k);
                 ++added;
             }
+        }
+        if (object->GetComponent<BossBase>() && !object->GetComponent<BossView>()) {
+            object->AddComponent<BossView>();
+            ++added;
         }
         if (object->GetComponent<Jelly>() && !object->GetComponent<HeroView>()) {
             object->AddComponent<HeroView>();

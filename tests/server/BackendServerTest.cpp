@@ -4,6 +4,7 @@
 #include "server/BackendServer.h"
 #include "server/Base64.h"
 #include "server/RequestSignature.h"
+#include "server/SqliteReportStore.h"
 #include "tests/server/BackendClient.h"
 
 #include <httplib.h>
@@ -251,7 +252,7 @@ TEST(ReportStore, ReportsSurviveReopening) {
     const auto path = std::filesystem::path(GLOBBIT_BUILD_DIR) / "report-store-test.sqlite";
     std::filesystem::remove(path);
     {
-        backend::ReportStore store;
+        backend::SqliteReportStore store;
         ASSERT_TRUE(store.Open(path.string()));
         backend::StoredReport report;
         report.arrivedAtMs = 1234;
@@ -263,7 +264,7 @@ TEST(ReportStore, ReportsSurviveReopening) {
         report.sentAt = 99;
         EXPECT_EQ(store.Add(report).id, 1);
     }
-    backend::ReportStore reopened;
+    backend::SqliteReportStore reopened;
     ASSERT_TRUE(reopened.Open(path.string()));
     const auto reports = reopened.All();
     ASSERT_EQ(reports.size(), 1u);

@@ -63,6 +63,19 @@ std::vector<Sprite> Sprites() {
     s.push_back({"settlement_jb", "two-coins", goldTop, goldBottom, "#fff8e1"});
     s.push_back({"Shop_Coin", "coins", goldTop, goldBottom, "#fff8e1"});
     s.push_back({"Shop_Ticket", "ticket", "#f48fb1", "#ad1457", "#ffffff"});
+    // The hall's bobbing upgrade arrows, the hero screen's "selected" mark.
+    s.push_back({"hall_Arrow", "upgrade", "#aed581", "#558b2f", "#ffffff"});
+    s.push_back({"check", "check-mark", "#aed581", "#33691e", "#ffffff"});
+    // The hero screen's attribute lines, named after the attributes (the passive skills' glyphs,
+    // which raise the same attributes, then income and experience).
+    const char* attribute[11] = {"Attack",      "Defence",      "Speed",        "HitPoint",
+                                 "SkillCpoies", "Regeneration", "CollectRange", "AttackRange",
+                                 "CoolDown",    "Income",       "ExtraExp"};
+    const char* attributeGlyph[11] = {"biceps",      "checked-shield", "sprint",        "heart-plus",
+                                      "double-shot", "regeneration",   "magnet",        "expand",
+                                      "hourglass",   "two-coins",      "star-formation"};
+    for (int i = 0; i < 11; ++i)
+        s.push_back({attribute[i], attributeGlyph[i], blueTop, blueBottom, "#f0f8ff"});
     return s;
 }
 
@@ -161,6 +174,20 @@ bool DrawFallback(const Sprite& sprite, const fs::path& out) {
     return stbi_write_png(out.string().c_str(), kSize, kSize, 4, px.data(), kSize * 4) != 0;
 }
 
+// A white ring on a clear ground: the revive countdown fills it radially.
+bool DrawRing(const fs::path& out) {
+    std::vector<unsigned char> px(kSize * kSize * 4, 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float u = (x + 0.5f) / kSize * 2 - 1, v = (y + 0.5f) / kSize * 2 - 1;
+            float d = std::abs(std::hypot(u, v) - 0.84f) - 0.12f;
+            unsigned char* p = &px[(y * kSize + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = (unsigned char)(std::clamp(0.5f - d * kSize / 2, 0.f, 1.f) * 255);
+        }
+    return stbi_write_png(out.string().c_str(), kSize, kSize, 4, px.data(), kSize * 4) != 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,6 +240,10 @@ int main(int argc, char** argv) {
             }
             ++drawn;
         }
+    }
+    if (!DrawRing(outDir / "ring.png")) {
+        std::fprintf(stderr, "icons: cannot write the ring\n");
+        return 1;
     }
     std::printf("icons: %d sprites from the icon set, %d drawn as fallback shapes, in %s\n", fromSet, drawn,
                 outDir.string().c_str());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collision.h"
@@ -356,5 +357,50 @@ TEST_F(PhysicsScene, ShapesKeepFollowingTheirObjectsThroughChurn) {
         EXPECT_EQ(Physics::OverlapSphere(at + glm::vec3(1.5f, 0, 0), 0.1f).size(), sphere ? 1u : 0u) << i;
         EXPECT_FALSE(Physics::OverlapSphere(at, 0.05f).empty()) << i;
         EXPECT_TRUE(Physics::OverlapSphere({10.0f * float(i), 0, 0}, 0.1f).empty()) << i;  // left behind
+    }
+}
+
+namespace {
+// A body standing just above a ground slab (top at y = 0), as the game places its enemies: a
+// capsule of `radius` and `height`, its centre half the height up plus a small lift.
+GameObject* StandingCapsule(float radius, float height) {
+    GameObject* ground = GameObject::Create("ground");
+    ground->Transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
+    GameObject* body = GameObject::Create("boss");
+    body->AddComponent<Rigidbody>()->SetUseGravity(false);
+    CapsuleCollider* capsule = body->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(radius);
+    capsule->SetHeight(height);
+    capsule->SetCenter({0, 0.05f + height * 0.5f, 0});
+    return body;
+}
+}  // namespace
+
+// A capsule shorter than twice its radius is clamped to the round shape of its height (one
+// warning), so it stays out of the ground; a proper capsule is left alone and logs nothing.
+TEST_F(PhysicsScene, ACapsuleShorterThanTwiceItsRadiusStaysOutOfTheGround) {
+    struct Case {
+        float radius, height;
+        float worldRadius;
+        int warnings;
+    };
+    for (const Case c :
+         {Case{1.2f, 2.25f, 1.125f, 1}, Case{0.4f, 1.8f, 0.4f, 0}, Case{0.5f, 1.0f, 0.5f, 0}}) {
+        SCOPED_TRACE(testing::Message() << "radius " << c.radius << " height " << c.height);
+        Log::ResetCounters();
+        GameObject* body = StandingCapsule(c.radius, c.height);
+        Steps(30);
+        EXPECT_NEAR(glm::length(body->Transform()->Position()), 0.0f, 1e-4f) << "pushed by the ground";
+        EXPECT_EQ(CapsuleCollider::FitsItsHeight(c.radius, c.height), c.warnings == 0);
+        EXPECT_FLOAT_EQ(CapsuleCollider::WorldRadius(c.radius, c.height), c.worldRadius);
+        EXPECT_EQ(Log::Count(LogLevel::Warning), c.warnings);
+        // The round shape reaches its radius in the plane, no further.
+        const float centreY = 0.05f + c.height * 0.5f;
+        EXPECT_EQ(Physics::OverlapSphere({c.worldRadius + 0.09f, centreY, 0}, 0.1f).size(), 1u);
+        EXPECT_TRUE(Physics::OverlapSphere({c.worldRadius + 0.11f, centreY, 0}, 0.1f).empty());
+        Destroy(body);
+        Destroy(GameObject::Find("ground"));
+        Steps(1);
     }
 }

@@ -11,9 +11,22 @@ namespace {
 // Every effect the game plays exists under Audios and plays through the framework's
 // AudioManager (headless: the engine records what was asked and whether a clip was found).
 TEST(AudioNamesTest, EveryEffectTheGamePlaysExists) {
-    const char* const effects[] = {
-        "Click",          "Win", "Lose", "ReviveVar",    "LevelUp",     "Purchase", "SkillUpgradeVar",
-        "BossWarningVar", "TNT", "Coin", "HealthPickup", "MagnetPickup"};
+    const char* const effects[] = {"Click",
+                                   "Win",
+                                   "Lose",
+                                   "ReviveVar",
+                                   "LevelUp",
+                                   "Purchase",
+                                   "SkillUpgradeVar",
+                                   "BossWarningVar",
+                                   "TNT",
+                                   "Coin",
+                                   "HealthPickup",
+                                   "MagnetPickup",
+                                   "BossFireball",
+                                   "BossKnife",
+                                   "BossLightning",
+                                   "BossSplit"};
     engine::Runtime runtime;
     Quorva::AudioManager* audio = Quorva::AudioManager::Instance();
     ASSERT_NE(audio, nullptr);

@@ -65,6 +65,10 @@ TEST(ScreenViewTest, SplitsColourRunsAndLines) {
         // A tag that does not parse is text.
         {"<color=red>x</color>", {{"<color=red>x"}}, {false}},
         {"<color=#FF0000FF>L1\nL2</color>", {{"L1"}, {"L2"}}, {true, true}},
+        // The skill descriptions quote the value, either way.
+        {"<color='#FF0000'>+5</color>%", {{"+5", "%"}}, {true, false}},
+        {"<color=\"#FF0000\">+5</color>", {{"+5"}}, {true}},
+        {"<color='#FF0000>x", {{"<color='#FF0000>x"}}, {false}},
     };
     std::vector<ScreenView::Run> runs;
     std::vector<ScreenView::Line> lines;
@@ -80,6 +84,39 @@ TEST(ScreenViewTest, SplitsColourRunsAndLines) {
         ASSERT_EQ(runs.size(), c.red.size());
         for (std::size_t r = 0; r < runs.size(); ++r)
             EXPECT_EQ(runs[r].colour == glm::vec4(1, 0, 0, 1), c.red[r]) << "run " << r;
+    }
+}
+
+// Lines break at spaces to fit the width (here one unit per character), across colour runs; a
+// word wider than the line stays whole.
+TEST(ScreenViewTest, WrapsLinesAtSpacesToTheWidth) {
+    const glm::vec4 white(1.0f);
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<std::string> lines;  // each line's runs joined
+    };
+    const Case cases[] = {
+        {"short", 10, {"short"}},
+        {"one two three", 8, {"one two ", "three"}},
+        {"Damage <color=#FF0000>+10%</color> to all", 11, {"Damage +10% ", "to all"}},
+        {"unbreakable word", 4, {"unbreakable ", "word"}},
+        {"a\nb c", 2, {"a", "b ", "c"}},
+    };
+    const auto measure = [](std::string_view piece) { return static_cast<float>(piece.size()); };
+    std::vector<ScreenView::Run> runs, wrapped;
+    std::vector<ScreenView::Line> lines, wrappedLines;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScreenView::SplitRuns(c.text, white, runs, lines);
+        ScreenView::WrapRuns(runs, lines, c.width, measure, wrapped, wrappedLines);
+        std::vector<std::string> got;
+        for (const ScreenView::Line& line : wrappedLines) {
+            std::string joined;
+            for (std::size_t r = 0; r < line.runCount; ++r) joined += wrapped[line.firstRun + r].text;
+            got.push_back(joined);
+        }
+        EXPECT_EQ(got, c.lines);
     }
 }
 

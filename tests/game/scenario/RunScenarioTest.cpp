@@ -36,6 +36,7 @@ TEST(RunScenario, ATightCircleEndsInDefeatAndReplaysExactly) {
 TEST(RunScenario, ASlowCircleShowsTheStreamsPickUpsAndDrops) {
     RunScenarioOptions options;
     options.seed = 11;
+    options.maxSeconds = 300.0f;
     const RunScenarioReport report = RunScenario(options);
     std::printf("%s", report.Text().c_str());
     ASSERT_NE(report.ending, "not assembled");
@@ -47,7 +48,8 @@ TEST(RunScenario, ASlowCircleShowsTheStreamsPickUpsAndDrops) {
     EXPECT_EQ(report.created[3] + report.created[4] + report.created[5], 0);
     EXPECT_EQ(report.bosses, 0);
     // One gem per dead enemy.
-    const int dropped = report.gemsDropped[0] + report.gemsDropped[1] + report.gemsDropped[2] + report.gemsDropped[3];
+    const int dropped =
+        report.gemsDropped[0] + report.gemsDropped[1] + report.gemsDropped[2] + report.gemsDropped[3];
     EXPECT_EQ(dropped, report.kills);
     EXPECT_LE(report.gemsCollected, dropped);
     // The pick-up slots fire at their percents of the run, as far as the run went.
@@ -58,6 +60,31 @@ TEST(RunScenario, ASlowCircleShowsTheStreamsPickUpsAndDrops) {
     if (report.seconds >= 299.0f) {
         EXPECT_EQ(percents, expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Chapter 1 played to its end: the boss comes at 99 % of the progress, attacks, and the scripted
+// player kills it; the report tells the fight and the saved chapter rose to 2.
+TEST(RunScenario, ChapterOneEndsInVictoryOverItsBossAndRaisesTheChapter) {
+    RunScenarioOptions options;
+    options.seed = 11;
+    options.chapter = 1;
+    const RunScenarioReport report = RunScenario(options);
+    std::printf("%s", report.Text().c_str());
+    ASSERT_EQ(report.ending, "victory");
+    EXPECT_EQ(report.chapter, 1);
+    EXPECT_EQ(report.chapterAfter, 2);
+    EXPECT_EQ(report.bosses, 1);
+    EXPECT_NEAR(report.bossArrivedAt, 594.0f, 1.0f);
+    EXPECT_GT(report.bossKilledAfter, 5.0f);
+    EXPECT_LT(report.bossKilledAfter, 120.0f);
+    EXPECT_GT(report.bossAttacks[static_cast<std::size_t>(BossTally::Attack::LightningGroup)], 0);
+    EXPECT_EQ(report.bossHitPointsLeft, 0.0f);
+    EXPECT_NE(report.Text().find("scenario seed 11: chapter 1,"), std::string::npos);
+    EXPECT_NE(report.Text().find("ending victory"), std::string::npos);
 }
 
 }  // namespace

@@ -1,12 +1,22 @@
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/SceneCamera.h"
+#include "engine/ui/UIKit.h"
 #include "framework/backend/Constant.h"
 #include "game/core/GameManager.h"
+#include "game/core/SaveData.h"
+#include "game/enemies/EnemyController.h"
+#include "game/player/FloatingJoystick.h"
 #include "game/scene/GameScene.h"
 #include "tests/game/core/GameCoreFixture.h"
+#include "ui/SkillChoiceAutopilot.h"
+#include "ui/VictoryPanel.h"
 
 namespace core_test {
 namespace {
@@ -70,6 +80,63 @@ TEST_F(GameSceneTest, ACornerRayThatMissesLeavesItsCornerAtTheOrigin) {
     EXPECT_GT(manager->RightUp.z, 10.0f);
     EXPECT_EQ(manager->RightDown, glm::vec3(0.0f));
     EXPECT_EQ(manager->LeftDown, glm::vec3(0.0f));
+}
+
+}  // namespace
+}  // namespace core_test
+
+namespace core_test {
+namespace {
+
+// The whole scene, a run skipped to the end of its chapter: the boss comes, dies, and the run
+// ends in victory once; leaving the victory screen raises the saved chapter. Every template's
+// capsule fits its height.
+TEST_F(GameSceneTest, TheChaptersBossDiesAndTheRunEndsInVictoryRaisingTheChapter) {
+    GameScene scene;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(scene.LoadValues(problems)) << problems.front();
+    scene.Build({});
+    EXPECT_EQ(GameScene::CapsulesThatDoNotFit(), std::vector<std::string>{});
+    GameReports::SetSink(
+        [this](const std::string& name, const std::string& param, const nlohmann::ordered_json& ext) {
+            reports.push_back({name, param, ext});
+        });
+    runtime.Step(1.0f / 60.0f);
+    GameManager* game = GameManager::Instance();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(SaveData::Chapter(), 0);
+    game->OnStartButtonDown();
+    game->SetChapterProgressSeconds(593.0f);
+    // The player answers the first offer and holds the stick (which restarts the clock).
+    engine::GameObject* stick = engine::GameObject::Find(FloatingJoystick::kObjectName);
+    ASSERT_NE(stick, nullptr);
+    EnemyController* boss = nullptr;
+    for (int frame = 0; frame < 20 * 60 && !boss; ++frame) {
+        SkillChoiceAutopilot::Answer();
+        stick->GetComponent<FloatingJoystick>()->Stick().SetDirect(1.0f, 0.0f);
+        runtime.Step(1.0f / 60.0f);
+        for (const auto& enemy : game->AllEnenmyList)
+            if (engine::GameObject* e = enemy.get(); e && e->CompareTag(EnemyController::kBossTag))
+                boss = e->GetComponent<EnemyController>();
+    }
+    ASSERT_NE(boss, nullptr) << "the boss comes past 99 % of the chapter ";
+    const glm::vec3 arrived = boss->Transform()->Position();
+    runtime.Run(120, 1.0f / 60.0f);
+    // Two seconds of walking, no more: the ground does not throw its body away.
+    EXPECT_LT(glm::distance(boss->Transform()->Position(), arrived), 2.2f * boss->EnemyRunSpeed);
+    EXPECT_NEAR(boss->Transform()->Position().y, 0.0f, 0.05f);
+    EXPECT_EQ(game->endingMode, EndingMode::Null);
+    boss->Damage(1.0e7f, false);
+    runtime.Run(2, 1.0f / 60.0f);
+    EXPECT_EQ(game->endingMode, EndingMode::Victory);
+    EXPECT_TRUE(engine::UIKit::IsOpen<VictoryPanel>());
+    auto wins =
+        std::count_if(reports.begin(), reports.end(), [](const Report& r) { return r.name == "Win"; });
+    EXPECT_EQ(wins, 1);
+    EXPECT_EQ(SaveData::Chapter(), 0) << "the chapter rises when the victory screen is left";
+    game->GameRetryButtonDown();
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_EQ(SaveData::Chapter(), 1);
 }
 
 }  // namespace

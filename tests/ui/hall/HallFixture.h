@@ -14,6 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/host/HostBridge.h"
+#include "engine/host/NoHost.h"
 #include "engine/host/SimulatedPhoneHost.h"
 #include "engine/log/Log.h"
 #include "engine/store/DataPaths.h"
@@ -81,6 +82,15 @@ class HallTest : public ::testing::Test {
         engine::Time::SetTimeScale(1.0f);
     }
 
+    // Plays on without any phone host (the desktop default) instead of the simulated one. Call
+    // before the program starts: the platform manager looks for the host's SDK object when made.
+    void UseNoHost() {
+        runtime->RemoveSystem(bridge.get());
+        bridge = std::make_unique<engine::HostBridge>(std::make_unique<engine::NoHost>());
+        runtime->AddSystem(bridge.get());
+    }
+    bool HasSimulatedHost() const { return bridge->Host().IsPresent(); }
+
     static void CloseStores() {
         Globbit::ResetInterface();
         SaveData::Unload();
@@ -131,6 +141,7 @@ class HallTest : public ::testing::Test {
     // Long enough for the simulated host to load, play and close a rewarded video.
     void WatchVideo() { Seconds(9.0f); }
 
+    // Only with the simulated host (the default of the fixture).
     engine::SimulatedPhoneHost& Host() { return static_cast<engine::SimulatedPhoneHost&>(bridge->Host()); }
     std::vector<std::string> HostReports() {
         std::vector<std::string> names;

@@ -223,7 +223,7 @@ TEST_F(StartPanelTest, TheHeroAndShopButtonsOpenTheirScreensByName) {
     ASSERT_TRUE(Tap(Hall(), "JellyButton"));
     EXPECT_EQ(opened["JellyPanel"], 1);
     EXPECT_TRUE(Reported("SkinShop"));
-    // The shop is not built: the press is logged and nothing else happens.
+    // A screen nobody registered: the press is logged and nothing else happens.
     ASSERT_TRUE(Tap(Hall(), "ShopButton"));
     EXPECT_NE(engine::Log::LastLine(engine::LogLevel::Warning).find("ShopPanel"), std::string::npos);
     EXPECT_TRUE(engine::UIKit::IsShowing<StartPanel>());

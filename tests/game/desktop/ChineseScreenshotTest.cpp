@@ -21,7 +21,7 @@ std::string ReadAll(const fs::path& path) {
 // The real program in Chinese, in a window (needs an X server, as the other screenshot tests):
 // the hall, and a run's first skill offer. Every character the screens draw must have a glyph
 // in the font's atlas: a character without one is drawn as '?' and logged ("no glyph for U+...").
-TEST(ChineseScreensTest, TheHallAndTheSkillOfferDrawEveryCharacter) {
+TEST(ChineseScreenshotTest, TheHallAndTheSkillOfferDrawEveryCharacter) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     const fs::path program = fs::path(GLOBBIT_BUILD_DIR) / "app" / "globbit";
     ASSERT_TRUE(fs::exists(program)) << program << " is not built";

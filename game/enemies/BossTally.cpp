@@ -1,0 +1,51 @@
+#include "game/enemies/BossTally.h"
+
+#include "game/player/PlayerManager.h"
+
+std::string_view BossTally::AttackName(Attack attack) {
+    switch (attack) {
+        case Attack::Fireball:
+            return "fireball";
+        case Attack::Knife:
+            return "knife";
+        case Attack::Lightning:
+            return "lightning";
+        case Attack::FireballGroup:
+            return "fireball group";
+        case Attack::LightningGroup:
+            return "lightning group";
+        case Attack::Split:
+            return "split";
+        default:
+            return "?";
+    }
+}
+
+std::string_view BossTally::HarmName(BossHarm harm) {
+    switch (harm) {
+        case BossHarm::Fireball:
+            return "fireball";
+        case BossHarm::Knife:
+            return "knife";
+        case BossHarm::Lightning:
+            return "lightning";
+        case BossHarm::Contact:
+            return "contact";
+        default:
+            return "?";
+    }
+}
+
+void BossTally::Hurt(BossHarm harm, float amount) {
+    PlayerManager* manager = PlayerManager::Instance();
+    if (!manager) return;
+    const float before = manager->HitPoint;
+    manager->HP(-amount);
+    const float lost = before - manager->HitPoint;
+    if (lost > 0.0f) damage[static_cast<std::size_t>(harm)] += lost;
+}
+
+void BossTally::Reset() {
+    released.fill(0);
+    damage.fill(0.0f);
+}
