@@ -14,6 +14,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -74,6 +75,9 @@ struct Settings {
     std::optional<std::int32_t> chapter;  // as the player counts them, 1 the first
 };
 
+// About 31 years: far beyond any run, and its frame count fits a long long at any frame time.
+constexpr double kMaxSeconds = 1.0e9;
+
 long long FramesFor(const Settings& settings) {
     return settings.seconds > 0
                ? static_cast<long long>(std::ceil(settings.seconds / settings.frameDt - 1e-6))
@@ -118,11 +122,19 @@ int main(int argc, char** argv) {
     app.add_flag("--verbose", settings.verbose,
                  "Show every log line on the console (default: warnings and errors; the log file keeps all)");
     app.add_option("--seed", settings.seed, "Seed of the gameplay random source");
+    // Range checks alone let NaN through (every comparison with it is false), and a huge count
+    // of seconds overflows the frame count: both would never stop.
+    const CLI::Validator finite(
+        [](std::string& text) {
+            const double value = std::strtod(text.c_str(), nullptr);
+            return std::isfinite(value) ? std::string() : std::string("must be a finite number");
+        },
+        "FINITE");
     app.add_option("--seconds", settings.seconds,
                    "Stop after this many seconds of frames (0: run until stopped)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(finite & CLI::Range(0.0, kMaxSeconds));
     app.add_option("--frame-dt", settings.frameDt, "Frame time of the headless loop in seconds")
-        ->check(CLI::Range(0.001f, 1.0f));
+        ->check(finite & CLI::Range(0.001f, 1.0f));
     app.add_option("--chapter", settings.chapter,
                    "Save this chapter (1 the first) before the scene is built, e.g. to look at its ground")
         ->check(CLI::Range(1, 1000));

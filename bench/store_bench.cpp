@@ -76,6 +76,36 @@ void BM_SaveString(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveString)->Arg(16)->Arg(4096);
 
+// The web manager's undelivered reports: both lists in one transaction, with `range(0)` stored
+// reports of about 600 bytes each (1,000 is the cap, reached only after long offline play).
+void BM_SaveReportLists(benchmark::State& state) {
+    auto dir = BenchFolder();
+    const std::string entry =
+        "{\"url\":\"http://127.0.0.1:8787/Globbit/\",\"api\":\"index/reportEvent\",\"data\":{"
+        "\"event\":\"Play_Time\",\"params\":\"" +
+        std::string(240, 'p') + "\",\"ext\":\"" + std::string(240, 'e') +
+        "\"},\"hType\":0,\"unbase64\":true,\"isByte\":true,"
+        "\"idempotencyKey\":\"0123456789abcdef0123456789abcdef\"}";
+    std::string messages = "[", names = "[";
+    for (std::int64_t n = 0; n < state.range(0); ++n) {
+        messages += (n ? "," : "") + entry;
+        names += std::string(n ? "," : "") + "\"Quorva.PlatformManager+MyReportEvent\"";
+    }
+    messages += "]";
+    names += "]";
+    {
+        engine::SaveStore store(dir / "lists.db");
+        TimeEach(state, [&](std::int32_t i) {
+            messages[1 + static_cast<size_t>(i) % (messages.size() - 2)] ^= 1;  // a changed text
+            engine::SaveStore::Transaction transaction(store);
+            return store.SaveString("MSGLIST", messages) && store.SaveString("MSGDATACLASSLIST", names) &&
+                   transaction.Commit();
+        });
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveReportLists)->Arg(5)->Arg(100)->Arg(1000);
+
 void BM_LoadInt(benchmark::State& state) {
     auto dir = BenchFolder();
     {

@@ -1,9 +1,12 @@
 #include "framework/Utils.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <ctime>
+#include <random>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -168,6 +171,28 @@ std::string Utils::MD5Encrypt32Small(std::string_view encryptContent) {
         text[2 * i + 1] = kHex[digest[i] & 0xF];
     }
     return text;
+}
+
+std::string Utils::NewIdempotencyKey() {
+    std::array<unsigned char, 16> bytes{};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+        // Never expected; the key still has to be unique, so fall back to the OS source.
+        std::random_device device;
+        for (unsigned char& b : bytes) b = static_cast<unsigned char>(device());
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string key(32, '0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        key[2 * i] = kHex[bytes[i] >> 4];
+        key[2 * i + 1] = kHex[bytes[i] & 0xF];
+    }
+    return key;
+}
+
+bool Utils::IsIdempotencyKey(std::string_view text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 std::string Utils::Base64String(std::string_view bytes) {

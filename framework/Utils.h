@@ -61,6 +61,10 @@ class Utils {
     // Secrets never reach a log line in the clear: "570293" -> "57****" (four characters
     // or fewer are starred completely).
     static std::string MaskSecret(std::string_view secret);
+    // 32 lower-case hex digits from the system's random source (not the gameplay one, so that
+    // drawing a key never changes a seeded run).
+    static std::string NewIdempotencyKey();
+    static bool IsIdempotencyKey(std::string_view text);
     // A login answer "code|user name|session id|..." with its session id masked.
     static std::string MaskLoginText(std::string_view text);
 };

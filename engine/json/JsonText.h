@@ -27,7 +27,15 @@ struct JsonParseResult {
 
 class JsonText {
   public:
-    static JsonParseResult Parse(std::string_view text);
+    // Arrays and objects nested deeper than this are refused before parsing: writing, copying
+    // and comparing a tree recurse once per level, and text from outside (a backend answer, a
+    // stored list, a data file) could otherwise overflow the stack. Our own texts stay below 10.
+    static constexpr std::size_t kMaxDepth = 128;
+
+    static JsonParseResult Parse(std::string_view text, std::size_t maxDepth = kMaxDepth);
+    // The byte offset of the first "[" or "{" that opens level maxDepth + 1 (brackets inside
+    // strings do not count), or none when the text nests no deeper than that.
+    static std::optional<std::size_t> FindTooDeep(std::string_view text, std::size_t maxDepth = kMaxDepth);
 
     // Parses and reads a record in one step; malformed text logs a warning naming `what` and the
     // position, and answers nullopt.

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -43,6 +45,32 @@ class StatementUse {
 bool IsBusy(int code) {
     int primary = code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Only these say the file itself is bad. Everything else ("disk I/O error", disk full, out of
+// memory, permissions) is about the machine, and the file must be left exactly as it is.
+bool IsDamage(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A file name as an SQLite URI path ("%", "?" and "#" escaped).
+std::string UriPath(const std::string& path) {
+    std::string out = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            out += fmt::format("%{0:02X}", static_cast<unsigned char>(c));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::uintmax_t SizeOf(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
 }
 
 std::string UtcStamp() {
@@ -88,6 +116,15 @@ KeyValueDb::KeyValueDb(std::filesystem::path file, std::string owner, LogLevel m
         _persistent = true;
         return;
     }
+    // The disk refuses an existing file (full, I/O error): its values are still worth showing.
+    std::string snapshotReason;
+    if (result == OpenResult::Failed && Exists(_file) && OpenSnapshot(snapshotReason)) {
+        Log::Error(
+            "{0}--->{1}--->{2}--->the file is left as it is; this session plays on a copy of its "
+            "values in memory and changes are not kept",
+            _owner, _file.string(), reason);
+        return;
+    }
     Log::Error("{0}--->{1}--->{2}--->keeping this session's values in memory only", _owner, _file.string(),
                reason);
     std::string ignored;
@@ -112,13 +149,20 @@ void KeyValueDb::Close() {
 KeyValueDb::OpenResult KeyValueDb::TryOpen(const std::string& target, std::string& reason) {
     Close();
     bool existed = target != ":memory:" && Exists(target);
+    if (existed && std::filesystem::is_regular_file(target) && SizeOf(target) == 0) {
+        // SQLite would take an empty file for a new database and the loss would go unnoticed.
+        if (SizeOf(target + "-wal") > 0) {
+            reason = "file is empty (0 bytes) beside a journal";
+            return OpenResult::Damaged;
+        }
+        Log::Error("{0}--->{1}--->file is empty (0 bytes): starting a fresh store", _owner, target);
+    }
     int rc = sqlite3_open_v2(target.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code, std::string what) {
         reason = std::move(what);
         Close();
         if (IsBusy(code)) return OpenResult::Busy;
-        // A file we could not even create points at the folder, not at a damaged store.
-        return existed ? OpenResult::Damaged : OpenResult::Failed;
+        return existed && IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
     };
     if (rc != SQLITE_OK) {
         return fail(rc, std::string("cannot open: ") + (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc)));
@@ -350,6 +394,67 @@ bool KeyValueDb::DeleteAll() {
     if (!_deleteAll) return Step(nullptr, "DeleteAll", "");
     StatementUse use(_deleteAll);
     return Step(_deleteAll, "DeleteAll", "");
+}
+
+bool KeyValueDb::OpenSnapshot(std::string& reason) {
+    // Read-only first (sees the -wal too); immutable when even that needs a write (no -shm).
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        sqlite3* source = nullptr;
+        int rc = sqlite3_open_v2((UriPath(_file.string()) + mode).c_str(), &source,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK && TryOpen(":memory:", reason) == OpenResult::Ok) {
+            sqlite3_busy_timeout(source, 2000);
+            sqlite3_backup* backup = sqlite3_backup_init(_db, "main", source, "main");
+            rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(_db);
+            sqlite3_backup_finish(backup);
+            // The copy replaced the schema; a file without our table gets an empty one.
+            if (rc == SQLITE_DONE && sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                sqlite3_exec(_db, "SELECT type, value FROM kv LIMIT 1", nullptr, nullptr, nullptr) ==
+                    SQLITE_OK) {
+                sqlite3_close_v2(source);
+                return true;
+            }
+        }
+        reason = std::string("snapshot") + mode + ": " + sqlite3_errstr(rc);
+        sqlite3_close_v2(source);
+        Close();
+    }
+    return false;
+}
+
+bool KeyValueDb::Begin() {
+    if (!_db) return false;
+    if (_transactionDepth++ > 0) return _transactionOpen;
+    _transactionFailed = false;
+    _transactionOpen = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!_transactionOpen) Log::Error("{0}--->begin--->{1}", _owner, sqlite3_errmsg(_db));
+    return _transactionOpen;
+}
+
+bool KeyValueDb::Commit() {
+    if (_transactionDepth == 0) return false;
+    if (--_transactionDepth > 0) return _transactionOpen && !_transactionFailed;
+    if (!_transactionOpen) return false;  // the writes went one by one
+    _transactionOpen = false;
+    if (_transactionFailed) {
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    Log::Error("{0}--->commit--->{1}", _owner, sqlite3_errmsg(_db));
+    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+void KeyValueDb::Rollback() {
+    if (_transactionDepth == 0) return;
+    if (--_transactionDepth > 0) {
+        _transactionFailed = true;
+        return;
+    }
+    if (_transactionOpen && !sqlite3_get_autocommit(_db))
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    _transactionOpen = false;
 }
 
 void KeyValueDb::Checkpoint() {

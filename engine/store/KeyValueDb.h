@@ -7,17 +7,22 @@
 // a REAL (float; NaN is kept as NULL, which SQLite makes of it anyway), TEXT (string, any bytes)
 // or a BLOB (int32 array, little-endian, 4 bytes per element).
 //
-// Durability: WAL journal, synchronous=NORMAL, no explicit transactions. Every write is its own
-// transaction, committed before the call returns, so a killed process loses nothing that was
-// acknowledged (a power cut may lose the last commits but never corrupts the file). Prepared
-// statements stay open for the life of the object; a write costs one WAL append (~20 µs here).
+// Durability: WAL journal, synchronous=NORMAL. Every write is its own transaction, committed
+// before the call returns, so a killed process loses nothing that was acknowledged (a power cut
+// may lose the last commits but never corrupts the file), unless the caller groups writes with
+// Begin/Commit: then they land together or not at all (values that belong together, such as a
+// first launch's marker and its starter values). Prepared statements stay open for the life of
+// the object; a write costs one WAL append (~20 µs here).
 //
-// Opening: a file that cannot be opened, is not a database, has an unexpected schema or fails
-// `PRAGMA integrity_check` is moved aside as "<file>.corrupt-YYYYMMDD-HHMMSS" (UTC; its -wal and
-// -shm files follow as "<moved>-wal"/"<moved>-shm", so the set can still be opened with sqlite3),
-// logged as an error, and a fresh file takes its place. A file that is merely locked by another
-// process is never moved. If no file can be used at all (folder not writable, rename refused) the
-// store runs in memory for this session, logged as an error, and IsPersistent() says false.
+// Opening: a file that is not a database, has an unexpected schema, fails
+// `PRAGMA integrity_check` or is empty (0 bytes, every value lost) is moved aside as
+// "<file>.corrupt-YYYYMMDD-HHMMSS" (UTC; its -wal and -shm files follow as "<moved>-wal"/"<moved>-shm", so
+// the set can still be opened with sqlite3), logged as an error, and a fresh file takes its place. A file
+// that is merely locked by another process, or that cannot be read or written for a reason outside it (disk
+// full, "disk I/O error", permissions), is never moved: the session then runs on an in-memory copy of its
+// values (writes are not kept, logged as an error) and the next start finds the save intact. If no file can
+// be used at all (folder not writable, rename refused) the store runs in memory for this session, logged as
+// an error, and IsPersistent() says false.
 //
 // Single-threaded use; do not carry an open object across fork().
 #include <chrono>
@@ -93,10 +98,18 @@ class KeyValueDb {
     // Moves committed WAL pages into the main file (passive: never waits for readers).
     void Checkpoint();
 
+    // Groups the writes up to the matching Commit into one transaction. Nested pairs join the
+    // outermost one; Rollback (or a failed inner Commit) makes the outermost Commit undo all.
+    bool Begin();
+    bool Commit();
+    void Rollback();
+
   private:
     enum class OpenResult { Ok, Damaged, Busy, Failed };
 
     OpenResult TryOpen(const std::string& target, std::string& reason);
+    // An in-memory copy of the file's values, for a session whose disk refuses the file.
+    bool OpenSnapshot(std::string& reason);
     bool MoveAside(const std::string& reason);
     void Close();
     bool Step(sqlite3_stmt* statement, std::string_view what, std::string_view key);
@@ -112,6 +125,9 @@ class KeyValueDb {
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _deleteAll = nullptr;
+    int _transactionDepth = 0;
+    bool _transactionOpen = false;
+    bool _transactionFailed = false;
 };
 
 }  // namespace engine

@@ -22,6 +22,10 @@ SaveStore& SaveStore::Default() {
     return *store;
 }
 
+SaveStore* SaveStore::DefaultIfOpen() {
+    return DefaultSlot().get();
+}
+
 void SaveStore::CloseDefault() {
     DefaultSlot().reset();
 }
@@ -43,6 +47,18 @@ std::vector<std::int32_t> SaveStore::LoadIntArray(std::string_view key,
                                                   std::span<const std::int32_t> defaultValue) {
     auto value = _db.LoadIntArray("LoadIntArray", key);
     return value ? std::move(*value) : std::vector<std::int32_t>(defaultValue.begin(), defaultValue.end());
+}
+
+double SaveStore::LoadDouble(std::string_view key, double defaultValue) {
+    std::optional<KeyValueDb::Value> value = _db.Get(key);
+    if (!value) return defaultValue;
+    if (value->type != static_cast<int>(StoredType::Float)) {
+        // The float reader logs a mismatch the same way.
+        return _db.LoadFloat("LoadDouble", key).value_or(static_cast<float>(defaultValue));
+    }
+    if (value->storage == KeyValueDb::Storage::Real) return value->real;
+    if (value->storage == KeyValueDb::Storage::Integer) return static_cast<double>(value->integer);
+    return _db.LoadFloat("LoadDouble", key).value_or(static_cast<float>(defaultValue));
 }
 
 SaveStore::DateTime SaveStore::LoadDateTime(std::string_view key, DateTime defaultValue) {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "MessageRequest.pb.h"
-#include "MessageResponse.pb.h"
 #include "engine/json/JsonRecords.h"
 #include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
@@ -18,6 +18,7 @@
 #include "framework/backend/Constant.h"
 #include "framework/backend/MyReportEvent.h"
 #include "framework/backend/VersionData.h"
+#include "framework/backend/WebAnswer.h"
 
 namespace Quorva {
 namespace {
@@ -66,6 +67,27 @@ std::string LogText(const std::any& data) {
     return engine::JsonText::Dump(json);
 }
 
+// One entry of "MSGLIST": the request as the stored lists of every version hold it, plus the
+// idempotency key (a member older versions do not read).
+std::string StoredEntry(const RequestStruct& request, const std::string& idempotencyKey) {
+    nlohmann::ordered_json entry;
+    entry["url"] = request.url;
+    entry["api"] = request.api;
+    entry["data"] =
+        request.data.has_value() ? engine::JsonRecords::Write(request.data) : nlohmann::ordered_json();
+    entry["hType"] = static_cast<std::int32_t>(request.hType);
+    entry["unbase64"] = request.unbase64;
+    entry["isByte"] = request.isByte;
+    entry[WebManager::kIdempotencyMember] = idempotencyKey;
+    return engine::JsonText::Dump(entry);
+}
+
+std::string BaseOf(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t path = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    return path == std::string::npos ? url : url.substr(0, path + 1);
+}
+
 }  // namespace
 
 WebManager::WebManager() = default;
@@ -88,6 +110,40 @@ engine::HttpClient& WebManager::Client() {
 
 void WebManager::Update() {
     if (_ownClient && !sClient) _ownClient->Poll();
+    Flush();
+    Advance(engine::Time::UnscaledDeltaTime());
+}
+
+void WebManager::LateUpdate() {
+    Flush();
+}
+
+void WebManager::OnDestroy() {
+    MonoSingleton<WebManager>::OnDestroy();
+    // The program ends: what changed this frame is written (to the store that is open: never
+    // one opened now in whatever folder is current); unsent reports go out at the next start.
+    if (engine::SaveStore* store = engine::SaveStore::DefaultIfOpen(); store && _storeDirty) Save(*store);
+    _storeDirty = false;
+    _unsent.clear();
+}
+
+void WebManager::Flush() {
+    if (_storeDirty) {
+        // A long list costs milliseconds to write (31 ms for 1,000 reports on a busy machine):
+        // then it is written at most once a second, and new reports wait for that write.
+        if (storedList.size() > kListWrittenEveryFrame && _sinceStoreWrite < fLoop1Second) return;
+        SaveToLocalstroage();
+        _storeDirty = false;
+        _sinceStoreWrite = 0.0;
+    }
+    if (_unsent.empty()) return;
+    // Sending may make new reports (an OnStart callback): those wait for the next flush.
+    std::vector<Message> unsent;
+    unsent.swap(_unsent);
+    for (const Message& message : unsent) {
+        retryList.push_back(message);
+        SendWebMessage(message);
+    }
 }
 
 std::uint64_t WebManager::UnixSeconds(bool rounded) const {
@@ -101,8 +157,42 @@ void WebManager::SendRequest(RequestStruct requestStruct, std::optional<WebEvent
     auto message = std::make_shared<WebMessageStruct>();
     message->request = std::move(requestStruct);
     message->webEvents = std::move(webEvents);
+    message->idempotencyKey = Utils::NewIdempotencyKey();
+    if (!message->webEvents) {
+        // A report is written to the store first and sent right after, at the end of this
+        // frame's updates: one write for all the reports of a frame, and no exit or crash
+        // can lose one.
+        Keep(message);
+        _unsent.push_back(message);
+        return;
+    }
     retryList.push_back(message);
     SendWebMessage(message);
+}
+
+void WebManager::Keep(const Message& webMsg) {
+    webMsg->storedEntry = StoredEntry(webMsg->request, webMsg->idempotencyKey);
+    storedList.push_back(webMsg);
+    DropOldest();
+    _storeDirty = true;
+}
+
+void WebManager::DropOldest() {
+    if (storedList.size() <= MaxStoredReports) return;
+    const std::size_t excess = storedList.size() - MaxStoredReports;
+    for (std::size_t i = 0; i < excess; ++i) {
+        Remove(retryList, storedList[i]);
+        Remove(delayList, storedList[i]);
+        Remove(_unsent, storedList[i]);
+    }
+    storedList.erase(storedList.begin(), storedList.begin() + static_cast<std::ptrdiff_t>(excess));
+    // Loud the first time, then every hundredth: a long time offline drops one per report.
+    if (_droppedReports == 0 || (_droppedReports + excess) / 100 != _droppedReports / 100) {
+        engine::Log::Warning("{0}--->{1}", Utils::GetMethodInfo(),
+                             fmt::format("more than {0} undelivered reports: {1} oldest dropped so far",
+                                         MaxStoredReports, _droppedReports + excess));
+    }
+    _droppedReports += excess;
 }
 
 void WebManager::SendWebMessage(const Message& webMsg) {
@@ -161,13 +251,15 @@ void WebManager::StartPost(const Message& webMsg) {
     Call(webMsg, NetworkState::OnStart, "请求开始");
     const RequestStruct& request = webMsg->request;
     engine::HttpHeaders headers = {{"Content-Type", "application/octet-stream"},
-                                   {"sign", GetSign(request.data)}};
+                                   {"sign", GetSign(request.data)},
+                                   {kIdempotencyHeader, webMsg->idempotencyKey}};
     engine::Ref<WebManager> self(this);
     Client().Post(request.url + request.api, GetBytes(request.api, request.data), std::move(headers),
                   HttpTimeout, [self, webMsg](const engine::HttpResponse& response) {
                       if (WebManager* manager = self.get()) manager->HandleAnswer(webMsg, response);
                   });
     ++webMsg->retryTimes;
+    ++webMsg->inFlight;
     webMsg->timestamp = UnixSeconds(true);
 }
 
@@ -178,6 +270,7 @@ void WebManager::StartGet(const Message& webMsg) {
                      if (WebManager* manager = self.get()) manager->HandleAnswer(webMsg, response);
                  });
     ++webMsg->retryTimes;
+    ++webMsg->inFlight;
     webMsg->timestamp = UnixSeconds(true);
 }
 
@@ -188,66 +281,88 @@ void WebManager::Call(const Message& webMsg, NetworkState state, const std::stri
 }
 
 void WebManager::HandleAnswer(const Message& webMsg, const engine::HttpResponse& response) {
+    if (webMsg->inFlight > 0) --webMsg->inFlight;
     if (!response.Ok()) {
         HandleFailure(webMsg, response);
         return;
     }
     const RequestStruct& request = webMsg->request;
-    std::string text;
-    if (request.isByte) {
-        const std::optional<std::string> bytes = Utils::Base64Decode(response.body);
-        framework::MessageResponse envelope;
-        if (!bytes || !envelope.ParseFromString(*bytes)) {
-            // Not an answer the backend could have given: it will not get better by asking
-            // again, so the message is finished like a refusal.
-            const std::string reason = !bytes ? "answer is not Base64" : "answer is not a response envelope";
-            engine::Log::Error("{0}--->{1}--->{2}", Utils::GetMethodInfo(), request.url + request.api,
-                               reason);
-            Call(webMsg, NetworkState::OnError, reason);
+    WebAnswer answer = WebAnswer::Read(response.body, request.isByte, request.unbase64);
+    switch (answer.kind) {
+        case WebAnswer::Kind::Accepted:
+            NoteAnswered();
+            engine::Log::Debug("Response--->{0}", answer.text);
+            Call(webMsg, NetworkState::OnSuccess, answer.text);
             Finish(webMsg);
             return;
-        }
-        if (envelope.resultcode() != 200) {
-            engine::Log::Warning("{0}--->{1}--->{2}", Utils::GetMethodInfo(), envelope.resultcode(),
-                                 envelope.resultinfo());
-            Call(webMsg, NetworkState::OnError, envelope.resultinfo());
+        case WebAnswer::Kind::Refused:
+            // The request itself is wrong; asking again would get the same answer.
+            NoteAnswered();
+            engine::Log::Warning("{0}--->{1}--->{2}--->{3}", Utils::GetMethodInfo(), request.api,
+                                 answer.resultCode, answer.reason);
+            Call(webMsg, NetworkState::OnError, answer.reason);
             Finish(webMsg);
             return;
-        }
-        text = Utils::ToValidUtf8(envelope.messagedata());
-    } else {
-        text = response.body;
+        case WebAnswer::Kind::NotAccepted:
+            engine::Log::Debug("{0}--请求失败->{1}--->{2}", Utils::GetMethodInfo(), request.url + request.api,
+                               answer.reason);
+            AttemptFailed(webMsg,
+                          answer.resultCode != 0 ? fmt::format("answers resultCode {0}", answer.resultCode)
+                                                 : "answers garbled text (" + answer.reason + ")",
+                          answer.reason);
+            return;
     }
-    if (request.unbase64) text = Utils::UnBase64String(text);
-    engine::Log::Debug("Response--->{0}", text);
-    Call(webMsg, NetworkState::OnSuccess, text);
-    Finish(webMsg);
 }
 
 void WebManager::HandleFailure(const Message& webMsg, const engine::HttpResponse& response) {
     const std::string url = webMsg->request.url + webMsg->request.api;
-    if (response.result == engine::HttpResult::ConnectionError ||
-        response.result == engine::HttpResult::ProtocolError) {
-        engine::Log::Error("{0}--网络异常->{1}", Utils::GetMethodInfo(), url);
+    std::string trouble;
+    if (response.result == engine::HttpResult::ConnectionError) {
+        engine::Log::Debug("{0}--网络异常->{1}", Utils::GetMethodInfo(), url);
+        trouble = response.timedOut ? "does not answer in time" : "is unreachable";
+    } else if (response.result == engine::HttpResult::ProtocolError) {
+        engine::Log::Debug("{0}--网络异常->{1}", Utils::GetMethodInfo(), url);
+        trouble = fmt::format("answers HTTP {0}", response.status);
     } else {
-        engine::Log::Error("{0}--请求失败->{1}", Utils::GetMethodInfo(), url);
+        engine::Log::Debug("{0}--请求失败->{1}", Utils::GetMethodInfo(), url);
+        trouble = "gives an answer that cannot be taken in";
     }
-    Call(webMsg, NetworkState::OnError, std::string(engine::HttpResultName(response.result)));
+    AttemptFailed(webMsg, trouble, std::string(engine::HttpResultName(response.result)));
+}
+
+void WebManager::AttemptFailed(const Message& webMsg, const std::string& trouble,
+                               const std::string& errorText) {
+    NoteTrouble(trouble, webMsg->request.url);
+    Call(webMsg, NetworkState::OnError, errorText);
     if (webMsg->retryTimes < RetryTimes + 1) return;  // the scan sends it again
     if (!Remove(retryList, webMsg)) return;
-    if (!Contains(delayList, webMsg) && !webMsg->webEvents) {
-        delayList.push_back(webMsg);
-        SaveToLocalstroage();
-    }
+    // A report is in the store already (since it was made); only the list changes.
+    if (!Contains(delayList, webMsg) && !webMsg->webEvents) delayList.push_back(webMsg);
+}
+
+void WebManager::NoteTrouble(const std::string& trouble, const std::string& url) {
+    if (trouble == _backendTrouble) return;
+    _backendTrouble = trouble;
+    engine::Log::Warning("{0}--->backend {1} {2}--->reports are kept and sent again later",
+                         Utils::GetMethodInfo(), BaseOf(url), trouble);
+}
+
+void WebManager::NoteAnswered() {
+    if (_backendTrouble.empty()) return;
+    _backendTrouble.clear();
+    engine::Log::Warning("{0}--->{1}", Utils::GetMethodInfo(), "backend answers again");
 }
 
 void WebManager::Finish(const Message& webMsg) {
     // Out of the delay list first, so that the refill below cannot put the delivered message
     // back into the retry list and send it a second time.
     const bool wasDelayed = Remove(delayList, webMsg);
+    const bool wasStored = Remove(storedList, webMsg);
     if (Remove(retryList, webMsg)) Refill();
+    // Written at the end of the frame; a crash before that only sends it once more, and the
+    // idempotency key lets the backend drop the repeat.
+    if (wasStored) _storeDirty = true;
     if (wasDelayed) {
-        SaveToLocalstroage();
         delayIndex = 0;
         elapedDelayTime = 0.0;
         isDelayLooping = true;
@@ -264,16 +379,18 @@ void WebManager::Refill() {
     }
 }
 
-void WebManager::FixedUpdate() {
-    const float step = engine::Time::FixedDeltaTime();
+void WebManager::Advance(float unscaledSeconds) {
+    if (!(unscaledSeconds >= 0.0f)) return;  // also NaN
+    _sinceStoreWrite += unscaledSeconds;
     if (!retryList.empty()) {
-        elapedRetryTime += step;
+        elapedRetryTime += unscaledSeconds;
         if (elapedRetryTime + engine::Time::kDueEpsilon >= fLoop1Second) {
-            elapedRetryTime -= fLoop1Second;
+            // One scan per frame; a long frame does not queue up more.
+            elapedRetryTime = std::min(elapedRetryTime - fLoop1Second, static_cast<double>(fLoop1Second));
             RetryScan();
         }
     }
-    DelaySchedule(step);
+    DelaySchedule(unscaledSeconds);
 }
 
 void WebManager::RetryScan() {
@@ -285,7 +402,8 @@ void WebManager::RetryScan() {
         if (sent >= MaxRequestCount) break;
         const bool longAgo = message->timestamp == 0 ||
                              (now > message->timestamp && now - message->timestamp > RetryDelayTime);
-        if (message->retryTimes <= RetryTimes && longAgo) {
+        // Never beside an attempt still under way: that would deliver a slow answer twice.
+        if (message->retryTimes <= RetryTimes && longAgo && message->inFlight == 0) {
             SendWebMessage(message);
             ++sent;
         }
@@ -306,8 +424,10 @@ void WebManager::DelaySchedule(float stepTime) {
     elapedDelayTime += stepTime;
     const float interval = DelayTimes[static_cast<std::size_t>(delayIndex)];
     if (elapedDelayTime <= interval) return;
-    const std::size_t count = std::min<std::size_t>(delayList.size(), MaxRequestCount);
-    _scanScratch.assign(delayList.begin(), delayList.begin() + static_cast<std::ptrdiff_t>(count));
+    for (const Message& message : delayList) {
+        if (_scanScratch.size() >= static_cast<std::size_t>(MaxRequestCount)) break;
+        if (message->inFlight == 0) _scanScratch.push_back(message);
+    }
     for (const Message& message : _scanScratch) SendWebMessage(message);
     _scanScratch.clear();
     elapedDelayTime -= interval;
@@ -315,35 +435,63 @@ void WebManager::DelaySchedule(float stepTime) {
 }
 
 void WebManager::SaveToLocalstroage() {
-    nlohmann::ordered_json messages = nlohmann::ordered_json::array();
+    Save(engine::SaveStore::Default());
+}
+
+void WebManager::Save(engine::SaveStore& store) {
+    // Reports made before the boot sequence restores the stored ones must not overwrite them.
+    if (!_loaded) LoadFromLocalstroage();
+    std::string messages = "[";
     nlohmann::ordered_json typeNames = nlohmann::ordered_json::array();
-    for (const Message& message : delayList) {
+    for (const Message& message : storedList) {
+        if (messages.size() > 1) messages += ',';
+        messages += message->storedEntry;
         const RequestStruct& request = message->request;
-        nlohmann::ordered_json entry;
-        entry["url"] = request.url;
-        entry["api"] = request.api;
-        entry["data"] =
-            request.data.has_value() ? engine::JsonRecords::Write(request.data) : nlohmann::ordered_json();
-        entry["hType"] = static_cast<std::int32_t>(request.hType);
-        entry["unbase64"] = request.unbase64;
-        entry["isByte"] = request.isByte;
-        messages.push_back(std::move(entry));
         typeNames.push_back(request.data.has_value() ? engine::JsonRecords::NameOf(request.data) : "");
     }
-    engine::SaveStore& store = engine::SaveStore::Default();
-    store.SaveString(kMessageListKey, engine::JsonText::Dump(messages));
-    store.SaveString(kMessageTypeListKey, engine::JsonText::Dump(typeNames));
+    messages += ']';
+    // Both or neither: a list of names out of step with its messages would rebuild the wrong records.
+    engine::SaveStore::Transaction transaction(store);
+    const bool saved = store.SaveString(kMessageListKey, messages) &&
+                       store.SaveString(kMessageTypeListKey, engine::JsonText::Dump(typeNames));
+    if (!saved || !transaction.Commit())
+        engine::Log::Error("{0}--->{1}", Utils::GetMethodInfo(), "the undelivered reports were not saved");
 }
 
 void WebManager::LoadFromLocalstroage() {
+    if (_loaded) return;
+    _loaded = true;
     engine::SaveStore& store = engine::SaveStore::Default();
     if (!store.HasKey(kMessageListKey) || !store.HasKey(kMessageTypeListKey)) return;
-    const engine::JsonParseResult messages = engine::JsonText::Parse(store.LoadString(kMessageListKey));
-    const engine::JsonParseResult typeNames = engine::JsonText::Parse(store.LoadString(kMessageTypeListKey));
+    bool rewrite = false;
+    for (Message& message : ReadStoredReports(store.LoadString(kMessageListKey),
+                                              store.LoadString(kMessageTypeListKey), rewrite)) {
+        if (std::any_of(storedList.begin(), storedList.end(),
+                        [&](const Message& m) { return m->idempotencyKey == message->idempotencyKey; }))
+            continue;  // restored already
+        if (retryList.size() < static_cast<std::size_t>(MaxRequestCount)) retryList.push_back(message);
+        delayList.push_back(message);
+        storedList.push_back(std::move(message));
+    }
+    if (storedList.size() > MaxStoredReports) {
+        DropOldest();
+        rewrite = true;
+    }
+    // Keys drawn for an older list are kept from now on, so a repeat after the next start
+    // still carries the same key.
+    if (rewrite) _storeDirty = true;
+}
+
+std::vector<WebManager::Message> WebManager::ReadStoredReports(const std::string& messageList,
+                                                               const std::string& typeNameList,
+                                                               bool& rewrite) {
+    std::vector<Message> restored;
+    const engine::JsonParseResult messages = engine::JsonText::Parse(messageList);
+    const engine::JsonParseResult typeNames = engine::JsonText::Parse(typeNameList);
     if (!messages || !typeNames || !messages.value.is_array() || !typeNames.value.is_array()) {
         engine::Log::Warning("{0}--->{1}", Utils::GetMethodInfo(),
                              "stored message lists are not JSON arrays");
-        return;
+        return restored;
     }
     if (messages.value.size() != typeNames.value.size())
         engine::Log::Warning("{0}--->{1}", Utils::GetMethodInfo(), "stored message lists differ in length");
@@ -353,7 +501,20 @@ void WebManager::LoadFromLocalstroage() {
         const nlohmann::ordered_json& typeName = typeNames.value[i];
         if (!entry.is_object() || !typeName.is_string()) {
             engine::Log::Warning("{0}--->{1}--->{2}", Utils::GetMethodInfo(), "skipped a malformed entry", i);
+            rewrite = true;
             continue;
+        }
+        const auto text = [&](const char* key) {
+            return entry.contains(key) && entry[key].is_string() ? entry[key].get<std::string>()
+                                                                 : std::string();
+        };
+        const auto flag = [&](const char* key) {
+            return entry.contains(key) && entry[key].is_boolean() && entry[key].get<bool>();
+        };
+        std::string key = text(kIdempotencyMember);
+        if (!Utils::IsIdempotencyKey(key)) {
+            key = Utils::NewIdempotencyKey();  // a list from an older version
+            rewrite = true;
         }
         RequestStruct request;
         const std::string name = typeName.get<std::string>();
@@ -363,16 +524,10 @@ void WebManager::LoadFromLocalstroage() {
             if (!request.data.has_value()) {
                 engine::Log::Warning("{0}--->{1}--->{2}", Utils::GetMethodInfo(), "unknown record type",
                                      name);
+                rewrite = true;
                 continue;
             }
         }
-        const auto text = [&](const char* key) {
-            return entry.contains(key) && entry[key].is_string() ? entry[key].get<std::string>()
-                                                                 : std::string();
-        };
-        const auto flag = [&](const char* key) {
-            return entry.contains(key) && entry[key].is_boolean() && entry[key].get<bool>();
-        };
         request.url = text("url");
         request.api = text("api");
         request.hType = entry.contains("hType") && entry["hType"].is_number_integer() &&
@@ -383,9 +538,11 @@ void WebManager::LoadFromLocalstroage() {
         request.isByte = flag("isByte");
         auto message = std::make_shared<WebMessageStruct>();
         message->request = std::move(request);
-        if (retryList.size() < static_cast<std::size_t>(MaxRequestCount)) retryList.push_back(message);
-        delayList.push_back(message);
+        message->idempotencyKey = std::move(key);
+        message->storedEntry = StoredEntry(message->request, message->idempotencyKey);
+        restored.push_back(std::move(message));
     }
+    return restored;
 }
 
 }  // namespace Quorva

@@ -1,17 +1,29 @@
 #pragma once
 // Signed requests to the backend, with retries and delayed delivery of analytics reports.
 //
-// A request goes out at once and waits in `retryList` until an answer arrives. A transfer that
-// fails (no connection, HTTP error status, answer not taken in) is sent again by a scan every
-// second of physics time, at most three attempts in all, each more than 5 s after the last. A
-// report (a request without callbacks) that fails all three moves to `delayList`, which is kept
-// in the save store ("MSGLIST", "MSGDATACLASSLIST"), sent in batches of five after 30, 300, 600
-// and 1800 s, fed back into the retry list whenever another message finishes, and reloaded at
-// the next start. A request with callbacks is dropped after its third failure.
+// A request goes out at once and waits in `retryList` until an answer arrives. A failed attempt
+// (no connection, HTTP error status, answer not taken in, and an answer that does not show the
+// request was taken: not Base64, not an envelope, an envelope with a server-side resultCode) is
+// sent again by a scan every second, at most three attempts in all, each more than 5 s after
+// the last and never while an earlier attempt of the same message is still under way. A report
+// (a request without callbacks) that fails all three moves to `delayList`, sent in batches of
+// five after 30, 300, 600 and 1800 s and fed back into the retry list whenever another message
+// finishes. A request with callbacks is dropped after its third failure.
 //
-// Any answer that arrives finishes the message: success, a refusal (envelope resultCode other
-// than 200) and an answer that is not Base64 or not an envelope alike, the last two with an
-// OnError call, so a garbled answer can never keep a message in the lists.
+// Durability: every report is written to the save store ("MSGLIST", "MSGDATACLASSLIST", both in
+// one transaction) before its first attempt, which goes out at the end of the frame's updates
+// (one store write per frame however many reports it made; at most one a second once more than
+// 100 reports wait, since a long list takes milliseconds to write). It leaves the store only when the backend
+// accepted it (resultCode 200) or refused it for good (see WebAnswer::IsFinalRefusal). So a report waiting
+// for its next attempt survives an exit or a crash, and the next start (LoadFromLocalstroage)
+// sends it again. At most MaxStoredReports are kept; beyond that the oldest are dropped, as the
+// mobile analytics kits do.
+//
+// Repeats: each message draws an idempotency key once and sends it with every attempt in the
+// "Idempotency-Key" header (kept with the stored report across restarts). An attempt that timed
+// out may still have been stored by the backend; the key lets it drop the second copy.
+//
+// Both schedules run on unscaled time (Update), so they go on while the game is paused.
 //
 // Transfers run on the engine's HttpClient (libcurl multi, polled once per frame on the main
 // thread). SetHttpClient points the manager at the client the frame loop polls; without one it
@@ -19,6 +31,7 @@
 #include <any>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +46,7 @@
 
 namespace engine {
 class HttpClient;
+class SaveStore;
 struct HttpResponse;
 }  // namespace engine
 
@@ -51,6 +65,10 @@ class WebManager : public MonoSingleton<WebManager> {
     static constexpr std::int32_t MaxRequestCount = 5;
     static constexpr float fLoop1Second = 1.0f;
     static constexpr std::array<float, 4> DelayTimes = {30.0f, 300.0f, 600.0f, 1800.0f};
+    // Undelivered reports kept in the store; the oldest go first beyond this.
+    static constexpr std::size_t MaxStoredReports = 1000;
+    static constexpr const char* kIdempotencyHeader = "Idempotency-Key";
+    static constexpr const char* kIdempotencyMember = "idempotencyKey";  // in a stored entry
 
     static std::optional<AutoSingletonAttribute> SingletonAttribute() {
         return AutoSingletonAttribute{true, ""};
@@ -65,9 +83,11 @@ class WebManager : public MonoSingleton<WebManager> {
     std::string appKey;
     std::vector<Message> retryList;
     std::vector<Message> delayList;
+    // Every undelivered report, oldest first: what "MSGLIST" holds.
+    std::vector<Message> storedList;
     std::int32_t delayIndex = 0;
     bool isDelayLooping = false;
-    // Seconds of physics time; double, since 90,000 float additions of 0.02 drift by a second.
+    // Unscaled seconds; double, since 90,000 float additions of 0.02 drift by a second.
     double elapedRetryTime = 0.0;
     double elapedDelayTime = 0.0;
 
@@ -82,14 +102,24 @@ class WebManager : public MonoSingleton<WebManager> {
     // The serialised request envelope: type 1, the record's JSON, Unix seconds, the API path.
     std::string GetBytes(const std::string& api, const std::any& data);
 
+    // Restores the stored reports, once (the first store write does it too, so that reports
+    // made before the boot sequence gets here are added to the stored ones, not put in their place).
     void LoadFromLocalstroage();
+    // The messages of a stored "MSGLIST" / "MSGDATACLASSLIST" pair (malformed entries skipped and
+    // logged); `rewrite` is set when the lists should be written back (skips, keys drawn).
+    static std::vector<Message> ReadStoredReports(const std::string& messageList,
+                                                  const std::string& typeNameList, bool& rewrite);
+    // Writes `storedList` as "MSGLIST" and "MSGDATACLASSLIST" in one transaction.
     void SaveToLocalstroage();
 
     // Wall clock for signatures, envelopes and retry spacing (tests step it by hand).
     void SetClock(Clock clock) { _clock = std::move(clock); }
 
-    void FixedUpdate() override;
     void Update() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+    // One frame of `unscaledSeconds` for the two schedules (Update passes the engine's).
+    void Advance(float unscaledSeconds);
 
   protected:
     void OnInit() override;
@@ -101,6 +131,16 @@ class WebManager : public MonoSingleton<WebManager> {
     void StartGet(const Message& webMsg);
     void HandleAnswer(const Message& webMsg, const engine::HttpResponse& response);
     void HandleFailure(const Message& webMsg, const engine::HttpResponse& response);
+    void AttemptFailed(const Message& webMsg, const std::string& trouble, const std::string& errorText);
+    void Keep(const Message& webMsg);
+    // Writes the store if it changed, then sends the reports made since the last flush.
+    void Flush();
+    void Save(engine::SaveStore& store);
+    void DropOldest();
+    // The console hears once that the backend went away (or misbehaves) and once that it is
+    // back, not at every attempt; each attempt's line is a debug line.
+    void NoteTrouble(const std::string& trouble, const std::string& url);
+    void NoteAnswered();
     void Finish(const Message& webMsg);
     void Refill();
     void RetryScan();
@@ -111,6 +151,13 @@ class WebManager : public MonoSingleton<WebManager> {
     std::unique_ptr<engine::HttpClient> _ownClient;
     Clock _clock;
     std::vector<Message> _scanScratch;  // reused by the scans
+    std::string _backendTrouble;        // empty while the backend answers
+    std::size_t _droppedReports = 0;
+    std::vector<Message> _unsent;  // reports made, stored at the next flush, then sent
+    bool _storeDirty = false;
+    bool _loaded = false;           // the stored reports are in the lists
+    double _sinceStoreWrite = 0.0;  // unscaled seconds since the lists were last written
+    static constexpr std::size_t kListWrittenEveryFrame = 100;
 };
 
 }  // namespace Quorva

@@ -3,6 +3,7 @@
 // and the transfers that carry it.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "framework/backend/NetworkState.h"
 #include "framework/backend/RequestStruct.h"
@@ -14,6 +15,11 @@ struct WebMessageStruct {
     std::optional<WebEvents> webEvents;  // none: fire and forget (analytics)
     std::int32_t retryTimes = 0;         // attempts started
     std::uint64_t timestamp = 0;         // Unix seconds of the latest attempt; 0 = never
+    // Drawn once when the message is made and sent unchanged with every attempt ("Idempotency-Key"
+    // header), so the backend can drop a repeat of a report it already stored.
+    std::string idempotencyKey;
+    std::int32_t inFlight = 0;  // attempts whose answer has not come back yet
+    std::string storedEntry;    // the report's entry of "MSGLIST" (JSON), made once
 };
 
 }  // namespace Quorva

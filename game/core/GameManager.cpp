@@ -131,6 +131,9 @@ std::string GameManager::UserNameText() {
 
 void GameManager::UserDataInit() {
     if (Store().HasKey(kUserDataInitKey)) return;  // once per install
+    // The marker and the starter values land together: a kill between them must not leave a
+    // marked install without its coins and ids (the next start simply does it all again).
+    engine::SaveStore::Transaction transaction(Store());
     Store().SaveString(kUserDataInitKey, "true");
     CoinUp(100);
     PlayId = UserNameText();
@@ -139,6 +142,9 @@ void GameManager::UserDataInit() {
     Store().SaveString(kPlayIdKey, PlayId);
     Store().SaveString(kQuorvaIdKey, QuorvaId);
     Store().SaveString(kUserCreateTimeKey, UserCreateTime);
+    if (!transaction.Commit())
+        engine::Log::Error("{0}--->{1}", "GameManager.UserDataInit",
+                           "the first launch's values were not saved; the next start makes them again");
     GameReports::Report("UserInfo", "",
                         engine::JsonRecord::Write(_UserInfo{Constant::Version, UserCreateTime}));
 }

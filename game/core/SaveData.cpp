@@ -1,5 +1,7 @@
 #include "game/core/SaveData.h"
 
+#include <cmath>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -71,12 +73,29 @@ void SaveData::Load() {
 
 void SaveData::LoadInt(const char* key, std::int32_t& field, void (*write)(std::int32_t)) {
     if (!HoldsType(key, engine::StoredType::Int)) write(0);
-    field = Store().LoadInt(key, field);
+    if (const std::optional<std::int32_t> stored = Store().FindInt(key)) {
+        field = *stored;
+        return;
+    }
+    // A damaged value (logged by the store) is replaced by the first-launch value, as a
+    // missing one is; field is still -1 here, so the write is not taken for "unchanged".
+    write(0);
 }
 
 void SaveData::LoadFloat(const char* key, float& field, void (*write)(float)) {
     if (!HoldsType(key, engine::StoredType::Float)) write(0.0f);
-    field = Store().LoadFloat(key, field);
+    const std::optional<float> stored = Store().FindFloat(key);
+    if (stored && std::isfinite(*stored)) {
+        field = *stored;
+        return;
+    }
+    if (stored) {
+        // An upgrade fraction of NaN or infinity would turn into an absurd level.
+        engine::Log::Error("{0}--->{1}--->{2}", "SaveData.Load",
+                           fmt::format("key \"{0}\" holds {1}", key, *stored), "treated as missing");
+    }
+    field = -1.0f;
+    write(0.0f);
 }
 
 template <std::size_t N>

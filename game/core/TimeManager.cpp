@@ -1,5 +1,6 @@
 #include "game/core/TimeManager.h"
 
+#include <cmath>
 #include <ctime>
 #include <string>
 
@@ -51,15 +52,24 @@ void TimeManager::Awake() {
 
 void TimeManager::OnDestroy() {
     if (_instance.get() == this) _instance = nullptr;
+    // The program ends: keep the seconds since the last periodic save.
+    if (engine::SaveStore* store = engine::SaveStore::DefaultIfOpen(); store && _started)
+        store->SaveDouble(kUserRealRunTimeKey, UserRealRunTime);
 }
 
 void TimeManager::Start() {
     engine::SaveStore& store = engine::SaveStore::Default();
     if (store.HasKey(kUserRealRunTimeKey)) {
-        UserRealRunTime = store.LoadFloat(kUserRealRunTimeKey);
+        UserRealRunTime = store.LoadDouble(kUserRealRunTimeKey);
+        if (!std::isfinite(UserRealRunTime) || UserRealRunTime < 0.0) {
+            engine::Log::Error("{0}--->{1}--->{2}", "TimeManager.Start", kUserRealRunTimeKey,
+                               "damaged total time, counting from 0");
+            UserRealRunTime = 0.0;
+        }
     } else {
-        store.SaveFloat(kUserRealRunTimeKey, UserRealRunTime);
+        store.SaveDouble(kUserRealRunTimeKey, UserRealRunTime);
     }
+    _started = true;
 
     const auto today = LocalMidnight(_clock ? _clock() : std::chrono::system_clock::now());
     if (store.HasKey(kUserLoginDayKey)) {
@@ -97,7 +107,7 @@ void TimeManager::Advance(float d) {
 
     if (SavaTimeData_Timer > IntervalToSavaTimeData) {
         SavaTimeData_Timer = 0.0f;
-        engine::SaveStore::Default().SaveFloat(kUserRealRunTimeKey, UserRealRunTime);
+        engine::SaveStore::Default().SaveDouble(kUserRealRunTimeKey, UserRealRunTime);
     }
     if (ReportTimeData_Timer > IntervalToReportTimeData) {
         ReportTimeData_Timer = 0.0f;

@@ -5,8 +5,10 @@
 // Everything here runs on unscaled time, so it goes on in the hall, while paused and in every
 // screen.
 //
-// Save-store keys: "UserRealRunTime" (float seconds), "UserLoginDay" (the date of the last
-// launch, local midnight).
+// Save-store keys: "UserRealRunTime" (float seconds, written with double precision so the count
+// stays exact for years of play; older saves' floats read as they are), "UserLoginDay" (the date
+// of the last launch, local midnight). The total is saved every 15 s and when the clock ends
+// (program exit), so a normal exit loses no play time.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -29,7 +31,8 @@ class TimeManager : public engine::Component {
 
     static TimeManager* Instance() { return _instance.get(); }
 
-    float UserRealRunTime = 0.0f;
+    // Seconds; double, since a float stops counting 1/60 s frames at 2^19 s.
+    double UserRealRunTime = 0.0;
     std::int32_t TimeLevel = 0;
     std::array<float, 8> TimeLevels = {300, 600, 900, 1200, 1500, 1800, 2700, 3600};
     float SavaTimeData_Timer = 0.0f;
@@ -57,6 +60,7 @@ class TimeManager : public engine::Component {
   private:
     void RequestBanner();
 
+    bool _started = false;  // the total was read from the store
     static inline engine::Ref<TimeManager> _instance;
     static inline Clock _clock;
 };

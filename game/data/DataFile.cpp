@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/json/JsonText.h"
+
 namespace {
 
 std::filesystem::path& FolderOverride() {
@@ -67,6 +69,11 @@ std::optional<nlohmann::json> DataFile::Load(const std::string& fileName,
 
 std::optional<nlohmann::json> DataFile::Parse(const std::string& text, const std::string& fileName,
                                               std::vector<std::string>& problems) {
+    if (const auto deep = engine::JsonText::FindTooDeep(text)) {
+        problems.push_back(fmt::format("{0}: nested deeper than {1} levels at byte {2}", fileName,
+                                       engine::JsonText::kMaxDepth, *deep));
+        return std::nullopt;
+    }
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& error) {

@@ -3,8 +3,13 @@
 // every fault the backend can show.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "engine/json/JsonText.h"
 #include "framework/CacheManager.h"
@@ -140,9 +145,10 @@ TEST_F(WebDeliveryTest, FaultsAreHandledAsTheirKindAsks) {
     const std::vector<Case> cases = {
         {"refused", BackendFault::RefuseConnections, 0, 3, "ConnectionError"},
         {"HTTP 500 is a transfer failure", BackendFault::Http500, 3, 3, "ProtocolError"},
-        {"resultCode 500 is a refusal", BackendFault::ResultCode500, 1, 1, "backend fault: internal error"},
-        {"not Base64", BackendFault::InvalidBase64, 1, 1, "answer is not Base64"},
-        {"not an envelope", BackendFault::UndecodableEnvelope, 1, 1, "answer is not a response envelope"},
+        // None of these shows that the request was taken: each is a failed attempt.
+        {"resultCode 500", BackendFault::ResultCode500, 3, 3, "backend fault: internal error"},
+        {"not Base64", BackendFault::InvalidBase64, 3, 3, "answer is not Base64"},
+        {"not an envelope", BackendFault::UndecodableEnvelope, 3, 3, "answer is not a response envelope"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,16 +169,151 @@ TEST_F(WebDeliveryTest, FaultsAreHandledAsTheirKindAsks) {
     }
 }
 
-TEST_F(WebDeliveryTest, AGarbledAnswerFinishesADelayedReport) {
+// A report is forgotten only once the backend took it: whatever else it answers, the report
+// stays in the store and arrives, once, when the backend is well again.
+TEST_F(WebDeliveryTest, AReportIsKeptUntilTheBackendAcceptsIt) {
+    const BackendFault faults[] = {BackendFault::RefuseConnections, BackendFault::Http500,
+                                   BackendFault::ResultCode500, BackendFault::InvalidBase64,
+                                   BackendFault::UndecodableEnvelope};
+    int delivered = 0;
+    for (BackendFault fault : faults) {
+        SCOPED_TRACE(backend::BackendFaultNames::Name(fault));
+        server.SetFault(fault);
+        Report("Play_Time", std::to_string(60 * delivered));
+        Run(20.0);  // three failed attempts
+        ASSERT_EQ(Web().delayList.size(), 1u);
+        EXPECT_EQ(nlohmann::json::parse(Stored("MSGLIST")).size(), 1u);
+        EXPECT_EQ(nlohmann::json::parse(Stored("MSGDATACLASSLIST")).size(), 1u);
+        server.SetFault(BackendFault::None);
+        Run(35.0);  // the first delayed batch
+        ++delivered;
+        EXPECT_EQ(StoredEvents().size(), static_cast<std::size_t>(delivered));
+        EXPECT_TRUE(Web().delayList.empty());
+        EXPECT_EQ(Stored("MSGLIST"), "[]");
+        Restart();  // a fresh schedule for the next fault
+    }
+}
+
+// In the store before the first attempt: a crash while the report waits for its next attempt
+// loses nothing, and the next start sends it.
+TEST_F(WebDeliveryTest, AReportIsInTheStoreBeforeItsFirstAttempt) {
     server.SetFault(BackendFault::RefuseConnections);
     Report("Day", "1");
-    Run(20.0);
-    ASSERT_EQ(Web().delayList.size(), 1u);
-    server.SetFault(BackendFault::InvalidBase64);
-    Run(35.0);  // the first batch, 30 s after the report was delayed
-    EXPECT_TRUE(Web().delayList.empty());
-    EXPECT_TRUE(Web().retryList.empty());
+    Frame();  // the first attempt, which fails
+    const nlohmann::json stored = nlohmann::json::parse(Stored("MSGLIST"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["data"]["event"], "Day");
+    EXPECT_TRUE(Quorva::Utils::IsIdempotencyKey(stored[0]["idempotencyKey"].get<std::string>()));
+    EXPECT_EQ(nlohmann::json::parse(Stored("MSGDATACLASSLIST")),
+              nlohmann::json::array({"Quorva.PlatformManager+MyReportEvent"}));
+    Restart();  // the program dies after one failed attempt
+    server.SetFault(BackendFault::None);
+    Report("Day", "2");  // made before the boot sequence restores the stored reports
+    Frame();
+    Web().LoadFromLocalstroage();
+    Web().LoadFromLocalstroage();  // a second call restores nothing twice
+    Run(2.0);
+    std::vector<std::string> events = StoredEvents();
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"Day:1", "Day:2"}));
     EXPECT_EQ(Stored("MSGLIST"), "[]");
+}
+
+// Retries and batches run on unscaled time: a game paused at a skill choice goes on sending.
+TEST_F(WebDeliveryTest, RetriesAndBatchesGoOnWhileTheGameIsPaused) {
+    server.SetFault(BackendFault::Http500);
+    engine::Time::SetTimeScale(0.0f);
+    Report("Day", "1");
+    Run(15.0);
+    EXPECT_EQ(server.RequestCount(), 3);
+    Run(35.0);
+    EXPECT_EQ(server.RequestCount(), 4) << "the first delayed batch";
+    engine::Time::SetTimeScale(1.0f);
+}
+
+// An attempt whose answer is slow is never overlapped by another one of the same report.
+TEST_F(WebDeliveryTest, ASlowAnswerIsNotOverlappedByARetry) {
+    server.SetDelayMs(1500);
+    Report("Day", "1");
+    for (int i = 0; i < 12; ++i) {  // 12 s of frames while the answer is on its way
+        runtime->Step(1.0f);
+        now += std::chrono::seconds(1);
+        http.Poll();
+    }
+    Frame();  // waits for the answer
+    Frame();  // and writes the store
+    EXPECT_EQ(server.RequestCount(), 1);
+    EXPECT_EQ(StoredEvents(), std::vector<std::string>{"Day:1"});
+    EXPECT_EQ(Stored("MSGLIST"), "[]");
+}
+
+// Offline for long, the store keeps the newest MaxStoredReports, both lists in step.
+TEST_F(WebDeliveryTest, TheStoreKeepsTheNewestReportsUpToItsCap) {
+    server.SetFault(BackendFault::RefuseConnections);
+    const int made = static_cast<int>(Quorva::WebManager::MaxStoredReports) + 5;
+    for (int i = 0; i < made; ++i) {
+        Report("Play_Time", std::to_string(i));
+        if (i % 10 == 9) Frame();  // a few reports a frame
+    }
+    Run(1.1);  // a list this long is written once a second
+    const nlohmann::json messages = nlohmann::json::parse(Stored("MSGLIST"));
+    const nlohmann::json names = nlohmann::json::parse(Stored("MSGDATACLASSLIST"));
+    ASSERT_EQ(messages.size(), Quorva::WebManager::MaxStoredReports);
+    EXPECT_EQ(names.size(), messages.size());
+    const nlohmann::json first = Decoded(messages[0]["data"]["params"].get<std::string>());
+    EXPECT_EQ(first["status"], "5") << "the five oldest went";
+    EXPECT_LE(Web().retryList.size() + Web().delayList.size(), Quorva::WebManager::MaxStoredReports);
+}
+
+// The console hears that the backend went away once, and once that it is back.
+TEST_F(WebDeliveryTest, AnUnreachableBackendIsReportedOnceEachWay) {
+    server.SetFault(BackendFault::RefuseConnections);
+    const int before = engine::Log::Count(engine::LogLevel::Warning);
+    for (int i = 0; i < 3; ++i) Report("Play_Time", std::to_string(i));
+    Run(20.0);  // nine failed attempts
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning) - before, 1);
+    EXPECT_NE(engine::Log::LastLine(engine::LogLevel::Warning).find("is unreachable"), std::string::npos);
+    server.SetFault(BackendFault::None);
+    Run(35.0);
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning) - before, 2);
+    EXPECT_NE(engine::Log::LastLine(engine::LogLevel::Warning).find("backend answers again"),
+              std::string::npos);
+    EXPECT_EQ(StoredEvents().size(), 3u);
+}
+
+// Every attempt of a report carries the same idempotency key, also after a restart.
+TEST_F(WebDeliveryTest, EveryAttemptCarriesTheReportsIdempotencyKey) {
+    std::mutex mutex;
+    std::vector<std::string> keys;
+    httplib::Server failing;
+    failing.Post(".*", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        keys.push_back(request.get_header_value("Idempotency-Key"));
+        response.status = 500;
+    });
+    const int port = failing.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { failing.listen_after_bind(); });
+    while (!failing.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Constant::CUR_SERVER = "http://127.0.0.1:" + std::to_string(port) + "/Globbit/";
+
+    Report("Day", "1");
+    Report("Day", "2");
+    Run(15.0);
+    Restart();
+    Web().LoadFromLocalstroage();
+    Run(2.0);
+    failing.stop();
+    serving.join();
+
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(keys.size(), 8u);  // three attempts each, then one more each after the restart
+    const std::set<std::string> distinct(keys.begin(), keys.end());
+    EXPECT_EQ(distinct.size(), 2u);
+    for (const std::string& key : distinct) {
+        EXPECT_TRUE(Quorva::Utils::IsIdempotencyKey(key)) << key;
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 4);
+    }
 }
 
 TEST_F(WebDeliveryTest, DelayedBatchesFollowTheScheduleAndThenStop) {

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -325,4 +327,177 @@ TEST(SaveStore, DefaultStoreLivesInTheDataFolder) {
     EXPECT_EQ(SaveStore::Default().LoadInt("Chapter"), 2);
     SaveStore::CloseDefault();
     engine::DataPaths::SetDataDir({});
+}
+
+// Writes grouped in a transaction land together: a process that dies before the commit leaves
+// none of them, one that commits leaves all, and a transaction ended without Commit undoes them.
+TEST(SaveStore, GroupedWritesLandTogetherOrNotAtAll) {
+    TempFolder dir;
+    auto file = dir / "save.db";
+    for (bool commit : {false, true}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SaveStore store(file);
+            SaveStore::Transaction transaction(store);
+            store.SaveString("MSGLIST", commit ? "[1]" : "[0]");
+            store.SaveString("MSGDATACLASSLIST", commit ? "[\"a\"]" : "[]");
+            if (commit && !transaction.Commit()) _exit(3);
+            _exit(0);  // no destructors: the process simply ends, as a kill would end it
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        SaveStore store(file);
+        EXPECT_EQ(store.HasKey("MSGLIST"), commit);
+        EXPECT_EQ(store.HasKey("MSGDATACLASSLIST"), commit);
+    }
+    SaveStore store(file);
+    {
+        SaveStore::Transaction outer(store);
+        store.SaveInt("a", 1);
+        SaveStore::Transaction inner(store);
+        store.SaveInt("b", 2);
+        EXPECT_TRUE(inner.Commit());
+    }  // the outer one ends without Commit
+    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_FALSE(store.HasKey("b"));
+    EXPECT_EQ(store.LoadString("MSGLIST"), "[1]");
+}
+
+// An empty file holds no values: that loss is reported, not passed over as a first launch.
+TEST(SaveStore, AnEmptyFileIsReportedBeforeAFreshStoreBegins) {
+    TempFolder dir;
+    auto file = dir / "save.db";
+    WriteAll(file, "");
+    Log::ResetCounters();
+    SaveStore store(file);
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_GE(Log::Count(LogLevel::Error), 1);
+    EXPECT_NE(Log::LastLine(LogLevel::Error).find("empty"), std::string::npos)
+        << Log::LastLine(LogLevel::Error);
+    EXPECT_TRUE(store.SaveInt("Coin", 1));
+}
+
+namespace {
+
+// An SQLite file system that can be made "full": every write, truncation and shared-memory
+// mapping fails, as on a disk with no space left. Installed as the default while it lives.
+class FullDisk {
+  public:
+    FullDisk() {
+        sBase = sqlite3_vfs_find(nullptr);
+        _vfs = *sBase;
+        _vfs.zName = "full-disk";
+        _vfs.szOsFile = static_cast<int>(sizeof(File)) + sBase->szOsFile;
+        _vfs.xOpen = &Open;
+        sqlite3_vfs_register(&_vfs, 1);
+    }
+    ~FullDisk() {
+        sqlite3_vfs_unregister(&_vfs);
+        sqlite3_vfs_register(sBase, 1);
+    }
+    static inline bool full = false;
+
+  private:
+    struct File {
+        sqlite3_file base;  // our methods
+        sqlite3_file* real;
+    };
+    static File* Of(sqlite3_file* file) { return reinterpret_cast<File*>(file); }
+    static sqlite3_file* Real(sqlite3_file* file) { return Of(file)->real; }
+
+    static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        if (full && (flags & SQLITE_OPEN_CREATE) && name && !std::filesystem::exists(name))
+            return SQLITE_CANTOPEN;
+        File* wrapped = Of(file);
+        wrapped->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(File));
+        int rc = sBase->xOpen(sBase, name, wrapped->real, flags, outFlags);
+        if (rc != SQLITE_OK) {
+            wrapped->base.pMethods = nullptr;
+            return rc;
+        }
+        sMethods = *wrapped->real->pMethods;
+        sMethods.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
+        sMethods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+            return Real(f)->pMethods->xRead(Real(f), b, n, o);
+        };
+        sMethods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+            return full ? SQLITE_FULL : Real(f)->pMethods->xWrite(Real(f), b, n, o);
+        };
+        sMethods.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+            return full ? SQLITE_IOERR_TRUNCATE : Real(f)->pMethods->xTruncate(Real(f), size);
+        };
+        sMethods.xSync = [](sqlite3_file* f, int how) { return Real(f)->pMethods->xSync(Real(f), how); };
+        sMethods.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+            return Real(f)->pMethods->xFileSize(Real(f), size);
+        };
+        sMethods.xLock = [](sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); };
+        sMethods.xUnlock = [](sqlite3_file* f, int level) {
+            return Real(f)->pMethods->xUnlock(Real(f), level);
+        };
+        sMethods.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+            return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+        };
+        sMethods.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+            return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+        };
+        sMethods.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
+        sMethods.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+        };
+        sMethods.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+            return full ? SQLITE_IOERR_SHMSIZE
+                        : Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+        };
+        sMethods.xShmLock = [](sqlite3_file* f, int offset, int n, int how) {
+            return Real(f)->pMethods->xShmLock(Real(f), offset, n, how);
+        };
+        sMethods.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
+        sMethods.xShmUnmap = [](sqlite3_file* f, int del) {
+            return Real(f)->pMethods->xShmUnmap(Real(f), del);
+        };
+        sMethods.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+            return Real(f)->pMethods->xFetch(Real(f), o, n, p);
+        };
+        sMethods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+            return Real(f)->pMethods->xUnfetch(Real(f), o, p);
+        };
+        wrapped->base.pMethods = &sMethods;
+        return SQLITE_OK;
+    }
+
+    static inline sqlite3_vfs* sBase = nullptr;
+    static inline sqlite3_io_methods sMethods{};
+    sqlite3_vfs _vfs{};
+};
+
+}  // namespace
+
+// A full disk is not a damaged save: the file stays where it is, the session sees its values,
+// and once there is space again the progress is all there.
+TEST(SaveStore, AFullDiskNeverCostsTheSave) {
+    TempFolder dir;
+    auto file = dir / "save.db";
+    {
+        SaveStore store(file);
+        store.SaveInt("Coin", 4321);
+        store.SaveString("quorva_id", "player_1");
+    }
+    {
+        FullDisk disk;
+        FullDisk::full = true;
+        Log::ResetCounters();
+        SaveStore store(file);
+        FullDisk::full = false;
+        EXPECT_FALSE(store.IsPersistent());
+        EXPECT_GE(Log::Count(LogLevel::Error), 1);
+        EXPECT_EQ(store.LoadInt("Coin"), 4321) << "the session plays on a copy of the save";
+        EXPECT_EQ(store.LoadString("quorva_id"), "player_1");
+        EXPECT_TRUE(FilesStartingWith(dir.Path(), "save.db.corrupt-").empty());
+    }
+    SaveStore store(file);  // space again
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_EQ(store.LoadInt("Coin"), 4321);
+    EXPECT_TRUE(FilesStartingWith(dir.Path(), "save.db.corrupt-").empty());
 }

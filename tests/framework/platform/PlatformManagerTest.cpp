@@ -29,10 +29,10 @@ class PlatformManagerTest : public services_test::ServicesTest {
         return codes;
     }
 
-    // The reports waiting in the web manager, oldest first.
+    // The reports waiting in the web manager (stored, sent at the end of the frame), oldest first.
     std::vector<Quorva::MyReportEvent> Sent() {
         std::vector<Quorva::MyReportEvent> records;
-        for (const auto& message : Web().retryList)
+        for (const auto& message : Web().storedList)
             if (const auto* record = Record(message)) records.push_back(*record);
         return records;
     }
@@ -136,7 +136,7 @@ TEST_F(PlatformManagerTest, ReportRecordsCarryTheExtensionAndTheSessionId) {
     EXPECT_EQ(Decoded(sent[2].params),
               nlohmann::json::parse(R"({"version":"1.0.6","user_create_time":"2024-03-07 09:05:01"})"));
     EXPECT_EQ(HostReports(), (std::vector<std::string>{"video_show", "Banner3", "UserInfo"}));
-    for (const auto& message : Web().retryList) {
+    for (const auto& message : Web().storedList) {
         EXPECT_EQ(message->request.url + message->request.api, Constant::CUR_SERVER + "index/reportEvent");
         EXPECT_TRUE(message->request.unbase64);
         EXPECT_TRUE(message->request.isByte);

@@ -108,4 +108,26 @@ TEST_F(FirstScriptTest, AdUnitsComeFromTheConfigurationWhenItHasThem) {
     (void)video;
 }
 
+// A hostile or broken backend cannot crash the start: answers nested far too deep (the whole
+// answer, or the ad units' text inside it) are refused like any malformed answer.
+TEST_F(FirstScriptTest, AnAnswerNestedTooDeepIsRefusedWithoutACrash) {
+    const std::string banner = Constant::AD_BANNER_ID;
+    Boot();
+    Frame(0.0f);  // without a host the chain reaches the configuration request at once
+    Quorva::WebManager::Message config;
+    for (const auto& message : Web().retryList)
+        if (message->request.api == "index/getConfig") config = message;
+    ASSERT_TRUE(config && config->webEvents);
+    const auto answer = (*config->webEvents)[Quorva::NetworkState::OnSuccess];
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& text :
+         {deep, nlohmann::json({{"config", {{"play_ad_id", deep}}}}).dump(), "{\"config\":" + deep + "}"}) {
+        engine::Log::ResetCounters();
+        answer(text);
+        EXPECT_TRUE(Constant::SERVER_CONFIG.is_object());
+        EXPECT_EQ(Constant::AD_BANNER_ID, banner);
+        EXPECT_GE(engine::Log::Count(engine::LogLevel::Warning), 1);
+    }
+}
+
 }  // namespace

@@ -114,4 +114,25 @@ TEST_F(TimeManagerTest, TheClockRunsWhileTheGameIsStopped) {
     EXPECT_EQ(BannerTimes().size(), 1u);
 }
 
+// The total keeps counting frames after years of play, stays readable as the float key older
+// saves hold, and a normal exit keeps the seconds since the last 15 s save.
+TEST_F(TimeManagerTest, TheTotalTimeCountsExactlyAndSurvivesAnExit) {
+    struct Case {
+        const char* what;
+        double stored;
+    };
+    const Case cases[] = {{"a new player", 0.0}, {"past 2^18 s", 262144.0 + 0.5}, {"past 2^19 s", 524288.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SaveStore::Default().SaveFloat("UserRealRunTime", static_cast<float>(c.stored));
+        TimeManager* clock = Launch();
+        Run(7.0, 1.0f / 60.0f);
+        EXPECT_NEAR(clock->UserRealRunTime - c.stored, 7.0, 0.02);
+        Restart();  // the program ends normally
+        EXPECT_EQ(engine::SaveStore::Default().TypeOf("UserRealRunTime"), engine::StoredType::Float);
+        EXPECT_NEAR(engine::SaveStore::Default().LoadDouble("UserRealRunTime") - c.stored, 7.0, 0.02);
+        EXPECT_NEAR(engine::SaveStore::Default().LoadFloat("UserRealRunTime"), c.stored + 7.0, 0.07);
+    }
+}
+
 }  // namespace

@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <ctime>
 #include <map>
@@ -112,6 +115,32 @@ TEST_F(GameManagerTest, FirstLaunchRecordsTheUserOnceAcrossRestarts) {
     EXPECT_EQ(again.Coin(), 100);
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(Store().LoadString("quorva_id"), quorvaId);
+}
+
+// The install marker and the starter values are one transaction: a program killed between
+// them leaves neither, and the next start gives the coins and ids after all.
+TEST_F(GameManagerTest, AKillInTheMiddleOfTheFirstLaunchLosesNoStarterValue) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The coins are written, the ids are not yet: the program dies here.
+        auto* manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        manager->CallToCoinUp.Add([] { _exit(0); });
+        runtime.Step(kFrame);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child died in the first launch";
+
+    Restart();
+    EXPECT_FALSE(Store().HasKey("UserDataInit"));
+    GameManager& manager = Manager();
+    EXPECT_EQ(manager.Coin(), 100);
+    EXPECT_FALSE(Store().LoadString("quorva_id").empty());
+    EXPECT_FALSE(Store().LoadString("user_create_time").empty());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].name, "UserInfo");
 }
 
 TEST_F(GameManagerTest, AFullRunRaisesTheLevelsAtTheirFractionsPlacesPickUpsAndStops) {

@@ -108,6 +108,20 @@ TEST_F(ProgramStartTest, FirstStartRecordsTheInstallAndTheSecondDoesNotRepeatIt)
 }
 
 // The simulated phone host logs in with a random session id; the reports that follow carry it.
+// Values that would make the headless loop run for ever are refused before anything starts.
+TEST_F(ProgramStartTest, AnEndlessRunLengthOrFrameTimeIsRefused) {
+    for (const char* arguments : {"--seconds nan", "--seconds 1e308", "--seconds inf", "--seconds -1",
+                                  "--frame-dt nan", "--frame-dt inf"}) {
+        SCOPED_TRACE(arguments);
+        const Outcome outcome = Run(std::string(arguments) + " --data-dir " + (folder / "data").string());
+        EXPECT_NE(outcome.exitCode, 0);
+        EXPECT_TRUE(outcome.output.find("finite") != std::string::npos ||
+                    outcome.output.find("not in range") != std::string::npos)
+            << outcome.output;
+        EXPECT_FALSE(fs::exists(folder / "data" / "save.db"));
+    }
+}
+
 TEST_F(ProgramStartTest, TheSessionIdNeverReachesTheLogInTheClear) {
     const fs::path data = folder / "data";
     const Outcome run = Run("--data-dir " + data.string() + " --host sim --seconds 20");

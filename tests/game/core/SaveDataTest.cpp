@@ -1,4 +1,7 @@
+#include <sqlite3.h>
+
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "game/core/GameEvents.h"
@@ -126,6 +129,16 @@ TEST_F(SaveDataTest, MalformedValuesAreReportedAndTreatedAsMissing) {
              s.SaveIntArray("JellyLevel", std::vector<int>{5, 5});
          }},
         {"GameSkillTimes", [](engine::SaveStore& s) { s.SaveFloat("GameSkillTimes", 1.5f); }},
+        // Of the right type but damaged: the first-launch value, not a stray -1 or NaN.
+        {"Chapter",
+         [](engine::SaveStore& s) {
+             sqlite3* db = nullptr;
+             sqlite3_open(s.Path().c_str(), &db);
+             sqlite3_exec(db, "UPDATE kv SET value = 'abc' WHERE key = 'Chapter'", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"MaxHitPointUp",
+         [](engine::SaveStore& s) { s.SaveFloat("MaxHitPointUp", std::numeric_limits<float>::quiet_NaN()); }},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.key);
@@ -143,6 +156,10 @@ TEST_F(SaveDataTest, MalformedValuesAreReportedAndTreatedAsMissing) {
         const bool coinDamaged = std::string(damage.key) == "Coin";
         EXPECT_EQ(SaveData::Coin(), coinDamaged ? 0 : 7);
         EXPECT_EQ(SaveData::AttackUp(), 0.0f);
+        EXPECT_EQ(SaveData::Chapter(), 0);
+        EXPECT_EQ(SaveData::MaxHitPointUp(), 0.0f);
+        EXPECT_EQ(Store().LoadInt("Chapter", -1), 0);
+        EXPECT_EQ(Store().LoadFloat("MaxHitPointUp", -1.0f), 0.0f);
         EXPECT_EQ(SaveData::JellyType(), 0);
         EXPECT_EQ(SaveData::JellyLevel(), SaveData::kFirstJellyLevel);
         EXPECT_EQ(SaveData::GameSkillTimes(), SaveData::kFullGameSkillTimes);

@@ -198,6 +198,13 @@ TEST_F(GetDataTest, MissingOrMalformedFileIsReportedWithItsPosition) {
     ASSERT_FALSE(problems.empty());
     EXPECT_NE(problems[0].find("Configs.json: malformed JSON at line 3, column 23"), std::string::npos)
         << problems[0];
+
+    // Nested far too deep: refused before the tree is built.
+    UseText("{\"DropsData\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+    ASSERT_FALSE(GetData::Validate().empty());
+    EXPECT_NE(GetData::Validate()[0].find("Configs.json: nested deeper than 128 levels at byte 141"),
+              std::string::npos)
+        << GetData::Validate()[0];
 }
 
 TEST_F(GetDataTest, MissingMemberIsZeroAndUnknownMemberIgnored) {
