@@ -94,8 +94,9 @@ void CheckUnique(const std::vector<TranslationData>& rows, std::string Translati
 
 const std::vector<std::string>& GetData::ScreenTextKeys() {
     static const std::vector<std::string> keys = {
-        "pt600", "pt1200", "pt1201", "pt1700", "pt1800", "pt2000", "pt2001", "pt2003", "pt500", "pt501",     "pt502",
-        "pt503", "pt902",  "pt903",  "pt905",  "Health", "Damage", "Gold",   "Grant", "No,Thanks", "Revive"};
+        "pt600",  "pt1200", "pt1201", "pt1700", "pt1800", "pt2000",    "pt2001",
+        "pt2003", "pt500",  "pt501",  "pt502",  "pt503",  "pt902",     "pt903",
+        "pt905",  "Health", "Damage", "Gold",   "Grant",  "No,Thanks", "Revive"};
     return keys;
 }
 
