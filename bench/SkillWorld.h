@@ -136,12 +136,7 @@ class SkillWorld {
                         break;
                     }
                 }
-            offer->OnButtonDown(card);
-            offer->OnButtonUp(card);
-            if (card == SkillPanel::kCoinCard)
-                offer->OnCoinButtonClick();
-            else
-                offer->OnButtonClick(card);
+            SkillChoiceAutopilot::PressCard(*offer, card);
             return;
         }
         // The bonus offer is declined; the chest's free reward is taken (it may raise any owned skill).

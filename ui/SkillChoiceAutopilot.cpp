@@ -5,6 +5,15 @@
 #include "ui/ChestSkillPanel.h"
 #include "ui/SkillPanel.h"
 
+void SkillChoiceAutopilot::PressCard(SkillPanel& offer, int card) {
+    offer.OnButtonDown(card);
+    offer.OnButtonUp(card);
+    if (card == SkillPanel::kCoinCard)
+        offer.OnCoinButtonClick();
+    else
+        offer.OnButtonClick(card);
+}
+
 bool SkillChoiceAutopilot::ChoiceOpen() {
     const SkillPanel* offer = engine::UIKit::GetPanel<SkillPanel>();
     return (offer && offer->IsOpen() && !offer->isClose) || engine::UIKit::IsOpen<ChestSkillPanel>() ||
@@ -21,12 +30,7 @@ bool SkillChoiceAutopilot::Answer() {
                 card = i;
                 break;
             }
-        offer->OnButtonDown(card);
-        offer->OnButtonUp(card);
-        if (card == SkillPanel::kCoinCard)
-            offer->OnCoinButtonClick();
-        else
-            offer->OnButtonClick(card);
+        PressCard(*offer, card);
         answered = true;
     }
     if (ChestSkillPanel* chest = engine::UIKit::GetPanel<ChestSkillPanel>();

@@ -4,8 +4,12 @@
 // card when none does), the chest's free reward once its button shows, and the bonus offer's
 // cancel once it is enabled. The answer goes through the screens' own press, release and
 // click handlers, so the offer still closes when its release tween ends.
+class SkillPanel;
+
 class SkillChoiceAutopilot {
   public:
+    // Presses, releases and clicks one card of the offer (SkillPanel::kCoinCard: the coins).
+    static void PressCard(SkillPanel& offer, int card);
     // A skill choice screen waits for an answer.
     static bool ChoiceOpen();
     // Answers the waiting screens that can be answered now; true when something was chosen.
