@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -12,11 +11,13 @@
 #include "framework/platform/SDKManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static std::unique_ptr<engine::Runtime> runtime;
+    // Kept for the life of the process, never destroyed: the systems registered on it are
+    // statics that static teardown ends first, so destroying it at exit would call into them.
+    static engine::Runtime* runtime = nullptr;
     static Quorva::SDKManager* receiver = nullptr;
     if (!runtime) {
         engine::Log::SetLevel(engine::LogLevel::Error);
-        runtime = std::make_unique<engine::Runtime>();
+        runtime = new engine::Runtime();
         receiver =
             engine::GameObject::Create(Quorva::SDKManager::kObjectName)->AddComponent<Quorva::SDKManager>();
     }

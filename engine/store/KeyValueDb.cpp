@@ -541,6 +541,14 @@ std::optional<KeyValueDb::DateTime> KeyValueDb::LoadDateTime(std::string_view ca
         Damaged(caller, key, "not a time in milliseconds");
         return std::nullopt;
     }
+    // The clock counts finer than milliseconds: a damaged row far outside its range would
+    // overflow the conversion.
+    constexpr std::int64_t kLimitMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(DateTime::duration::max()).count();
+    if (value->integer > kLimitMs || value->integer < -kLimitMs) {
+        Damaged(caller, key, "a time out of the clock's range");
+        return std::nullopt;
+    }
     return DateTime(
         std::chrono::duration_cast<DateTime::duration>(std::chrono::milliseconds(value->integer)));
 }

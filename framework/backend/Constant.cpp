@@ -68,7 +68,7 @@ std::vector<std::string> Constant::Load(const std::filesystem::path& settingsFil
     if (problems.empty()) {
         try {
             root = nlohmann::json::parse(in);
-        } catch (const nlohmann::json::parse_error& error) {
+        } catch (const nlohmann::json::exception& error) {  // syntax, or a number out of range
             problems.push_back(fmt::format("{0}: malformed JSON: {1}", file, error.what()));
         }
     }

@@ -94,6 +94,10 @@ std::optional<nlohmann::json> DataFile::Parse(const std::string& text, const std
         problems.push_back(
             fmt::format("{0}: malformed JSON at line {1}, column {2}: {3}", fileName, line, column, what));
         return std::nullopt;
+    } catch (const nlohmann::json::exception& error) {
+        // A number too large for a double is refused as out of range, not as a syntax error.
+        problems.push_back(fmt::format("{0}: malformed JSON: {1}", fileName, error.what()));
+        return std::nullopt;
     }
 }
 

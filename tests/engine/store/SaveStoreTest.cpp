@@ -187,7 +187,7 @@ TEST(SaveStore, DamagedRowsAnswerTheDefault) {
     ASSERT_EQ(sqlite3_open((dir / "save.db").c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
                            "INSERT INTO kv VALUES('big', 1, 5000000000), ('odd', 4, x'010203'),"
-                           " ('textint', 1, 'abc'), ('alien', 99, 1)",
+                           " ('textint', 1, 'abc'), ('alien', 99, 1), ('farday', 5, 9223372036854775807)",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
@@ -198,7 +198,8 @@ TEST(SaveStore, DamagedRowsAnswerTheDefault) {
     EXPECT_EQ(store.LoadIntArray("odd", std::vector<std::int32_t>{7}), std::vector<std::int32_t>{7});
     EXPECT_EQ(store.LoadInt("textint", -1), -1);
     EXPECT_EQ(store.LoadInt("alien", -1), -1);
-    EXPECT_EQ(Log::Count(LogLevel::Error), 4);
+    EXPECT_EQ(store.LoadDateTime("farday", SaveStore::DateTime{}), SaveStore::DateTime{});
+    EXPECT_EQ(Log::Count(LogLevel::Error), 5);
     EXPECT_TRUE(store.HasKey("alien"));
 }
 

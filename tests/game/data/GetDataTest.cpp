@@ -199,6 +199,12 @@ TEST_F(GetDataTest, MissingOrMalformedFileIsReportedWithItsPosition) {
     EXPECT_NE(problems[0].find("Configs.json: malformed JSON at line 3, column 23"), std::string::npos)
         << problems[0];
 
+    // A number no double can hold is reported, not thrown out of the loader.
+    UseText("{\"DropsData\": [40E010554]}");
+    ASSERT_FALSE(GetData::Validate().empty());
+    EXPECT_NE(GetData::Validate()[0].find("Configs.json: malformed JSON: "), std::string::npos)
+        << GetData::Validate()[0];
+
     // Nested far too deep: refused before the tree is built.
     UseText("{\"DropsData\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
     ASSERT_FALSE(GetData::Validate().empty());
