@@ -18,6 +18,18 @@
 namespace engine {
 
 namespace {
+
+// Depth on, no blending, back faces culled; the left-handed view mirrors counter-clockwise
+// meshes (see Camera), so front faces wind clockwise.
+void SetOpaqueMeshState() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+}
+
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -326,12 +338,7 @@ int Renderer::DrawRenderTargets() {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(_clearColour.r, _clearColour.g, _clearColour.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);
+        SetOpaqueMeshState();
         const Camera screen = _camera;
         _camera = view;
         calls += DrawMeshes();
@@ -390,12 +397,7 @@ void Renderer::RenderFrame(float deltaTime, float unscaledDeltaTime) {
     glClearColor(_clearColour.r, _clearColour.g, _clearColour.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // the left-handed view mirrors counter-clockwise meshes (see Camera)
+    SetOpaqueMeshState();
 
     calls += DrawMeshes();
     _stats.crowdDrawn = _crowd.Prepare(_camera);
