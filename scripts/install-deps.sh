@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
   chromium  # the backend events page is checked in headless Chromium
   xvfb xauth fonts-comfortaa fonts-dejavu-core fonts-wqy-microhei imagemagick librsvg2-bin
+  python3-clang-14  # tools/unused/find_unused_engine_functions.py parses the sources with libclang
 )
 
 missing=()

@@ -36,8 +36,6 @@ class BindableProperty {
         if (handler) handler(_value);
         return Register(std::move(handler));
     }
-    static void UnRegister(UnRegisterHandle& handle) { handle.UnRegister(); }
-    std::size_t HandlerCount() const { return _changed.Count(); }
 
   private:
     T _value{};

@@ -46,10 +46,8 @@ class IArchitecture {
     void SendEvent() {
         _events.Send(E{});
     }
-    static void UnRegisterEvent(UnRegisterHandle& handle) { handle.UnRegister(); }
 
     TypeEventSystem& Events() { return _events; }
-    bool Initialized() const { return _initialized; }
 
   protected:
     IArchitecture() = default;

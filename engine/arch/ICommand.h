@@ -10,8 +10,6 @@ class ICommand {
   public:
     virtual ~ICommand() = default;
 
-    IArchitecture* GetArchitecture() const { return _architecture; }
-
   protected:
     virtual void OnExecute() = 0;
 

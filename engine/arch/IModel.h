@@ -8,8 +8,6 @@ class IModel {
   public:
     virtual ~IModel() = default;
 
-    IArchitecture* GetArchitecture() const { return _architecture; }
-
   protected:
     virtual void OnInit() = 0;
 

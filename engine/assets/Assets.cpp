@@ -130,10 +130,6 @@ std::string Assets::FontPath(std::string_view fontName) {
     return Resolve("fonts/" + std::string(fontName), {".ttf", ".otf"});
 }
 
-std::string Assets::MeshPath(std::string_view meshName) {
-    return Resolve("meshes/" + std::string(meshName), {".mesh", ".json", ".obj"});
-}
-
 bool Assets::HasLayout(std::string_view layoutName) {
     return !ResolveQuiet("ui/" + std::string(layoutName), {".json"}).empty();
 }

@@ -39,7 +39,6 @@ class Assets {
     static std::string SpritePath(std::string_view spriteName);  // sprites/<name>.png
     static std::string SoundPath(std::string_view soundName);    // Audios/ (or sounds/) <name>.wav|.ogg
     static std::string FontPath(std::string_view fontName);      // fonts/<name>.ttf|.otf
-    static std::string MeshPath(std::string_view meshName);      // meshes/<name>.<any listed>
 
     // The screen layout ui/<name>.json, parsed once and cached. Null when there is
     // no such file (quietly: screens may build themselves in code) or when it fails

@@ -36,7 +36,6 @@ class CloneMap {
     void Remap(Ref<T>& ref) const {
         if (T* target = ref.get()) ref = Remap(target);
     }
-    std::size_t Size() const { return _copies.size(); }
 
     // Each original is added once, while the copy is built; finds come after.
     void Add(const Object* original, Object* copy) {

@@ -121,11 +121,6 @@ void Component::CancelInvoke(std::string_view name) {
     if (RoutineScheduler* scheduler = SchedulerOf(*this)) scheduler->CancelInvoke(this, name);
 }
 
-void Component::CancelInvoke() {
-    if (!_invokeCount) return;
-    if (RoutineScheduler* scheduler = SchedulerOf(*this)) scheduler->CancelInvoke(this, {});
-}
-
 bool Component::IsInvoking(std::string_view name) const {
     if (!_invokeCount) return false;
     RoutineScheduler* scheduler = SchedulerOf(*this);

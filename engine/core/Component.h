@@ -97,7 +97,6 @@ class Component : public Object {
     void Invoke(const std::string& name, float delay);
     void InvokeRepeating(const std::string& name, float delay, float interval);
     void CancelInvoke(std::string_view name);
-    void CancelInvoke();
     bool IsInvoking(std::string_view name) const;
     bool IsInvoking() const;
 

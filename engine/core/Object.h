@@ -20,9 +20,6 @@ class Object {
     static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
     static void operator delete(void* object, std::size_t size) noexcept { BlockPool::Free(object, size); }
 
-    // Unique for the life of the process (never reused, unlike the slot).
-    std::uint64_t InstanceId() const { return _instanceId; }
-
     // Identity of the slot, used by Ref<T>.
     std::uint32_t Slot() const { return _slot; }
     std::uint32_t Generation() const { return _generation; }

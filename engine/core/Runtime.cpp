@@ -58,10 +58,6 @@ Runtime& Runtime::Current() {
     return *live.back();
 }
 
-bool Runtime::HasCurrent() {
-    return !Live().empty();
-}
-
 void Runtime::AddSystem(EngineSystem* system) {
     if (!system || std::find(_systems.begin(), _systems.end(), system) != _systems.end()) return;
     _systems.push_back(system);

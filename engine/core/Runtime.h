@@ -33,7 +33,6 @@ class Runtime {
     // The current runtime; if none was made, a default one is created (and kept
     // for the life of the process).
     static Runtime& Current();
-    static bool HasCurrent();
 
     // One frame of `frameDeltaTime` real seconds (negative counts as 0).
     void Step(float frameDeltaTime);
@@ -50,10 +49,7 @@ class Runtime {
 
     // Fixed steps per frame are capped so a slow frame cannot spiral; time beyond
     // the cap is dropped.
-    int MaxFixedStepsPerFrame() const { return _maxFixedSteps; }
-    void SetMaxFixedStepsPerFrame(int steps) { _maxFixedSteps = steps < 1 ? 1 : steps; }
     int FixedStepsLastFrame() const { return _fixedStepsLastFrame; }
-    bool InFrame() const { return _inFrame; }
 
   private:
     void CompactSystems();

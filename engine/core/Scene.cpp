@@ -60,10 +60,6 @@ std::vector<GameObject*> Scene::AllObjects() const {
     return all;
 }
 
-std::size_t Scene::ObjectCount() const {
-    return AllObjects().size();
-}
-
 std::size_t Scene::DispatchCount(ComponentPhase phase) const {
     std::size_t n = 0;
     for (const Component* c : _phases[phase]) n += c != nullptr;

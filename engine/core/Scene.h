@@ -35,7 +35,6 @@ class Scene {
     GameObject* RootAt(std::size_t index) const { return _roots[index].get(); }
     // Every object, depth first in sibling order (roots first to last).
     std::vector<GameObject*> AllObjects() const;
-    std::size_t ObjectCount() const;
 
     // Components currently dispatched in a phase (holes excluded).
     std::size_t DispatchCount(ComponentPhase phase) const;

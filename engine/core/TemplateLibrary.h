@@ -47,8 +47,6 @@ class TemplateLibrary {
     GameObject* Instantiate(std::string_view name, glm::vec3 position, glm::quat rotation,
                             Transform* parent = nullptr) const;
 
-    Scene& GetScene() { return _scene; }
-
   private:
     Scene _scene{false};
     std::map<std::string, GameObject*, std::less<>> _byName;

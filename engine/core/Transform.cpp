@@ -96,10 +96,6 @@ void Transform::SetEulerAngles(glm::vec3 degrees) {
 glm::vec3 Transform::LocalEulerAngles() const {
     return ToEulerDegrees(_localRotation);
 }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
-    _localRotation = FromEulerDegrees(degrees);
-    WorldChanged();
-}
 
 glm::vec3 Transform::Forward() const {
     return Rotation() * kForward;
@@ -132,10 +128,6 @@ void Transform::LookAt(glm::vec3 worldPoint, glm::vec3 worldUp) {
     SetRotation(glm::quatLookAtLH(direction, glm::normalize(up)));
 }
 
-void Transform::LookAt(const Transform& target, glm::vec3 worldUp) {
-    LookAt(target.Position(), worldUp);
-}
-
 void Transform::Translate(glm::vec3 delta, Space relativeTo) {
     if (relativeTo == Space::Self)
         SetPosition(Position() + Rotation() * delta);
@@ -150,13 +142,6 @@ void Transform::Rotate(glm::vec3 eulerDegrees, Space relativeTo) {
         WorldChanged();
     } else
         SetRotation(turn * Rotation());
-}
-
-void Transform::RotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
-    if (glm::dot(axis, axis) < 1e-12f) return;
-    const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-    SetPosition(point + turn * (Position() - point));
-    SetRotation(turn * Rotation());
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 localPoint) const {
@@ -174,33 +159,11 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 worldPoint) const {
                      _localScale.z != 0 ? unrotated.z / _localScale.z : 0);
 }
 
-glm::vec3 Transform::TransformDirection(glm::vec3 localDirection) const {
-    return Rotation() * localDirection;
-}
-
-glm::vec3 Transform::InverseTransformDirection(glm::vec3 worldDirection) const {
-    return glm::inverse(Rotation()) * worldDirection;
-}
-
-glm::vec3 Transform::TransformVector(glm::vec3 localVector) const {
-    return TransformPoint(localVector) - TransformPoint(glm::vec3(0));
-}
-
 glm::mat4 Transform::LocalToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
                       glm::scale(glm::mat4(1), _localScale);
     const Transform* parent = Parent();
     return parent ? parent->LocalToWorldMatrix() * local : local;
-}
-
-glm::mat4 Transform::WorldToLocalMatrix() const {
-    return glm::inverse(LocalToWorldMatrix());
-}
-
-Transform* Transform::Root() const {
-    const Transform* t = this;
-    while (Transform* parent = t->Parent()) t = parent;
-    return const_cast<Transform*>(t);
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -290,10 +253,6 @@ void Transform::SetSiblingIndex(std::size_t index) {
 
 void Transform::SetAsLastSibling() {
     SetSiblingIndex(static_cast<std::size_t>(-1));
-}
-
-void Transform::DetachChildren() {
-    while (ChildCount() > 0) GetChild(ChildCount() - 1)->SetParent(nullptr, true);
 }
 
 }  // namespace engine

@@ -62,7 +62,6 @@ class Transform final : public Component {
     glm::vec3 EulerAngles() const;
     void SetEulerAngles(glm::vec3 degrees);
     glm::vec3 LocalEulerAngles() const;
-    void SetLocalEulerAngles(glm::vec3 degrees);
 
     glm::vec3 Forward() const;
     glm::vec3 Right() const;
@@ -70,24 +69,17 @@ class Transform final : public Component {
     // Turns so Forward points along `direction` (ignored when zero).
     void SetForward(glm::vec3 direction);
     void LookAt(glm::vec3 worldPoint, glm::vec3 worldUp = glm::vec3(0, 1, 0));
-    void LookAt(const Transform& target, glm::vec3 worldUp = glm::vec3(0, 1, 0));
 
     void Translate(glm::vec3 delta, Space relativeTo = Space::Self);
     // Degrees, about the object's own axes (Self) or the world axes.
     void Rotate(glm::vec3 eulerDegrees, Space relativeTo = Space::Self);
-    void RotateAround(glm::vec3 point, glm::vec3 axis, float degrees);
 
     glm::vec3 TransformPoint(glm::vec3 localPoint) const;
     glm::vec3 InverseTransformPoint(glm::vec3 worldPoint) const;
-    glm::vec3 TransformDirection(glm::vec3 localDirection) const;
-    glm::vec3 InverseTransformDirection(glm::vec3 worldDirection) const;
-    glm::vec3 TransformVector(glm::vec3 localVector) const;
     glm::mat4 LocalToWorldMatrix() const;
-    glm::mat4 WorldToLocalMatrix() const;
 
     // Null for a root.
     Transform* Parent() const { return _parentTransform; }
-    Transform* Root() const;
     // Moves this object under `parent` (null: to the roots of its scene). With
     // worldPositionStays the world pose is kept, else the local pose. Refused
     // (logged) across scenes or when `parent` is inside this hierarchy.
@@ -102,7 +94,6 @@ class Transform final : public Component {
     void SetSiblingIndex(std::size_t index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
-    void DetachChildren();
 
   private:
     friend class Scene;

@@ -48,11 +48,6 @@ class Signal {
         for (const auto& e : _state->entries) n += e.id != 0;
         return n;
     }
-    void Clear() {
-        for (auto& e : _state->entries) e.id = 0;
-        _state->holes = true;
-        if (_state->depth == 0) _state->Compact();
-    }
 
   private:
     struct Entry {

@@ -30,7 +30,6 @@ class TypeEventSystem {
     UnRegisterHandle Register(std::function<void(const E&)> handler) {
         return Channel<E>(true)->signal.Register(std::move(handler));
     }
-    static void UnRegister(UnRegisterHandle& handle) { handle.UnRegister(); }
 
     template <typename E>
     void Send(const E& event) {

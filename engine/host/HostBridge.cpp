@@ -34,10 +34,6 @@ HostObject HostBridge::CallStaticObject(std::string_view className, std::string_
     return _host->CallStaticObject(className, method, args);
 }
 
-void HostBridge::CallStatic(std::string_view className, std::string_view method, const HostArgs& args) {
-    _host->CallStatic(className, method, args);
-}
-
 void HostBridge::Call(HostObject target, std::string_view method, const HostArgs& args) {
     _host->Call(target, method, args);
 }

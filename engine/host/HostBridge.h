@@ -35,12 +35,10 @@ class HostBridge : public EngineSystem {
     static HostBridge* Current();
 
     PhoneHost& Host() { return *_host; }
-    const PhoneHost& Host() const { return *_host; }
     bool HasHost() const { return _host->IsPresent(); }
 
     HostObject CallStaticObject(std::string_view className, std::string_view method,
                                 const HostArgs& args = {});
-    void CallStatic(std::string_view className, std::string_view method, const HostArgs& args = {});
     void Call(HostObject target, std::string_view method, const HostArgs& args = {});
 
     // Queues a message; it is delivered by the next Poll, never at once.

@@ -22,12 +22,6 @@ InputSystem::~InputSystem() {
     }
 }
 
-void InputSystem::ForwardToUI() {
-    onPointerDown = [](glm::vec2 p) { return UIInput::PointerDown(p); };
-    onPointerMove = [](glm::vec2 p) { UIInput::PointerMove(p); };
-    onPointerUp = [](glm::vec2 p) { UIInput::PointerUp(p); };
-}
-
 void InputSystem::PreFrame() {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
     SDL_Event event;
@@ -52,12 +46,6 @@ glm::vec2 InputSystem::ScreenToLayout(glm::vec2 screen) const {
     float unitsPerPixel = UICanvas::kReferenceWidth / float(_vw);
     return {screen.x * unitsPerPixel - UICanvas::kReferenceWidth * 0.5f,
             (screen.y - float(_vh) * 0.5f) * unitsPerPixel};
-}
-
-int InputSystem::ConnectedGamepads() const {
-    int n = 0;
-    for (SDL_GameController* pad : _pads) n += pad != nullptr;
-    return n;
 }
 
 void InputSystem::UpdateKeys() {

@@ -42,12 +42,8 @@ class InputSystem : public EngineSystem {
     std::function<void(SDL_Scancode)> onKeyDown;
     // Every event is offered here first (the debug window's ImGui backend); true swallows it.
     std::function<bool(const SDL_Event&)> rawEventHook;
-    // Sends the pointer hooks to the screens' UIInput.
-    void ForwardToUI();
 
     bool QuitRequested() const { return _quit; }
-    void ClearQuit() { _quit = false; }
-    int ConnectedGamepads() const;
 
   private:
     void UpdateKeys();

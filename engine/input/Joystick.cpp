@@ -44,12 +44,6 @@ void Joystick::SetDirect(float horizontal, float vertical) {
     _directActive = true;
 }
 
-void Joystick::Reset() {
-    _pointerActive = false;
-    _centre = _knob = _keys = _stick = _direct = glm::vec2(0.f);
-    _directActive = false;
-}
-
 glm::vec2 Joystick::Raw() const {
     if (_directActive) return _direct;
     if (_pointerActive) return ClampLength((_knob - _centre) / _radius, 1.f);

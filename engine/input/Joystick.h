@@ -18,10 +18,8 @@ class Joystick {
     glm::vec2 Centre() const { return _centre; }
     glm::vec2 Knob() const { return _knob; }
     float Radius() const { return _radius; }
-    void SetRadius(float radius) { _radius = radius > 1.f ? radius : 1.f; }
 
     // Readings below the dead zone (of the whole deflection) read 0; it applies to every source.
-    float DeadZone() const { return _deadZone; }
     void SetDeadZone(float deadZone) { _deadZone = deadZone < 0 ? 0 : (deadZone > 0.9f ? 0.9f : deadZone); }
     // Snapping: a snapped axis reads -1, 0 or 1, by the direction in eight 45-degree sectors.
     void SetSnap(bool horizontal, bool vertical) {
@@ -33,7 +31,6 @@ class Joystick {
     void PointerDown(glm::vec2 layoutPoint);
     void PointerMove(glm::vec2 layoutPoint);
     void PointerUp();
-    bool PointerActive() const { return _pointerActive; }
 
     // Digital keys (each axis -1, 0 or 1; diagonals read as a unit vector) and the analogue stick.
     void SetKeyAxes(float horizontal, float vertical);
@@ -42,8 +39,6 @@ class Joystick {
     // Direct readings override every source until ClearDirect.
     void SetDirect(float horizontal, float vertical);
     void ClearDirect() { _directActive = false; }
-    // Back to rest: pointer released, keys, stick and direct readings cleared.
-    void Reset();
 
   private:
     glm::vec2 Raw() const;

@@ -85,10 +85,6 @@ void Log::SetLevel(LogLevel level) {
     }
 }
 
-LogLevel Log::Level() {
-    return State().level;
-}
-
 void Log::SetConsoleLevel(LogLevel level) {
     auto& state = State();
     state.consoleLevel = level;
@@ -135,18 +131,6 @@ void Log::ResetCounters() {
     std::lock_guard lock(state.mutex);
     state.counts = {};
     for (auto& line : state.last) line.clear();
-}
-
-std::string Log::DefaultFilePath() {
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::filesystem::path(home) / ".local" / "state";
-    } else {
-        base = std::filesystem::temp_directory_path();
-    }
-    return (base / "globbit" / "globbit.log").string();
 }
 
 }  // namespace engine

@@ -15,9 +15,8 @@ class Log {
     // Opens the file sink at `filePath` (empty: console only). Safe to call more than once.
     static void Init(const std::string& filePath, LogLevel level = LogLevel::Debug);
     static void SetLevel(LogLevel level);
-    static LogLevel Level();
     // The console may show less than the file keeps (the game shows warnings and errors unless
-    // asked to be verbose); the file records everything from Level() up.
+    // asked to be verbose); the file records everything from SetLevel's level up.
     static void SetConsoleLevel(LogLevel level);
 
     template <typename... Args>
@@ -40,9 +39,6 @@ class Log {
     static std::string LastLine(LogLevel level);
     static int Count(LogLevel level);
     static void ResetCounters();
-
-    // The default location of the log file: $XDG_STATE_HOME/globbit/globbit.log.
-    static std::string DefaultFilePath();
 };
 
 }  // namespace engine

@@ -11,7 +11,6 @@ class BoxCollider final : public Collider {
 
     ColliderKind Kind() const override { return ColliderKind::Box; }
     // Full edge lengths before scaling.
-    glm::vec3 Size() const { return _size; }
     void SetSize(glm::vec3 size) {
         _size = size;
         SettingsChanged();

@@ -44,8 +44,6 @@ class Collider : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    // Engine plumbing for the physics system.
-    PhysicsShapeId ShapeId() const { return _shape; }
     // The shape as the transform and settings say now; `bodyPosition` is the world position
     // of the attached body's object (ignored when static).
     void BuildShape(PhysicsShapeDef& def, bool attached, glm::vec3 bodyPosition) const;

@@ -38,7 +38,6 @@ class ContactSolver {
 
     // The bodies of the step, written by the world before Solve and read back after.
     std::vector<SolverBody>& Bodies() { return _solverBodies; }
-    const std::vector<SolverBody>& Bodies() const { return _solverBodies; }
 
     // One step's solve over `count` pairs, of which [0, kept) are the kept list's, the same
     // records at every step since its build number `listBuild`; the rest are fresh.

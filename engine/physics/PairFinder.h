@@ -40,7 +40,6 @@ class PairFinder {
         _skin = skin;
         Stale();
     }
-    float Skin() const { return _skin; }
     float PairMargin() const { return _pairMargin; }
     // Layers 0..31, symmetric.
     void IgnoreLayers(int layerA, int layerB, bool ignore);

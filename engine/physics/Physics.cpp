@@ -81,22 +81,4 @@ bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
     return system && system->World().GetIgnoreLayerCollision(layer1, layer2);
 }
 
-glm::vec3 Physics::Gravity() {
-    PhysicsSystem* system = System("Physics::Gravity");
-    return system ? system->World().Gravity() : glm::vec3(0.0f, -9.81f, 0.0f);
-}
-
-void Physics::SetGravity(glm::vec3 gravity) {
-    if (PhysicsSystem* system = System("Physics::SetGravity")) system->World().SetGravity(gravity);
-}
-
-bool Physics::QueriesHitTriggers() {
-    PhysicsSystem* system = System("Physics::QueriesHitTriggers");
-    return !system || system->QueriesHitTriggers();
-}
-
-void Physics::SetQueriesHitTriggers(bool hit) {
-    if (PhysicsSystem* system = System("Physics::SetQueriesHitTriggers")) system->SetQueriesHitTriggers(hit);
-}
-
 }  // namespace engine

@@ -33,11 +33,6 @@ class Physics {
 
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
-    static glm::vec3 Gravity();
-    static void SetGravity(glm::vec3 gravity);
-    // Whether queries report triggers (default true).
-    static bool QueriesHitTriggers();
-    static void SetQueriesHitTriggers(bool hit);
 };
 
 }  // namespace engine

@@ -36,7 +36,6 @@ class PhysicsSystem final : public EngineSystem {
 
     PhysicsWorld& World() { return *_world; }
     bool QueriesHitTriggers() const { return _queriesHitTriggers; }
-    void SetQueriesHitTriggers(bool hit) { _queriesHitTriggers = hit; }
 
     void FixedStep(float fixedDeltaTime) override;
 

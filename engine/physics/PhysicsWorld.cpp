@@ -27,14 +27,6 @@ bool ValidLayer(int layer) {
     return layer >= 0 && layer < 32;
 }
 
-// assign() sizes a vector to exactly the count given, so a crowd growing by a few shapes at a
-// time would reallocate at every rebuild; the capacity grows in doublings instead.
-template <typename Vector, typename Value>
-void AssignGrowing(Vector& v, std::size_t count, const Value& value) {
-    if (count > v.capacity()) v.reserve(std::max(count, 2 * v.capacity()));
-    v.assign(count, value);
-}
-
 inline void Prefetch(const void* address) {
 #if defined(__GNUC__)
     __builtin_prefetch(address);
@@ -155,19 +147,11 @@ void PhysicsWorld::AddForce(PhysicsBodyId id, const glm::vec3& force, ForceMode 
     }
 }
 
-BodyType PhysicsWorld::GetBodyType(PhysicsBodyId id) const {
-    const Body* b = GetBody(id);
-    return b ? b->type : BodyType::Kinematic;
-}
 void PhysicsWorld::SetBodyType(PhysicsBodyId id, BodyType type) {
     Body* b = GetBody(id);
     if (!b || b->type == type) return;
     b->type = type;
     _finder.Stale();  // its shapes move between the kept tables and the fresh ones
-}
-float PhysicsWorld::Mass(PhysicsBodyId id) const {
-    const Body* b = GetBody(id);
-    return b ? b->mass : 0.0f;
 }
 void PhysicsWorld::SetMass(PhysicsBodyId id, float mass) {
     if (Body* b = GetBody(id)) {
@@ -177,23 +161,11 @@ void PhysicsWorld::SetMass(PhysicsBodyId id, float mass) {
         if (b->mass != before) _finder.Stale();  // the kept batches hold the shares of a push
     }
 }
-float PhysicsWorld::LinearDamping(PhysicsBodyId id) const {
-    const Body* b = GetBody(id);
-    return b ? b->damping : 0.0f;
-}
 void PhysicsWorld::SetLinearDamping(PhysicsBodyId id, float damping) {
     if (Body* b = GetBody(id)) b->damping = std::max(0.0f, damping);
 }
-bool PhysicsWorld::UseGravity(PhysicsBodyId id) const {
-    const Body* b = GetBody(id);
-    return b && b->useGravity;
-}
 void PhysicsWorld::SetUseGravity(PhysicsBodyId id, bool useGravity) {
     if (Body* b = GetBody(id)) b->useGravity = useGravity;
-}
-void* PhysicsWorld::BodyUserData(PhysicsBodyId id) const {
-    const Body* b = GetBody(id);
-    return b ? b->userData : nullptr;
 }
 
 // ---------------------------------------------------------------- shapes
@@ -287,17 +259,6 @@ void PhysicsWorld::SetShapeEnabled(PhysicsShapeId id, bool enabled) {
     else
         LeaveList(id.index, false);
     _gridDirty = true;
-}
-
-bool PhysicsWorld::ShapeEnabled(PhysicsShapeId id) const {
-    const Shape* s = GetShape(id);
-    return s && s->def.enabled;
-}
-
-PhysicsBodyId PhysicsWorld::ShapeBody(PhysicsShapeId id) const {
-    const Shape* s = GetShape(id);
-    if (!s || s->body == kNone) return {};
-    return {s->body, _bodies[s->body].generation};
 }
 
 void PhysicsWorld::SetShapeBody(PhysicsShapeId id, PhysicsBodyId body) {

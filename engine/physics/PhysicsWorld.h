@@ -35,17 +35,10 @@ class PhysicsWorld {
 
     // --- settings ---
     void SetCellSize(float cellSize);
-    float CellSize() const { return _grid.CellSize(); }
-    void SetGravity(const glm::vec3& gravity) { _gravity = gravity; }
-    const glm::vec3& Gravity() const { return _gravity; }
-    // Relaxation passes over the solid pairs per step; more packs tighter crowds cleaner.
-    void SetSolverIterations(int iterations) { _solverIterations = iterations < 1 ? 1 : iterations; }
-    int SolverIterations() const { return _solverIterations; }
     // How far a body may stray from where it stood when the pair list was built before its
     // shapes are paired afresh. Larger keeps the list longer but lists more pairs; 0 rebuilds
     // the list every step.
     void SetPairSkin(float skin);
-    float PairSkin() const { return _finder.Skin(); }
     // Layers 0..31. Ignored pairs neither collide nor trigger. Symmetric.
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
@@ -74,15 +67,10 @@ class PhysicsWorld {
     void MovePosition(PhysicsBodyId id, const glm::vec3& position);
     // Ignored on kinematic bodies, as are gravity and damping.
     void AddForce(PhysicsBodyId id, const glm::vec3& force, ForceMode mode = ForceMode::Force);
-    BodyType GetBodyType(PhysicsBodyId id) const;
     void SetBodyType(PhysicsBodyId id, BodyType type);
-    float Mass(PhysicsBodyId id) const;
     void SetMass(PhysicsBodyId id, float mass);
-    float LinearDamping(PhysicsBodyId id) const;
     void SetLinearDamping(PhysicsBodyId id, float damping);
-    bool UseGravity(PhysicsBodyId id) const;
     void SetUseGravity(PhysicsBodyId id, bool useGravity);
-    void* BodyUserData(PhysicsBodyId id) const;
 
     // --- shapes ---
     // `body` may be invalid: the shape is static and `def.offset` is its world centre.
@@ -94,8 +82,6 @@ class PhysicsWorld {
     // SetShapeEnabled. Contacts that no longer hold end at the next step.
     void UpdateShape(PhysicsShapeId id, const PhysicsShapeDef& def);
     void SetShapeEnabled(PhysicsShapeId id, bool enabled);
-    bool ShapeEnabled(PhysicsShapeId id) const;
-    PhysicsBodyId ShapeBody(PhysicsShapeId id) const;
     // Re-attaches a shape (an invalid body makes it static, keeping its world centre).
     void SetShapeBody(PhysicsShapeId id, PhysicsBodyId body);
     // World centre: body position + offset for attached shapes.
@@ -119,8 +105,6 @@ class PhysicsWorld {
     size_t OverlapCircle(const glm::vec3& center, float radius, uint32_t layerMask,
                          std::vector<PhysicsShapeId>& out, bool includeTriggers = true);
 
-    size_t BodyCount() const { return _bodies.size() - _freeBodies.size(); }
-    size_t ShapeCount() const { return _shapes.size() - _freeShapes.size(); }
     // Touching pairs of the last step, less those of shapes removed or disabled since.
     size_t ContactCount() const { return _contacts.ContactCount(); }
     // Pairs the last step examined (boxes within the pair margin), and the solid ones of them.

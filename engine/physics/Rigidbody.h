@@ -21,10 +21,8 @@ class Rigidbody final : public Component {
 
     bool IsKinematic() const { return _isKinematic; }
     void SetIsKinematic(bool kinematic);
-    bool UseGravity() const { return _useGravity; }
     void SetUseGravity(bool useGravity);
     // Linear damping per second.
-    float Drag() const { return _drag; }
     void SetDrag(float drag);
     float Mass() const { return _mass; }
     void SetMass(float mass);
@@ -41,9 +39,6 @@ class Rigidbody final : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
-
-    // Engine plumbing for the physics system.
-    PhysicsBodyId BodyId() const { return _body; }
 
   private:
     friend class PhysicsSystem;

@@ -88,12 +88,6 @@ class SpatialGrid {
         const Slot& s = _slots[group];
         return s.base + (uint32_t(x) & s.maskX) + ((uint32_t(z) & s.maskZ) << s.shiftZ);
     }
-    // Bucket range [first, last) of a group and the entries of one bucket by index.
-    uint32_t GroupFirstBucket(int group) const { return _slots[group].base; }
-    uint32_t GroupEndBucket(int group) const { return _slots[group].base + _slots[group].count; }
-    std::span<const GridEntry> BucketAt(uint32_t b) const {
-        return {_entries.data() + _bucketStart[b], _entries.data() + _bucketStart[b + 1]};
-    }
 
   private:
     struct Slot {

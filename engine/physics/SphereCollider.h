@@ -10,7 +10,6 @@ class SphereCollider final : public Collider {
     SphereCollider(const SphereCollider& other) = default;
 
     ColliderKind Kind() const override { return ColliderKind::Sphere; }
-    float Radius() const { return _radius; }
     void SetRadius(float radius) {
         _radius = radius;
         SettingsChanged();

@@ -39,11 +39,6 @@ glm::vec3 Camera::Up() const {
     return _rotation * glm::vec3(0, 1, 0);
 }
 
-void Camera::SetClipPlanes(float nearPlane, float farPlane) {
-    _near = std::max(nearPlane, 1e-4f);
-    _far = std::max(farPlane, _near + 1e-3f);
-}
-
 void Camera::SetScreenSize(int width, int height) {
     if (width <= 0 || height <= 0) return;  // a minimised window keeps the last usable size
     _width = width;

@@ -26,7 +26,6 @@ class Camera {
 
     glm::vec3 Position() const { return _position; }
     void SetPosition(glm::vec3 position) { _position = position; }
-    glm::quat Rotation() const { return _rotation; }
     void SetRotation(glm::quat rotation) { _rotation = glm::normalize(rotation); }
     // Turns the camera to look at a point (y up).
     void LookAt(glm::vec3 target, glm::vec3 up = glm::vec3(0, 1, 0));
@@ -35,11 +34,7 @@ class Camera {
     glm::vec3 Up() const;
 
     // Vertical field of view in degrees.
-    float FieldOfView() const { return _fov; }
     void SetFieldOfView(float degrees) { _fov = degrees; }
-    float Near() const { return _near; }
-    float Far() const { return _far; }
-    void SetClipPlanes(float nearPlane, float farPlane);
 
     int ScreenWidth() const { return _width; }
     int ScreenHeight() const { return _height; }

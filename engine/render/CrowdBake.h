@@ -41,8 +41,6 @@ struct CrowdClip {
     float framesPerSecond = 30.f;
     bool loops = true;
     int firstRow = 0;
-
-    float Length() const { return frameCount / framesPerSecond; }
 };
 
 struct CrowdMesh {

@@ -253,10 +253,6 @@ float CrowdRenderer::YawDegrees(CrowdInstanceId id) const {
     return s ? glm::degrees(s->yaw) : 0.f;
 }
 
-void CrowdRenderer::SetTint(CrowdInstanceId id, glm::vec4 tint) {
-    if (Slot* s = Get(id)) s->tint = tint;
-}
-
 void CrowdRenderer::SetActive(CrowdInstanceId id, bool active) {
     if (Slot* s = Get(id)) s->active = active;
 }

@@ -66,7 +66,6 @@ class CrowdRenderer {
     void FollowTransforms();
     glm::vec3 Position(CrowdInstanceId id) const;
     float YawDegrees(CrowdInstanceId id) const;
-    void SetTint(CrowdInstanceId id, glm::vec4 tint);
     // Inactive instances keep their state but are not drawn (pooled enemies).
     void SetActive(CrowdInstanceId id, bool active);
 

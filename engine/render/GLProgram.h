@@ -19,14 +19,12 @@ class GLProgram {
     bool Build(const char* name, const char* vertexSource, const char* fragmentSource);
     void Release();
     void Use() const { glUseProgram(_id); }
-    GLuint Id() const { return _id; }
 
     GLint Location(const char* uniform);
     void Set(const char* uniform, int v) { glUniform1i(Location(uniform), v); }
     void Set(const char* uniform, float v) { glUniform1f(Location(uniform), v); }
     void Set(const char* uniform, glm::vec2 v) { glUniform2f(Location(uniform), v.x, v.y); }
     void Set(const char* uniform, glm::vec3 v) { glUniform3f(Location(uniform), v.x, v.y, v.z); }
-    void Set(const char* uniform, glm::vec4 v) { glUniform4f(Location(uniform), v.x, v.y, v.z, v.w); }
     void Set(const char* uniform, const glm::mat4& m) {
         glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, &m[0][0]);
     }

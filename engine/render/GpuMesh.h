@@ -31,7 +31,6 @@ class GpuMeshSet {
 
     // Binds the shared VAO; the instance buffer's attributes are set by the caller.
     void Bind() const { glBindVertexArray(_vao); }
-    const GpuMeshRange& Range(size_t mesh) const { return _ranges[mesh]; }
     size_t Count() const { return _ranges.size(); }
     void DrawInstanced(size_t mesh, GLsizei instances) const;
 

@@ -21,7 +21,6 @@ struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
 
-    void Append(const MeshData& other);
     // Radius of the bounding sphere around the local origin (for culling).
     float BoundingRadius() const;
 };

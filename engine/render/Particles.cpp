@@ -144,10 +144,6 @@ void Particles::Update(float dt) {
     }
 }
 
-void Particles::Clear() {
-    _live = 0;
-}
-
 int Particles::Draw(const Camera& camera) {
     if (_live == 0 || _gpuFailed) return 0;
     if (!_vao) {

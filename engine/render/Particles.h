@@ -44,7 +44,6 @@ class Particles {
     void Update(float dt);
     size_t Live() const { return _live; }
     size_t Capacity() const { return _pool.size(); }
-    void Clear();
 
     int Draw(const Camera& camera);  // one draw call when anything is alive
     void ReleaseGpu();

@@ -61,7 +61,6 @@ class Renderer : public EngineSystem {
     void Close();
     bool IsOpen() const { return _window.IsOpen(); }
 
-    Window& GetWindow() { return _window; }
     // The view drawn: a copy of SceneCamera::Main() each frame when there is one.
     Camera& MainCamera() { return _camera; }
     Lighting& Light() { return _lighting; }
@@ -70,7 +69,6 @@ class Renderer : public EngineSystem {
     UIBatch& UI() { return _ui; }
 
     MeshId AddMesh(MeshData mesh);
-    size_t MeshCount() const { return _meshData.size(); }
     // Queues one instance for this frame.
     void DrawMesh(MeshId mesh, const glm::mat4& model, glm::vec4 colour = glm::vec4(1.f));
     // Queues an instance drawn again after the crowd wherever something stands in front of it,
@@ -88,7 +86,6 @@ class Renderer : public EngineSystem {
     // Writes the frame to `path` at the first frame whose clock reaches `atSeconds` (real time
     // since Open, or since the first frame when headless stays headless: then nothing is taken).
     void ScheduleScreenshot(const std::string& path, float atSeconds = 0.f);
-    bool ScreenshotPending() const { return !_screenshotPath.empty(); }
     const std::string& LastScreenshot() const { return _lastScreenshot; }
 
     // ImGui debug windows: each callback runs between ImGui::NewFrame and Render every frame.
@@ -101,7 +98,6 @@ class Renderer : public EngineSystem {
     // The picture a scene camera with a target texture drew last frame (null headless or before).
     Texture* RenderTexture(const std::string& name);
     const FrameStats& LastFrame() const { return _stats; }
-    float Clock() const { return _clock; }
 
   private:
     struct MeshInstance {

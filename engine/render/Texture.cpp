@@ -51,9 +51,4 @@ bool Texture::Create(int width, int height, int channels, const unsigned char* p
     return true;
 }
 
-void Texture::Bind(int unit) const {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, _id);
-}
-
 }  // namespace engine

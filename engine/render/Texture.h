@@ -17,7 +17,6 @@ class Texture {
     // Pixels: RGBA8 (channels 4) or a single channel (1, read as white with that alpha).
     bool Create(int width, int height, int channels, const unsigned char* pixels, bool smooth = true);
     void Release();
-    void Bind(int unit = 0) const;
     GLuint Id() const { return _id; }
     int Width() const { return _width; }
     int Height() const { return _height; }

@@ -64,10 +64,6 @@ Texture* UIBatch::Sprite(const std::string& name) {
     return _sprites.emplace(name, std::move(texture)).first->second.get();
 }
 
-void UIBatch::ReleaseSprite(const std::string& name) {
-    _sprites.erase(name);
-}
-
 Font& UIBatch::DefaultFont() {
     if (!_font) _font = std::make_unique<Font>();
     if (!_fontTried) {

@@ -38,7 +38,6 @@ class UIBatch {
     // A sprite by name (assets' sprites folder), loaded once and kept until ReleaseSprite.
     // Null headless or when the sprite is missing (a missing one is logged once).
     Texture* Sprite(const std::string& name);
-    void ReleaseSprite(const std::string& name);
     // A texture someone else owns (a render target), found by Sprite under this name until it is
     // set to null.
     void SetTexture(const std::string& name, Texture* texture);

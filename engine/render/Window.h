@@ -32,7 +32,6 @@ class Window {
 
     void Swap();
     void ToggleFullscreen();
-    bool Fullscreen() const { return _fullscreen; }
 
     // Drawable size in pixels and the letterboxed game viewport inside it.
     int DrawableWidth() const;
@@ -45,7 +44,6 @@ class Window {
 
     SDL_Window* Handle() const { return _window; }
     SDL_GLContext Context() const { return _context; }
-    std::string GlVersion() const { return _glVersion; }
 
   private:
     SDL_Window* _window = nullptr;

@@ -68,7 +68,6 @@ class KeyValueDb {
 
     const std::filesystem::path& Path() const { return _file; }
     bool IsPersistent() const { return _persistent; }
-    const std::string& Owner() const { return _owner; }
 
     // Typed access. A load answers nullopt for a missing key, a key of another type (logged, see
     // above) or a damaged row (logged as an error). `caller` names the public method in log lines.

@@ -12,7 +12,6 @@ class Time {
     // Scaled frame time: 0 while the time scale is 0.
     static float DeltaTime();
     static float UnscaledDeltaTime();
-    static float FixedDeltaTime() { return kFixedDeltaTime; }
     // Scaled time since start, and real (unscaled) time since start, in seconds.
     static float TimeSinceStart();
     static float UnscaledTime();

@@ -58,18 +58,6 @@ Tween& Tween::SetId(int id) {
     return *this;
 }
 
-Tween& Tween::SetRelative(bool relative) {
-    GLOBBIT_TWEEN_SLOT_OR(*this);
-    if (!slot->started) slot->relative = relative;
-    return *this;
-}
-
-Tween& Tween::SetTarget(const Object* target) {
-    GLOBBIT_TWEEN_SLOT_OR(*this);
-    slot->target = const_cast<Object*>(target);
-    return *this;
-}
-
 Tween& Tween::SetLink(GameObject* object) {
     GLOBBIT_TWEEN_SLOT_OR(*this);
     slot->link = object;
@@ -98,26 +86,6 @@ Tween& Tween::OnKill(std::function<void()> callback) {
 void Tween::Kill(bool complete) {
     if (!IsActive()) return;
     TweenManager::Instance().Finish(_index, complete, true);
-}
-
-void Tween::Pause() {
-    GLOBBIT_TWEEN_SLOT_OR();
-    slot->paused = true;
-}
-
-void Tween::Play() {
-    GLOBBIT_TWEEN_SLOT_OR();
-    slot->paused = false;
-}
-
-float Tween::Duration() const {
-    GLOBBIT_TWEEN_SLOT_OR(0.0f);
-    return slot->duration;
-}
-
-float Tween::Elapsed() const {
-    GLOBBIT_TWEEN_SLOT_OR(0.0f);
-    return slot->elapsed;
 }
 
 int Tween::CompletedLoops() const {

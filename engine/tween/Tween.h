@@ -39,10 +39,6 @@ class Tween {
     Tween& SetUpdate(bool unscaledTime);
     Tween& SetId(std::string_view id);
     Tween& SetId(int id);
-    // The end value is an offset from the start value.
-    Tween& SetRelative(bool relative = true);
-    // What KillTarget finds the tween by (the factories set the tweened component).
-    Tween& SetTarget(const Object* target);
     // The tween ends quietly when `object` is destroyed (for numeric tweens whose
     // setter writes into that object).
     Tween& SetLink(GameObject* object);
@@ -56,13 +52,7 @@ class Tween {
 
     // Stops it; with `complete`, first jumps to the end value and runs OnComplete.
     void Kill(bool complete = false);
-    void Complete() { Kill(true); }
-    void Pause();
-    void Play();
 
-    float Duration() const;
-    // Seconds played past the delay, all loops together.
-    float Elapsed() const;
     int CompletedLoops() const;
 
     explicit operator bool() const { return IsActive(); }

@@ -68,12 +68,6 @@ TweenManager::Slot* TweenManager::Get(std::uint32_t index, std::uint32_t serial)
     return slot.serial == serial && slot.phase == Phase::Running ? &slot : nullptr;
 }
 
-const TweenManager::Slot* TweenManager::Get(std::uint32_t index, std::uint32_t serial) const {
-    if (serial == 0 || index >= _slots.size()) return nullptr;
-    const Slot& slot = _slots[index];
-    return slot.serial == serial && slot.phase == Phase::Running ? &slot : nullptr;
-}
-
 Tween TweenManager::Make(Kind kind, Component* component, float duration) {
     EnsureRegistered();
     std::uint32_t index;
@@ -372,10 +366,6 @@ int TweenManager::Kill(std::string_view id, bool complete) {
                                    complete);
 }
 
-int TweenManager::Kill(int id, bool complete) {
-    return Instance().KillMatching([id](const Slot& s) { return s.hasIntId && s.intId == id; }, complete);
-}
-
 namespace {
 template <typename SlotT>
 bool TargetMatches(const SlotT& slot, const Object* target) {
@@ -407,12 +397,6 @@ bool TweenManager::IsTweening(int id) {
     for (const Slot& s : Instance()._slots)
         if (s.phase == Phase::Running && s.hasIntId && s.intId == id && Instance().TargetAlive(s))
             return true;
-    return false;
-}
-
-bool TweenManager::IsTweeningTarget(const Object* target) {
-    for (const Slot& s : Instance()._slots)
-        if (s.phase == Phase::Running && Instance().TargetAlive(s) && TargetMatches(s, target)) return true;
     return false;
 }
 
@@ -465,12 +449,6 @@ Tween TweenManager::DOLocalMoveY(Transform* target, float endY, float duration) 
     return tween;
 }
 
-Tween TweenManager::DOLocalMoveZ(Transform* target, float endZ, float duration) {
-    Tween tween = DOLocalMove(target, glm::vec3(0, 0, endZ), duration);
-    if (tween) Instance()._slots[tween._index].axisMask = kAxisZ;
-    return tween;
-}
-
 Tween TweenManager::DOMove(Transform* target, glm::vec3 endPosition, float duration) {
     GLOBBIT_TWEEN_NEEDS(target);
     Tween tween = Instance().Make(Kind::Position, target, duration);
@@ -478,36 +456,10 @@ Tween TweenManager::DOMove(Transform* target, glm::vec3 endPosition, float durat
     return tween;
 }
 
-Tween TweenManager::DOMoveX(Transform* target, float endX, float duration) {
-    Tween tween = DOMove(target, glm::vec3(endX, 0, 0), duration);
-    if (tween) Instance()._slots[tween._index].axisMask = kAxisX;
-    return tween;
-}
-
-Tween TweenManager::DOMoveY(Transform* target, float endY, float duration) {
-    Tween tween = DOMove(target, glm::vec3(0, endY, 0), duration);
-    if (tween) Instance()._slots[tween._index].axisMask = kAxisY;
-    return tween;
-}
-
 Tween TweenManager::DOBlendableLocalMoveBy(Transform* target, glm::vec3 offset, float duration) {
     GLOBBIT_TWEEN_NEEDS(target);
     Tween tween = Instance().Make(Kind::BlendLocalMove, target, duration);
     Instance()._slots[tween._index].end = glm::vec4(offset, 0);
-    return tween;
-}
-
-Tween TweenManager::DORotate(Transform* target, glm::vec3 endEulerDegrees, float duration) {
-    GLOBBIT_TWEEN_NEEDS(target);
-    Tween tween = Instance().Make(Kind::Rotation, target, duration);
-    Instance()._slots[tween._index].end = glm::vec4(endEulerDegrees, 0);
-    return tween;
-}
-
-Tween TweenManager::DOLocalRotate(Transform* target, glm::vec3 endEulerDegrees, float duration) {
-    GLOBBIT_TWEEN_NEEDS(target);
-    Tween tween = Instance().Make(Kind::LocalRotation, target, duration);
-    Instance()._slots[tween._index].end = glm::vec4(endEulerDegrees, 0);
     return tween;
 }
 
@@ -534,13 +486,6 @@ Tween TweenManager::DOColor(Graphic* target, glm::vec4 endColor, float duration)
 Tween TweenManager::DOFade(Graphic* target, float endAlpha, float duration) {
     GLOBBIT_TWEEN_NEEDS(target);
     Tween tween = Instance().Make(Kind::GraphicAlpha, target, duration);
-    Instance()._slots[tween._index].end.x = endAlpha;
-    return tween;
-}
-
-Tween TweenManager::DOFade(CanvasGroup* target, float endAlpha, float duration) {
-    GLOBBIT_TWEEN_NEEDS(target);
-    Tween tween = Instance().Make(Kind::GroupAlpha, target, duration);
     Instance()._slots[tween._index].end.x = endAlpha;
     return tween;
 }

@@ -45,16 +45,10 @@ class TweenManager final : public EngineSystem {
     static Tween DOLocalMove(Transform* target, glm::vec3 endPosition, float duration);
     static Tween DOLocalMoveX(Transform* target, float endX, float duration);
     static Tween DOLocalMoveY(Transform* target, float endY, float duration);
-    static Tween DOLocalMoveZ(Transform* target, float endZ, float duration);
     static Tween DOMove(Transform* target, glm::vec3 endPosition, float duration);
-    static Tween DOMoveX(Transform* target, float endX, float duration);
-    static Tween DOMoveY(Transform* target, float endY, float duration);
     // Moves by `offset` (local), adding to whatever else moves the object at the same
     // time: several at once add up.
     static Tween DOBlendableLocalMoveBy(Transform* target, glm::vec3 offset, float duration);
-    // Euler degrees (z, x, y order as Transform), along the shortest turn.
-    static Tween DORotate(Transform* target, glm::vec3 endEulerDegrees, float duration);
-    static Tween DOLocalRotate(Transform* target, glm::vec3 endEulerDegrees, float duration);
     // Shakes the local position around where it is when the shake starts and returns
     // there: `vibrato` moves per second, each turning up to `randomness` degrees from
     // reversing the last; with `fadeOut` the moves shrink to nothing. Random draws come
@@ -65,7 +59,6 @@ class TweenManager final : public EngineSystem {
     // UI colours: the widget's colour, or only its alpha.
     static Tween DOColor(Graphic* target, glm::vec4 endColor, float duration);
     static Tween DOFade(Graphic* target, float endAlpha, float duration);
-    static Tween DOFade(CanvasGroup* target, float endAlpha, float duration);
 
     // Numbers: from getter() to `endValue`, written through `setter` (link the tween to
     // the object the setter writes into with SetLink).
@@ -79,7 +72,6 @@ class TweenManager final : public EngineSystem {
 
     // Number of tweens killed.
     static int Kill(std::string_view id, bool complete = false);
-    static int Kill(int id, bool complete = false);
     // Tweens whose target is `target`, or whose target component lives on `target`
     // (a GameObject), or which are linked to it.
     static int KillTarget(const Object* target, bool complete = false);
@@ -87,7 +79,6 @@ class TweenManager final : public EngineSystem {
     // A tween with this id is active (in its delay, playing or paused).
     static bool IsTweening(std::string_view id);
     static bool IsTweening(int id);
-    static bool IsTweeningTarget(const Object* target);
     static int ActiveCount();
     // Ends every tween without any callback (the runtime they belonged to ended).
     void DropAll();
@@ -162,7 +153,6 @@ class TweenManager final : public EngineSystem {
     TweenManager() = default;
 
     Slot* Get(std::uint32_t index, std::uint32_t serial);
-    const Slot* Get(std::uint32_t index, std::uint32_t serial) const;
     Tween Make(Kind kind, Component* component, float duration);
     void EnsureRegistered();
     bool TargetAlive(const Slot& slot) const;

@@ -18,12 +18,4 @@ bool CanvasGroup::AllowsInteraction(const engine::GameObject* object) {
     return true;
 }
 
-bool CanvasGroup::AllowsRaycasts(const engine::GameObject* object) {
-    for (const engine::GameObject* o = object; o; o = o->Parent())
-        if (auto* group = o->GetComponent<CanvasGroup>();
-            group && group->Enabled() && !group->_blocksRaycasts)
-            return false;
-    return true;
-}
-
 }  // namespace engine

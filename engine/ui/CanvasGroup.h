@@ -13,7 +13,6 @@ class CanvasGroup final : public Component {
 
     float Alpha() const { return _alpha; }
     void SetAlpha(float alpha) { _alpha = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha); }
-    bool Interactable() const { return _interactable; }
     void SetInteractable(bool interactable) { _interactable = interactable; }
     bool BlocksRaycasts() const { return _blocksRaycasts; }
     void SetBlocksRaycasts(bool blocks) { _blocksRaycasts = blocks; }
@@ -21,7 +20,6 @@ class CanvasGroup final : public Component {
     // Walks `object` and its parents (enabled groups only); a short walk per query.
     static float EffectiveAlpha(const engine::GameObject* object);
     static bool AllowsInteraction(const engine::GameObject* object);
-    static bool AllowsRaycasts(const engine::GameObject* object);
 
   private:
     float _alpha = 1;

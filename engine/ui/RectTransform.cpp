@@ -16,18 +16,6 @@ const RectTransform* ParentRect(const RectTransform& rect) {
 
 }  // namespace
 
-void RectTransform::SetAnchorMin(glm::vec2 anchor) {
-    _anchorMin = anchor;
-    ApplyAnchorReference();
-    RelayoutChildren();
-}
-
-void RectTransform::SetAnchorMax(glm::vec2 anchor) {
-    _anchorMax = anchor;
-    ApplyAnchorReference();
-    RelayoutChildren();
-}
-
 void RectTransform::SetAnchors(glm::vec2 anchorMin, glm::vec2 anchorMax) {
     _anchorMin = anchorMin;
     _anchorMax = anchorMax;
@@ -140,10 +128,6 @@ void RectTransform::CanvasCorners(glm::vec2 corners[4]) const {
     corners[1] = LocalToCanvas({rect.x, rect.y + rect.height});
     corners[2] = LocalToCanvas({rect.x + rect.width, rect.y + rect.height});
     corners[3] = LocalToCanvas({rect.x + rect.width, rect.y});
-}
-
-glm::vec2 RectTransform::ScreenPointToLocalPoint(const RectTransform& rect, glm::vec2 screenPoint) {
-    return rect.CanvasToLocal(UICanvas::ScreenToLayout(screenPoint));
 }
 
 }  // namespace engine

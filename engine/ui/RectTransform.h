@@ -22,7 +22,6 @@ struct UIRect {
         return point.x >= x && point.x <= x + width && point.y >= y && point.y <= y + height;
     }
     glm::vec2 Min() const { return {x, y}; }
-    glm::vec2 Max() const { return {x + width, y + height}; }
     glm::vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
 };
 
@@ -32,13 +31,9 @@ class RectTransform final : public Component {
     RectTransform(const RectTransform&) = default;
 
     glm::vec2 AnchorMin() const { return _anchorMin; }
-    void SetAnchorMin(glm::vec2 anchor);
     glm::vec2 AnchorMax() const { return _anchorMax; }
-    void SetAnchorMax(glm::vec2 anchor);
     void SetAnchors(glm::vec2 anchorMin, glm::vec2 anchorMax);
-    glm::vec2 Pivot() const { return _pivot; }
     void SetPivot(glm::vec2 pivot);
-    glm::vec2 SizeDelta() const { return _sizeDelta; }
     void SetSizeDelta(glm::vec2 sizeDelta);
     // Sets sizeDelta so the rectangle has this size along the given axes.
     void SetSize(glm::vec2 size);
@@ -61,9 +56,6 @@ class RectTransform final : public Component {
     // lower-right) in layout space.
     glm::vec2 CanvasCenter() const;
     void CanvasCorners(glm::vec2 corners[4]) const;
-
-    // Screen point (pixels, origin bottom-left) to a point in `rect`'s own space.
-    static glm::vec2 ScreenPointToLocalPoint(const RectTransform& rect, glm::vec2 screenPoint);
 
     // Re-places this object for its parent's current size, then its children.
     void Relayout();

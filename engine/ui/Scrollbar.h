@@ -24,11 +24,8 @@ class Scrollbar final : public Selectable,
     float Value() const { return _value; }
     void SetValue(float value) { Set(value, true); }
     void SetValueWithoutNotify(float value) { Set(value, false); }
-    float Size() const { return _size; }
     void SetSize(float size);
-    SliderDirection Direction() const { return _direction; }
     void SetDirection(SliderDirection direction);
-    RectTransform* HandleRect() const { return _handle.get(); }
     void SetHandleRect(RectTransform* handle);
 
     void OnPointerDown(const PointerEvent& event) override;

@@ -26,21 +26,16 @@ class Slider final : public Selectable,
     float Value() const { return _value; }
     void SetValue(float value) { Set(value, true); }
     void SetValueWithoutNotify(float value) { Set(value, false); }
-    float MinValue() const { return _min; }
     void SetMinValue(float min);
-    float MaxValue() const { return _max; }
     void SetMaxValue(float max);
-    bool WholeNumbers() const { return _wholeNumbers; }
     void SetWholeNumbers(bool whole);
     // 0..1 between min and max.
     float NormalizedValue() const;
     void SetNormalizedValue(float normalized);
 
-    SliderDirection Direction() const { return _direction; }
     void SetDirection(SliderDirection direction);
     RectTransform* FillRect() const { return _fill.get(); }
     void SetFillRect(RectTransform* fill);
-    RectTransform* HandleRect() const { return _handle.get(); }
     void SetHandleRect(RectTransform* handle);
 
     void OnPointerDown(const PointerEvent& event) override;

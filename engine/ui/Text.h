@@ -29,7 +29,6 @@ class Text final : public Graphic {
     void SetText(std::string text) { _text = std::move(text); }
 
     // A font name (Assets::FontPath); "" is the default font.
-    const std::string& Font() const { return _font; }
     void SetFont(std::string font) { _font = std::move(font); }
     int FontSize() const { return _fontSize; }
     void SetFontSize(int size) { _fontSize = size; }

@@ -27,7 +27,6 @@ class Toggle final : public Selectable, public PointerClickHandler {
 
     engine::GameObject* Graphic() const { return _graphic.get(); }
     void SetGraphic(engine::GameObject* graphic);
-    ToggleGroup* Group() const { return _group.get(); }
     void SetGroup(ToggleGroup* group);
 
     void OnPointerClick(const PointerEvent& event) override;

@@ -26,19 +26,10 @@ void ToggleGroup::ToggleSwitchedOn(Toggle* toggle, bool notify) {
     }
 }
 
-bool ToggleGroup::AnyTogglesOn() const {
-    return ActiveToggle() != nullptr;
-}
-
 Toggle* ToggleGroup::ActiveToggle() const {
     for (const auto& t : _toggles)
         if (Toggle* toggle = t.get(); toggle && toggle->IsOn()) return toggle;
     return nullptr;
-}
-
-void ToggleGroup::SetAllTogglesOff(bool notify) {
-    for (std::size_t i = 0; i < _toggles.size(); ++i)
-        if (Toggle* toggle = _toggles[i].get()) toggle->Set(false, notify);
 }
 
 void ToggleGroup::OnCloned(const CloneMap& map) {

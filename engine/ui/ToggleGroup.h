@@ -18,9 +18,7 @@ class ToggleGroup final : public Component {
     bool AllowSwitchOff() const { return _allowSwitchOff; }
     void SetAllowSwitchOff(bool allow) { _allowSwitchOff = allow; }
 
-    bool AnyTogglesOn() const;
     Toggle* ActiveToggle() const;
-    void SetAllTogglesOff(bool notify = true);
 
     void OnCloned(const CloneMap& map) override;
 

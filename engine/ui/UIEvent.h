@@ -36,12 +36,6 @@ class UIEvent {
         _holes = true;
         Compact();
     }
-    std::size_t ListenerCount() const {
-        std::size_t count = 0;
-        for (const auto& entry : _listeners)
-            if (entry.call) ++count;
-        return count;
-    }
 
     void Invoke(Args... args) {
         ++_depth;

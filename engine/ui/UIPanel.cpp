@@ -24,12 +24,6 @@ UIPanel::~UIPanel() {
 void UIPanel::CloseSelf() {
     UIKit::ClosePanel(this);
 }
-void UIPanel::Hide() {
-    UIKit::HidePanel(this);
-}
-void UIPanel::Show() {
-    UIKit::ShowPanel(this);
-}
 
 engine::GameObject* UIPanel::FindObject(std::string_view name) const {
     engine::GameObject* root = GameObject();
@@ -50,12 +44,6 @@ void UIPanel::BindHandler(const std::string& name, std::function<void()> handler
 
 void UIPanel::BindHandlerInt(const std::string& name, std::function<void(int)> handler) {
     _handlers[name] = [handler = std::move(handler)](const LayoutCall& call, float) { handler(call.intArg); };
-}
-
-void UIPanel::BindHandlerString(const std::string& name, std::function<void(const std::string&)> handler) {
-    _handlers[name] = [handler = std::move(handler)](const LayoutCall& call, float) {
-        handler(call.stringArg);
-    };
 }
 
 void UIPanel::BindHandlerValue(const std::string& name, std::function<void(float)> handler) {

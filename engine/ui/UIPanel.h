@@ -42,14 +42,11 @@ class UIPanel : public Component {
     // The type's name ("StartPanel"), which is also its layout's name.
     const std::string& PanelName() const { return _panelName; }
     int Level() const { return _level; }
-    PanelState State() const { return _state; }
     bool IsOpen() const { return _state == PanelState::Showing || _state == PanelState::Hidden; }
     bool IsShowing() const { return _state == PanelState::Showing; }
     // Increases with every opening of any screen: the draw order within a layer.
     std::uint64_t OpenOrder() const { return _openOrder; }
 
-    // The data given to the last opening (may be null).
-    UIPanelData* Data() const { return _data.get(); }
     // The data as the screen's own data type: the given data when it is one, else an
     // empty default made once and kept for the life of the screen.
     template <typename D>
@@ -60,8 +57,6 @@ class UIPanel : public Component {
     }
 
     void CloseSelf();
-    void Hide();
-    void Show();
 
     // A control of this screen by object name, depth first, inactive objects included.
     // Logs a warning and returns null when there is none.
@@ -79,7 +74,6 @@ class UIPanel : public Component {
     void BindHandler(const std::string& name, std::function<void()> handler);
     // The call's argument as an integer ({"call": "OnButton", "arg": 9}).
     void BindHandlerInt(const std::string& name, std::function<void(int)> handler);
-    void BindHandlerString(const std::string& name, std::function<void(const std::string&)> handler);
     // The widget's value: a toggle's state (0 or 1), a slider's or scrollbar's value.
     void BindHandlerValue(const std::string& name, std::function<void(float)> handler);
     // Runs a bound handler; an unbound name logs a warning.
