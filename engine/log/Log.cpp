@@ -116,6 +116,24 @@ void Log::Write(LogLevel level, std::string_view line) {
     logger->log(ToSpd(level), "{}", line);
 }
 
+void Log::AppendCaller(fmt::memory_buffer& line, const std::source_location& where, LogName name) {
+    const CallerName::Parts parts = CallerName::Split(where.function_name());
+    if (name == LogName::Qualified && !parts.scope.empty()) {
+        line.append(parts.scope);
+        line.push_back('.');
+    }
+    line.append(parts.function);
+    constexpr std::string_view kSeparator = "--->";
+    line.append(kSeparator);
+}
+
+void Log::CountFiltered(LogLevel level) {
+    if (level == LogLevel::Off) return;
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    ++state.counts[static_cast<size_t>(level)];
+}
+
 std::string Log::LastLine(LogLevel level) {
     if (level == LogLevel::Off) return {};
     auto& state = State();
