@@ -69,7 +69,7 @@ void JellyPanel::OnInit(engine::UIPanelData*) {
         if (auto* camera = cameraObject->GetComponent<engine::SceneCamera>())
             camera->targetTexture = kRenderTexture;
     } else {
-        engine::Log::Warning("{0}--->{1}", "JellyPanel", "no BasementCamera: the preview stays empty");
+        engine::Log::WarningHere("no BasementCamera: the preview stays empty");
     }
     ticket = LoadSprite("ticket");
     video = LoadSprite("video");

@@ -86,8 +86,8 @@ void Destroy(GameObject* object, float delay) {
     Scene* scene = object->GetScene();
     if (!scene->IsLive()) {
         if (!object->Parent()) {
-            Log::Error("{0}--->{1}--->{2}", "Destroy", object->Name(),
-                       "a template is removed through the template library");
+            Log::ErrorHere("{0}--->{1}", object->Name(),
+                           "a template is removed through the template library");
             return;
         }
         scene->DestroyDetached(object);
@@ -100,8 +100,7 @@ void Destroy(Component* component, float delay) {
     if (!component || !component->GameObject()) return;
     Scene* scene = component->GameObject()->GetScene();
     if (!scene->IsLive()) {
-        Log::Error("{0}--->{1}--->{2}", "Destroy", component->Name(),
-                   "template components cannot be destroyed");
+        Log::ErrorHere("{0}--->{1}", component->Name(), "template components cannot be destroyed");
         return;
     }
     scene->QueueDestroy(component, delay, Time::Mutable().time);

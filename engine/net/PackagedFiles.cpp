@@ -64,7 +64,7 @@ bool PackagedFiles::IsPackagedPath(std::string_view relativePath) {
 
 std::optional<std::filesystem::path> PackagedFiles::Resolve(std::string_view relativePath) {
     if (!IsPackagedPath(relativePath)) {
-        Log::Warning("{0}--->{1}--->{2}", "PackagedFiles", "path refused", relativePath);
+        Log::WarningHere("{0}--->{1}", "path refused", relativePath);
         return std::nullopt;
     }
     for (const auto& root : Roots()) {
