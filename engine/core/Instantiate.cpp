@@ -86,7 +86,7 @@ void Destroy(GameObject* object, float delay) {
     Scene* scene = object->GetScene();
     if (!scene->IsLive()) {
         if (!object->Parent()) {
-            Log::ErrorHere("{0}--->{1}", object->Name(),
+            Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", object->Name(),
                            "a template is removed through the template library");
             return;
         }
@@ -100,7 +100,8 @@ void Destroy(Component* component, float delay) {
     if (!component || !component->GameObject()) return;
     Scene* scene = component->GameObject()->GetScene();
     if (!scene->IsLive()) {
-        Log::ErrorHere("{0}--->{1}", component->Name(), "template components cannot be destroyed");
+        Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", component->Name(),
+                       "template components cannot be destroyed");
         return;
     }
     scene->QueueDestroy(component, delay, Time::Mutable().time);

@@ -255,10 +255,12 @@ void Scene::RunPhase(ComponentPhase phase) {
                     break;
             }
         } catch (const std::exception& e) {
-            Log::ErrorHere("{0}--->{1}", list[i] ? list[i]->TypeName() : "?", e.what());
+            Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", list[i] ? list[i]->TypeName() : "?",
+                           e.what());
             ++i;
         } catch (...) {
-            Log::ErrorHere("{0}--->{1}", list[i] ? list[i]->TypeName() : "?", "unknown exception");
+            Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", list[i] ? list[i]->TypeName() : "?",
+                           "unknown exception");
             ++i;
         }
     }

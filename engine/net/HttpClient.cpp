@@ -67,7 +67,7 @@ std::size_t HttpClient::TakeHeader(char* data, std::size_t size, std::size_t cou
 HttpClient::HttpClient() {
     InitCurlOnce();
     _multi = curl_multi_init();
-    if (!_multi) Log::ErrorHere("curl_multi_init failed");
+    if (!_multi) Log::ErrorHere(engine::LogName::Method, "curl_multi_init failed");
 }
 
 HttpClient::~HttpClient() {

@@ -37,7 +37,7 @@ std::filesystem::path XdgBase(const char* variable, const char* homeFallback) {
 std::filesystem::path Ensure(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec) Log::ErrorHere("{0}--->{1}", dir.string(), ec.message());
+    if (ec) Log::Error("DataPaths--->{0}--->{1}", dir.string(), ec.message());
     return dir;
 }
 

@@ -291,7 +291,7 @@ void WebManager::HandleAnswer(const Message& webMsg, const engine::HttpResponse&
     switch (answer.kind) {
         case WebAnswer::Kind::Accepted:
             NoteAnswered();
-            engine::Log::DebugHere("{0}", answer.text);
+            engine::Log::Debug("Response--->{0}", answer.text);
             Call(webMsg, NetworkState::OnSuccess, answer.text);
             Finish(webMsg);
             return;

@@ -264,7 +264,7 @@ bool PlatformManager::CheckRevenue() {
 void PlatformManager::playADAndReportEvent(AdType type, const std::string& eventName, SDKCallback complete,
                                            SDKCallback fail) {
     const auto logged = [eventName](SDKEvent event, const std::any& param) {
-        engine::Log::DebugHere("{0}--->{1}--->{2}", eventName, SDKEventName(event),
+        engine::Log::DebugHere(engine::LogName::Method, "{0}--->{1}--->{2}", eventName, SDKEventName(event),
                                EventManager::ParamText(param));
     };
     // Logs, reports `code` and, for a failure, calls `fail`.

@@ -155,7 +155,8 @@ void FirstScript::InitAdParams() {
             if (adIds->contains(name) && (*adIds)[name].is_string()) {
                 into = (*adIds)[name].get<std::string>();
             } else {
-                engine::Log::WarningHere("{0}--->{1}", "configuration lacks the ad unit", name);
+                engine::Log::WarningHere(engine::LogName::Method, "{0}--->{1}",
+                                         "configuration lacks the ad unit", name);
             }
         };
         take("InsertScreenUitId", Constant::AD_INSERT_IMAGE_ID);
