@@ -64,7 +64,7 @@ void TapControl(const std::string& target) {
     engine::GameObject* control =
         panel && slash != std::string::npos ? panel->FindObject(target.substr(slash + 1)) : nullptr;
     if (!control || !engine::UIInput::TapObject(control))
-        engine::Log::Warning("{0}--->{1}--->{2}", "DesktopMode", target, "nothing to tap there");
+        engine::Log::WarningHere("{0}--->{1}", target, "nothing to tap there");
 }
 
 // The debug panel opens and closes with Ctrl+Shift+G: a chord no player presses by chance.

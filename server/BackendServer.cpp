@@ -38,7 +38,7 @@ BackendAnswer Envelope(uint32_t resultCode, const std::string& resultInfo, const
 }
 
 BackendAnswer Refusal(uint32_t resultCode, const std::string& reason) {
-    engine::Log::Debug("{0}--->{1}--->{2}", "BackendServer::Answer", resultCode, reason);
+    engine::Log::DebugHere("{0}--->{1}", resultCode, reason);
     return Envelope(resultCode, reason);
 }
 

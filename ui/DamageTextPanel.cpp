@@ -21,7 +21,7 @@ engine::GameObject* WidgetAsset(const char* name) {
     if (library.Has(name)) return library.Get(name);
     const auto layout = engine::Assets::LoadLayout(name);
     if (!layout) {
-        engine::Log::Error("{0}--->{1}--->{2}", "DamageTextPanel.OnInit", "no widget layout", name);
+        engine::Log::ErrorHere("{0}--->{1}", "no widget layout", name);
         return nullptr;
     }
     engine::GameObject* widget = library.Create(name);

@@ -41,7 +41,7 @@ void SetShown(T* control, bool shown) {
 // A sprite the screen uses; a missing one is logged and the name kept (the screen draws blank).
 std::string LoadSprite(const char* name) {
     if (engine::Assets::SpritePath(name).empty())
-        engine::Log::Warning("{0}--->{1}--->{2}", "JellyPanel", name, "sprite not found");
+        engine::Log::WarningHere("{0}--->{1}", name, "sprite not found");
     return name;
 }
 

@@ -39,11 +39,11 @@ AudioState& State() {
 bool OpenMixer() {
     IgnoreLibraryLeaks libraryAllocations;  // SDL's audio and D-Bus set-up keep memory until exit
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning("{0}--->{1}", "Audio::Init", SDL_GetError());
+        Log::WarningHere("{0}", SDL_GetError());
         return false;
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        Log::Warning("{0}--->{1}", "Audio::Init", Mix_GetError());
+        Log::WarningHere("{0}", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

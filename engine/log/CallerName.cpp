@@ -72,4 +72,10 @@ CallerName::Parts CallerName::Split(std::string_view pretty) {
     return parts;
 }
 
+std::string_view CallerName::FileStem(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    return path.substr(0, path.find('.'));
+}
+
 }  // namespace engine

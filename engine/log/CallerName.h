@@ -7,7 +7,8 @@
 namespace engine {
 
 // "Audio.Init" (the class and the function) or "Init" (the function alone, the framework's
-// style). A free function has no class: both forms give its name alone.
+// style). A free function is named after its file: OpenMixer in Audio.cpp is "Audio.OpenMixer"
+// ("main" in main.cpp stays "main").
 enum class LogName { Qualified, Method };
 
 class CallerName {
@@ -22,6 +23,8 @@ class CallerName {
     // function around it. Scopes that start in lower case or are anonymous are namespaces
     // ("engine", "{anonymous}") and never become the scope.
     static Parts Split(std::string_view pretty);
+    // "engine/audio/Audio.cpp" -> "Audio".
+    static std::string_view FileStem(std::string_view path);
 };
 
 }  // namespace engine

@@ -52,7 +52,8 @@ class Log {
         std::source_location where;
     };
 
-    // "Class.Function--->text" (LogName::Method: "Function--->text"), e.g.
+    // "Class.Function--->text" (LogName::Method: "Function--->text"; a free function takes
+    // its file's name for the class), e.g.
     // Log::WarningHere("{0}--->no such clip", name) in Audio::PlayEffect writes
     // "Audio.PlayEffect--->Click--->no such clip". Below Level() the line is counted and
     // nothing else: no formatting, no allocation (LastLine keeps the previous line).

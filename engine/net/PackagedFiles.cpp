@@ -22,12 +22,12 @@ template <typename Container>
 std::optional<Container> ReadWhole(std::string_view relativePath) {
     auto path = PackagedFiles::Resolve(relativePath);
     if (!path) {
-        Log::Warning("{0}--->{1}--->{2}", "PackagedFiles", "not found", relativePath);
+        Log::WarningHere("{0}--->{1}", "not found", relativePath);
         return std::nullopt;
     }
     std::ifstream in(*path, std::ios::binary);
     if (!in) {
-        Log::Warning("{0}--->{1}--->{2}", "PackagedFiles", "cannot open", path->string());
+        Log::WarningHere("{0}--->{1}", "cannot open", path->string());
         return std::nullopt;
     }
     Container contents;

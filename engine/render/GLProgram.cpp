@@ -16,7 +16,7 @@ GLuint Compile(const char* name, GLenum type, const char* source) {
     if (!ok) {
         char log[2048] = {};
         glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        Log::Error("{0}--->{1}--->{2}", "GLProgram", name, log);
+        Log::ErrorHere("{0}--->{1}", name, log);
         glDeleteShader(shader);
         return 0;
     }

@@ -22,11 +22,11 @@ bool HoldsType(const char* key, engine::StoredType expected) {
     const auto type = Store().TypeOf(key);
     if (!type) return false;
     if (*type == expected) return true;
-    engine::Log::Error("{0}--->{1}--->{2}", "SaveData.Load",
-                       fmt::format("key \"{0}\" holds {1}, expected {2}", key,
-                                   engine::StoredTypeName(static_cast<int>(*type)),
-                                   engine::StoredTypeName(static_cast<int>(expected))),
-                       "treated as missing");
+    engine::Log::ErrorHere("{0}--->{1}",
+                           fmt::format("key \"{0}\" holds {1}, expected {2}", key,
+                                       engine::StoredTypeName(static_cast<int>(*type)),
+                                       engine::StoredTypeName(static_cast<int>(expected))),
+                           "treated as missing");
     return false;
 }
 
