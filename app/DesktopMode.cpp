@@ -64,7 +64,7 @@ void TapControl(const std::string& target) {
     engine::GameObject* control =
         panel && slash != std::string::npos ? panel->FindObject(target.substr(slash + 1)) : nullptr;
     if (!control || !engine::UIInput::TapObject(control))
-        engine::Log::Warning("{0}--->{1}--->{2}", "DesktopMode", target, "nothing to tap there");
+        engine::Log::WarningHere("{0}--->{1}", target, "nothing to tap there");
 }
 
 // The debug panel opens and closes with Ctrl+Shift+G: a chord no player presses by chance.
@@ -137,7 +137,7 @@ bool DesktopMode::Open() {
     _input = std::make_unique<engine::InputSystem>();
     _renderer->AttachInput(_input.get());
     if (!engine::Audio::Init(engine::AudioMode::Device))
-        engine::Log::Warning("{0}--->{1}", "DesktopMode", "no sound: the game runs silent");
+        engine::Log::WarningHere("no sound: the game runs silent");
     return true;
 }
 
@@ -152,7 +152,7 @@ void DesktopMode::Step(engine::Runtime& runtime, float dt) {
             std::string name;
             float at = 0.0f;
             if (!SplitAt(*it, name, at)) {
-                engine::Log::Warning("{0}--->{1}--->{2}", "DesktopMode", *it, "expected NAME@SECONDS");
+                engine::Log::WarningHere("{0}--->{1}", *it, "expected NAME@SECONDS");
                 it = list.erase(it);
             } else if (_clock + 1e-6 >= at) {
                 act(name);
@@ -172,7 +172,7 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
     // The views, now that every part of the scene exists.
     _world = std::make_unique<WorldView>(*_renderer);
     const int views = _world->AttachToScene();
-    engine::Log::Debug("{0}--->{1}", "DesktopMode", fmt::format("{0} scene views attached", views));
+    engine::Log::DebugHere("{0} scene views attached", views);
     _screens =
         std::make_unique<ScreenView>(*_renderer, &_input->GetJoystick(), engine::HostBridge::Current());
 

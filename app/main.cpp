@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         engine::DataPaths::SetStateDir(dir);
     }
     engine::Log::Init((engine::DataPaths::StateDir() / "globbit.log").string());
-    engine::Log::Debug("{0}--->{1}", "main", "packaged data: " + engine::AssetRoots::Origin());
+    engine::Log::DebugHere(engine::LogName::Method, "{0}", "packaged data: " + engine::AssetRoots::Origin());
 
     if (!settings.assetsDir.empty()) DataFile::SetFolder(std::filesystem::absolute(settings.assetsDir));
 
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
                                  ? Quorva::Utils::GetLanguageType(Quorva::DeviceLanguage())
                              : settings.language == "zh" ? GetData::kChinese
                                                          : "En";
-    engine::Log::Debug("{0}--->{1}", "main", "language " + Constant::GameLanguage);
+    engine::Log::DebugHere(engine::LogName::Method, "{0}", "language " + Constant::GameLanguage);
     // The fonts load on first draw; they bake the characters of every text, in both languages.
     engine::Font::SetFallback(engine::Font::DefaultFallbackPath(), GetData::TextCharacters());
 
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
 
     const std::uint64_t seed = settings.seed ? *settings.seed : std::random_device{}();
     engine::Random::Seed(seed);
-    engine::Log::Debug("{0}--->{1}", "main", fmt::format("seed {0}", seed));
+    engine::Log::DebugHere(engine::LogName::Method, "seed {0}", seed);
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);

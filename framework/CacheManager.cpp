@@ -16,8 +16,8 @@ void CacheManager::SetValue(const std::string& key, const std::any& value, bool 
     if (isPlayer) {
         const std::string player = GetPlayerId();
         if (player.empty()) {
-            engine::Log::Error("{0}--->{1}--->{2}", Utils::GetMethodInfo(), key,
-                               "no player id yet, nothing stored");
+            engine::Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", key,
+                                   "no player id yet, nothing stored");
             return;
         }
         fullKey = player + "." + key;
@@ -52,7 +52,7 @@ bool CacheManager::HasKey(const std::string& key) {
 
 void CacheManager::DeleteKey(const std::string& key) {
     const bool existed = Store().DeleteKey(key);
-    engine::Log::Debug("{0}--->{1}--->{2}", Utils::GetMethodInfo(), key, existed);
+    engine::Log::DebugHere(engine::LogName::Method, "{0}--->{1}", key, existed);
 }
 
 void CacheManager::Save() {

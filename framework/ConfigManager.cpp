@@ -32,7 +32,7 @@ void ConfigManager::LoadJson() {
     // Packaged files sit beside the game (the engine's assets roots), read directly.
     const std::optional<std::string> text = engine::PackagedFiles::ReadText(kFileName);
     if (!text) {
-        engine::Log::Error("{0}--->{1}--->{2}", Utils::GetMethodInfo(), kFileName, "cannot be read");
+        engine::Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", kFileName, "cannot be read");
         return;
     }
     LoadJsonText(*text);
@@ -41,8 +41,8 @@ void ConfigManager::LoadJson() {
 bool ConfigManager::LoadJsonText(std::string_view text) {
     engine::JsonParseResult parsed = Utils::FmtJsonStr(text);
     if (!parsed) {
-        engine::Log::Error(
-            "{0}--->{1}--->{2}", Utils::GetMethodInfo(), kFileName,
+        engine::Log::ErrorHere(
+            engine::LogName::Method, "{0}--->{1}", kFileName,
             fmt::format("{0} (line {1}, column {2})", parsed.error, parsed.line, parsed.column));
         return false;
     }
@@ -59,7 +59,7 @@ const ConfigManager::Json* ConfigManager::GetValue(std::string_view keyStr, std:
         if (error)
             *error = std::move(reason);
         else
-            engine::Log::Error("{0}--->{1}--->{2}", Utils::GetMethodInfo(), keyStr, reason);
+            engine::Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", keyStr, reason);
         return nullptr;
     };
     const Json* current = root;
@@ -80,7 +80,7 @@ std::string ConfigManager::Translate(const std::string& key, std::string selecte
     std::string text;
     const Json* node = GetValue("Translation." + key + "." + selected, &error);
     if (!error.empty()) {
-        engine::Log::Error("{0}--->{1}--->{2}--->{3}", Utils::GetMethodInfo(), key, selected, error);
+        engine::Log::ErrorHere(engine::LogName::Method, "{0}--->{1}--->{2}", key, selected, error);
         text = key;
     } else if (node) {
         text = node->is_string() ? node->get<std::string>() : (node->is_null() ? "" : node->dump());

@@ -66,7 +66,7 @@ void EventManager::Emit(const std::string& eventName, engine::Component* sender,
     std::string text = ParamText(param);
     if (std::find(kLoginEvents.begin(), kLoginEvents.end(), eventName) != kLoginEvents.end())
         text = Utils::MaskLoginText(text);
-    engine::Log::Debug("{0}--->{1}--->{2}", Utils::GetMethodInfo(), eventName, text);
+    engine::Log::DebugHere(engine::LogName::Method, "{0}--->{1}", eventName, text);
     Post(eventName, sender, param);
 }
 

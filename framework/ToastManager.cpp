@@ -16,8 +16,8 @@ void ToastManager::Awake() {
 
     engine::GameObject* original = ToastTemplate::Ensure(engine::TemplateLibrary::Current());
     if (!original) {
-        engine::Log::Error("{0}--->{1}--->{2}", Utils::GetMethodInfo(), ToastTemplate::kName,
-                           "no toast template");
+        engine::Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", ToastTemplate::kName,
+                               "no toast template");
         return;
     }
     engine::GameObject* toast = engine::Instantiate(*original);
@@ -31,8 +31,8 @@ void ToastManager::Awake() {
     m_parent = engine::UIKit::Root();
     if (m_image) m_image->Transform()->SetLocalPosition(glm::vec3(0.0f));
     if (!m_image || !m_text)
-        engine::Log::Error("{0}--->{1}--->{2}", Utils::GetMethodInfo(), ToastTemplate::kName,
-                           "the template needs an image child and a text child");
+        engine::Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", ToastTemplate::kName,
+                               "the template needs an image child and a text child");
 }
 
 void ToastManager::OnDestroy() {

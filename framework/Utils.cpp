@@ -151,8 +151,8 @@ std::string Utils::GetLanguageType(SystemLanguage language) {
     const std::string_view name = SystemLanguageName(language);
     auto it = Constant::LANGUAGE_TO_TYPE.find(std::string(name));
     if (it != Constant::LANGUAGE_TO_TYPE.end()) return it->second;
-    engine::Log::Error("{0}--->{1}--->{2}", GetMethodInfo(), name,
-                       fmt::format("the language {0} is not in the language table", name));
+    engine::Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", name,
+                           fmt::format("the language {0} is not in the language table", name));
     return "En";
 }
 
@@ -161,7 +161,7 @@ std::string Utils::MD5Encrypt32Small(std::string_view encryptContent) {
     unsigned int length = 0;
     if (EVP_Digest(encryptContent.data(), encryptContent.size(), digest.data(), &length, EVP_md5(),
                    nullptr) != 1) {
-        engine::Log::Error("{0}--->{1}", GetMethodInfo(), "EVP_Digest failed");
+        engine::Log::ErrorHere(engine::LogName::Method, "EVP_Digest failed");
         return {};
     }
     static constexpr char kHex[] = "0123456789abcdef";
@@ -240,7 +240,7 @@ std::string Utils::UnBase64String(std::string_view value) {
     if (value.empty()) return {};
     std::optional<std::string> bytes = Base64Decode(value);
     if (!bytes) {
-        engine::Log::Error("{0}--->{1}--->{2}", GetMethodInfo(), value.size(), "not Base64 text");
+        engine::Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", value.size(), "not Base64 text");
         return {};
     }
     return ToValidUtf8(*bytes);

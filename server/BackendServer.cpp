@@ -38,7 +38,7 @@ BackendAnswer Envelope(uint32_t resultCode, const std::string& resultInfo, const
 }
 
 BackendAnswer Refusal(uint32_t resultCode, const std::string& reason) {
-    engine::Log::Debug("{0}--->{1}--->{2}", "BackendServer::Answer", resultCode, reason);
+    engine::Log::DebugHere("{0}--->{1}", resultCode, reason);
     return Envelope(resultCode, reason);
 }
 
@@ -58,13 +58,12 @@ BackendServer::~BackendServer() {
 bool BackendServer::Start(const BackendOptions& options) {
     Stop();
     if (options.port < 0 || options.port > 65535) {
-        engine::Log::Error(
-            "{0}--->{1}", "BackendServer::Start",
-            "port " + std::to_string(options.port) + " is outside 1..65535 (0: any free port)");
+        engine::Log::ErrorHere(
+            "{0}", "port " + std::to_string(options.port) + " is outside 1..65535 (0: any free port)");
         return false;
     }
     if (options.bindAddress.empty()) {
-        engine::Log::Error("{0}--->{1}", "BackendServer::Start", "the bind address is empty");
+        engine::Log::ErrorHere("the bind address is empty");
         return false;
     }
     _store = ReportStore::Open(options.dbPath);
@@ -122,8 +121,7 @@ bool BackendServer::OpenListener() {
     for (const char* path : {"/", "/events", "/events.json"}) listener->Get(path, page);
     const int port = listener->Bind(_bindAddress, _port);
     if (port < 0) {
-        engine::Log::Error("{0}--->{1}", "BackendServer::Start",
-                           "cannot bind " + _bindAddress + ":" + std::to_string(_port.load()));
+        engine::Log::ErrorHere("{0}", "cannot bind " + _bindAddress + ":" + std::to_string(_port.load()));
         return false;
     }
     _port = port;
@@ -140,7 +138,7 @@ bool BackendServer::OpenListener() {
     // stop() is ignored until the loop runs, so wait for it before anyone may call it.
     while (!raw->is_running() && !*finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     _listener = std::move(listener);
-    engine::Log::Debug("{0}--->{1}", "BackendServer::Start", BaseUrl());
+    engine::Log::DebugHere("{0}", BaseUrl());
     return true;
 }
 
@@ -172,7 +170,7 @@ std::string BackendServer::BaseUrl() const {
 
 void BackendServer::SetFault(BackendFault fault) {
     _fault = fault;
-    engine::Log::Debug("{0}--->{1}", "BackendServer::SetFault", BackendFaultNames::Name(fault));
+    engine::Log::DebugHere("{0}", BackendFaultNames::Name(fault));
     if (!_started) return;
     if (fault == BackendFault::RefuseConnections) {
         CloseListener();
@@ -297,9 +295,9 @@ BackendAnswer BackendServer::Answer(const std::string& api, const std::string& b
         // A retry of a report already stored (its first answer was lost or late): answered as
         // delivered so that the game stops sending it, and not stored a second time.
         ++_repeatCount;
-        engine::Log::Debug("{0}--->{1}--->{2}", "BackendServer::Answer", "repeat", report.idempotencyKey);
+        engine::Log::DebugHere("{0}--->{1}", "repeat", report.idempotencyKey);
     } else {
-        engine::Log::Debug("{0}--->{1}--->{2}", "BackendServer::Answer", report.event, report.user);
+        engine::Log::DebugHere("{0}--->{1}", report.event, report.user);
     }
     // The game decodes a report answer's messageData once more from Base64.
     return Envelope(200, "success", Base64::Encode(nlohmann::json{{"id", stored.id}}.dump()));

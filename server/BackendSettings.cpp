@@ -12,7 +12,7 @@ namespace backend {
 std::optional<BackendSettings> BackendSettings::Load(const std::string& path) {
     std::ifstream in(path);
     if (!in) {
-        engine::Log::Error("{0}--->{1}", "BackendSettings::Load", "cannot open " + path);
+        engine::Log::ErrorHere("{0}", "cannot open " + path);
         return std::nullopt;
     }
     const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
@@ -31,8 +31,8 @@ std::optional<BackendSettings> BackendSettings::Load(const std::string& path) {
     const auto video = text("adUnits", "vidoeUitId");
     const auto banner = text("adUnits", "bannerUitId");
     if (!key || key->empty() || !insert || !video || !banner) {
-        engine::Log::Error("{0}--->{1}", "BackendSettings::Load",
-                           path + ": needs appKey and adUnits.InsertScreenUitId/vidoeUitId/bannerUitId");
+        engine::Log::ErrorHere("{0}",
+                               path + ": needs appKey and adUnits.InsertScreenUitId/vidoeUitId/bannerUitId");
         return std::nullopt;
     }
     settings.appKey = *key;

@@ -99,7 +99,7 @@ bool PostgresReportStore::Open(const std::string& uri) {
         PGconn* connection = PQconnectdb(uri.c_str());
         if (PQstatus(connection) != CONNECTION_OK) {
             // The message may echo the URI's host and user, never its password.
-            engine::Log::Error("{0}--->{1}", "PostgresReportStore::Open", PQerrorMessage(connection));
+            engine::Log::ErrorHere("{0}", PQerrorMessage(connection));
             PQfinish(connection);
             return false;
         }
@@ -107,7 +107,7 @@ bool PostgresReportStore::Open(const std::string& uri) {
     }
     Result setup(PQexec(_all.front(), kSchema), &PQclear);
     if (PQresultStatus(setup.get()) != PGRES_TUPLES_OK && PQresultStatus(setup.get()) != PGRES_COMMAND_OK) {
-        engine::Log::Error("{0}--->{1}", "PostgresReportStore::Open", PQerrorMessage(_all.front()));
+        engine::Log::ErrorHere("{0}", PQerrorMessage(_all.front()));
         return false;
     }
     _idle = _all;
@@ -181,8 +181,7 @@ StoreResult PostgresReportStore::Add(const StoredReport& report) {
             }
         }
     }
-    if (stored.id == 0)
-        engine::Log::Error("{0}--->{1}", "PostgresReportStore::Add", PQerrorMessage(connection));
+    if (stored.id == 0) engine::Log::ErrorHere("{0}", PQerrorMessage(connection));
     Release(connection);
     return stored;
 }
@@ -208,7 +207,7 @@ std::vector<StoredReport> PostgresReportStore::Query(const std::string& sql,
             reports.push_back(std::move(report));
         }
     } else {
-        engine::Log::Error("{0}--->{1}", "PostgresReportStore::Query", PQerrorMessage(connection));
+        engine::Log::ErrorHere("{0}", PQerrorMessage(connection));
     }
     Release(connection);
     return reports;

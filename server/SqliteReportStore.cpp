@@ -55,8 +55,7 @@ bool SqliteReportStore::Open(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &_db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
-        engine::Log::Error("{0}--->{1}--->{2}", "SqliteReportStore::Open", path,
-                           _db != nullptr ? sqlite3_errmsg(_db) : "out of memory");
+        engine::Log::ErrorHere("{0}--->{1}", path, _db != nullptr ? sqlite3_errmsg(_db) : "out of memory");
         Close();
         return false;
     }
@@ -76,8 +75,7 @@ bool SqliteReportStore::Open(const std::string& path) {
             -1, &_insert, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(_db, "SELECT id FROM reports WHERE idempotency_key = ?1", -1, &_findKey,
                            nullptr) != SQLITE_OK) {
-        engine::Log::Error("{0}--->{1}--->{2}", "SqliteReportStore::Open", path,
-                           error != nullptr ? error : sqlite3_errmsg(_db));
+        engine::Log::ErrorHere("{0}--->{1}", path, error != nullptr ? error : sqlite3_errmsg(_db));
         sqlite3_free(error);
         Close();
         return false;
@@ -116,7 +114,7 @@ StoreResult SqliteReportStore::Add(const StoredReport& report) {
     sqlite3_reset(_insert);
     sqlite3_clear_bindings(_insert);
     if (result != SQLITE_DONE) {
-        engine::Log::Error("{0}--->{1}", "SqliteReportStore::Add", sqlite3_errmsg(_db));
+        engine::Log::ErrorHere("{0}", sqlite3_errmsg(_db));
         return {};
     }
     if (changes > 0) return {sqlite3_last_insert_rowid(_db), false};
@@ -160,7 +158,7 @@ std::vector<StoredReport> SqliteReportStore::Latest(size_t limit, const std::str
         std::string(kColumns) +
         " WHERE (?1 = '' OR event = ?1) AND (?2 = '' OR user = ?2) ORDER BY id DESC LIMIT ?3";
     if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
-        engine::Log::Error("{0}--->{1}", "SqliteReportStore::Latest", sqlite3_errmsg(_db));
+        engine::Log::ErrorHere("{0}", sqlite3_errmsg(_db));
         return reports;
     }
     sqlite3_bind_text(query, 1, event.data(), static_cast<int>(event.size()), SQLITE_TRANSIENT);
@@ -180,7 +178,7 @@ std::vector<std::pair<std::string, int64_t>> SqliteReportStore::CountsSince(int6
                            "SELECT event, COUNT(*) FROM reports WHERE arrived_at_ms >= ?1"
                            " GROUP BY event ORDER BY COUNT(*) DESC, event LIMIT 100",
                            -1, &query, nullptr) != SQLITE_OK) {
-        engine::Log::Error("{0}--->{1}", "SqliteReportStore::CountsSince", sqlite3_errmsg(_db));
+        engine::Log::ErrorHere("{0}", sqlite3_errmsg(_db));
         return counts;
     }
     sqlite3_bind_int64(query, 1, sinceMs);
@@ -197,7 +195,7 @@ std::vector<StoredReport> SqliteReportStore::All() const {
     sqlite3_stmt* query = nullptr;
     if (sqlite3_prepare_v2(_db, (std::string(kColumns) + " ORDER BY id").c_str(), -1, &query, nullptr) !=
         SQLITE_OK) {
-        engine::Log::Error("{0}--->{1}", "SqliteReportStore::All", sqlite3_errmsg(_db));
+        engine::Log::ErrorHere("{0}", sqlite3_errmsg(_db));
         return reports;
     }
     while (sqlite3_step(query) == SQLITE_ROW) reports.push_back(Row(query));

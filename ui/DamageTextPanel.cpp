@@ -21,7 +21,7 @@ engine::GameObject* WidgetAsset(const char* name) {
     if (library.Has(name)) return library.Get(name);
     const auto layout = engine::Assets::LoadLayout(name);
     if (!layout) {
-        engine::Log::Error("{0}--->{1}--->{2}", "DamageTextPanel.OnInit", "no widget layout", name);
+        engine::Log::ErrorHere("{0}--->{1}", "no widget layout", name);
         return nullptr;
     }
     engine::GameObject* widget = library.Create(name);
@@ -36,9 +36,7 @@ engine::GameObject* WidgetAsset(const char* name) {
 void DamageTextPanel::OnInit(engine::UIPanelData*) {
     if (engine::GameObject* camera = engine::GameObject::Find(kCameraName))
         mainCamera = camera->GetComponent<engine::SceneCamera>();
-    if (!mainCamera)
-        engine::Log::Warning("{0}--->{1}", "DamageTextPanel.OnInit",
-                             "no \"Main Camera\": numbers stay centred");
+    if (!mainCamera) engine::Log::WarningHere("no \"Main Camera\": numbers stay centred");
     BossHealthSlider = Find<engine::Slider>("BossHealthSlider");
     _widgetAsset = WidgetAsset(kWidgetAsset);
     Texts.clear();

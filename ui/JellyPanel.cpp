@@ -41,7 +41,7 @@ void SetShown(T* control, bool shown) {
 // A sprite the screen uses; a missing one is logged and the name kept (the screen draws blank).
 std::string LoadSprite(const char* name) {
     if (engine::Assets::SpritePath(name).empty())
-        engine::Log::Warning("{0}--->{1}--->{2}", "JellyPanel", name, "sprite not found");
+        engine::Log::WarningHere("{0}--->{1}", name, "sprite not found");
     return name;
 }
 
@@ -69,7 +69,7 @@ void JellyPanel::OnInit(engine::UIPanelData*) {
         if (auto* camera = cameraObject->GetComponent<engine::SceneCamera>())
             camera->targetTexture = kRenderTexture;
     } else {
-        engine::Log::Warning("{0}--->{1}", "JellyPanel", "no BasementCamera: the preview stays empty");
+        engine::Log::WarningHere("no BasementCamera: the preview stays empty");
     }
     ticket = LoadSprite("ticket");
     video = LoadSprite("video");

@@ -65,8 +65,7 @@ void PausePanel::ShowSkill(int slot, const HudSkill& skill) {
     const int row = GetData::SkillRowIndex(skill.type, skill.level);
     if (skill.level < 0 || skill.level >= GetData::kSkillRowsPerType || row < 0 ||
         static_cast<std::size_t>(row) >= rows.size()) {
-        engine::Log::Warning("{0}--->{1}--->{2}", "PausePanel.UpdataView", skill.type,
-                             "no skill row at this level");
+        engine::Log::WarningHere("{0}--->{1}", skill.type, "no skill row at this level");
         return;
     }
     const SkillData& data = rows[static_cast<std::size_t>(row)];

@@ -42,7 +42,7 @@ void RunEndPanel::PayAndLeave(std::int32_t coins) {
     _paid = true;
     GameManager* game = GameManager::Instance();
     if (!game) {
-        engine::Log::Error("{0}--->{1}", "RunEndPanel", "no game manager: the run cannot be left");
+        engine::Log::ErrorHere("no game manager: the run cannot be left");
         CloseSelf();
         return;
     }

@@ -17,7 +17,7 @@ void ScreenActions::Report(const std::string& eventName, const std::string& ext)
     if (Quorva::PlatformManager* platform = Quorva::PlatformManager::Instance())
         platform->ReportEvent(eventName, "", ext);
     else
-        engine::Log::Warning("{0}--->{1}--->{2}", "ScreenActions.Report", eventName, "no platform manager");
+        engine::Log::WarningHere("{0}--->{1}", eventName, "no platform manager");
 }
 
 void ScreenActions::Toast(const std::string& text) {
@@ -28,8 +28,7 @@ void ScreenActions::PlayRewardedVideo(engine::Component* owner, const std::strin
                                       std::function<void()> onSuccess, std::function<void()> onFailure) {
     Quorva::PlatformManager* platform = Quorva::PlatformManager::Instance();
     if (!platform) {
-        engine::Log::Warning("{0}--->{1}--->{2}", "ScreenActions.PlayRewardedVideo", eventName,
-                             "no platform manager");
+        engine::Log::WarningHere("{0}--->{1}", eventName, "no platform manager");
         Toast(kAdNotReady);
         if (onFailure) onFailure();
         return;
@@ -41,8 +40,8 @@ void ScreenActions::PlayRewardedVideo(engine::Component* owner, const std::strin
         if (*answered) return;
         *answered = true;
         if (!screen) {
-            engine::Log::Warning("{0}--->{1}--->{2}", "ScreenActions.PlayRewardedVideo", eventName,
-                                 "the screen closed while the video played; reward ignored");
+            engine::Log::WarningHere("{0}--->{1}", eventName,
+                                     "the screen closed while the video played; reward ignored");
             return;
         }
         if (Quorva::PlatformManager* p = Quorva::PlatformManager::Instance()) {
@@ -63,8 +62,7 @@ void ScreenActions::PlayRewardedVideo(engine::Component* owner, const std::strin
     // would ever run: a screen waiting for it would wait for ever. Nobody can watch a video that
     // was never shown, so answer it as a failed one now.
     if (!platform->CheckSDKState()) {
-        engine::Log::Warning("{0}--->{1}--->{2}", "ScreenActions.PlayRewardedVideo", eventName,
-                             "no host to play the video: answered as failed");
+        engine::Log::WarningHere("{0}--->{1}", eventName, "no host to play the video: answered as failed");
         fail(nullptr, {});
     }
 }

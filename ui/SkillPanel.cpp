@@ -41,7 +41,7 @@ void SkillPanel::OnInit(engine::UIPanelData*) {
     if (SkillManager* skills = SkillManager::Instance()) {
         for (Skill* entry : skills->GetRandomSkill()) SkillCard.emplace_back(entry);
     } else {
-        engine::Log::Warning("{0}--->{1}", "SkillPanel.OnInit", "no skill manager: the offer is empty");
+        engine::Log::WarningHere("no skill manager: the offer is empty");
     }
     SkillCard.resize(kCards);
     for (int i = 0; i < kCards; ++i) {
@@ -84,8 +84,7 @@ void SkillPanel::SkillCardShow(int i) {
     engine::Button* card = CardButton(i);
     Skill* entry = SkillCard[static_cast<std::size_t>(i)].get();
     if (!entry) {
-        engine::Log::Debug("{0}--->{1}", "SkillPanel.SkillCardShow",
-                           fmt::format("SkillCard[{0}] == null", i));
+        engine::Log::DebugHere("SkillCard[{0}] == null", i);
         if (card) card->GameObject()->SetActive(false);
         if (i == 0 && CoinCard) CoinCard->GameObject()->SetActive(true);
         return;

@@ -49,8 +49,7 @@ void StartPanel::StartPanelInit() {
     if (auto* shop = Find<engine::Image>("ShopButton")) shop->SetSprite("hall_Shop");
     if (auto* jelly = Find<engine::Image>("JellyButton")) jelly->SetSprite("hall_Jelly");
     // The ad buttons' picture; a missing one is logged once here rather than at every draw.
-    if (engine::Assets::SpritePath("video").empty())
-        engine::Log::Warning("{0}--->{1}", "StartPanel", "sprite \"video\" not found");
+    if (engine::Assets::SpritePath("video").empty()) engine::Log::WarningHere("sprite \"video\" not found");
 
     gameSkill = GetModel<GameSkillModel>();
     for (const char* suffix : kSuffix) {
@@ -235,7 +234,7 @@ void StartPanel::OnStartButtonDown() {
         game->CallToCoinUp.Remove(this, &StartPanel::OnCoinUp);
         _coinRegistered = false;
     } else {
-        engine::Log::Error("{0}--->{1}", "StartPanel.OnStartButtonDown", "no game manager: no run starts");
+        engine::Log::ErrorHere("no game manager: no run starts");
     }
     CloseSelf();
 }

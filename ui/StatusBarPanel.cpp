@@ -100,12 +100,11 @@ void StatusBarPanel::IconAdd(std::int32_t type) {
     const std::string& empty = active ? imageRed : imageBlue;
     const auto& skills = active ? HudSkills::ActiveSkill() : HudSkills::PassiveSkill();
     if (number >= kSlots) {
-        engine::Log::Warning("{0}--->{1}--->{2}", "StatusBarPanel.IconAdd", "every slot is taken", type);
+        engine::Log::WarningHere("{0}--->{1}", "every slot is taken", type);
         return;
     }
     if (static_cast<std::size_t>(number) >= skills.size()) {
-        engine::Log::Warning("{0}--->{1}--->{2}", "StatusBarPanel.IconAdd",
-                             "the skill manager lists no such skill", type);
+        engine::Log::WarningHere("{0}--->{1}", "the skill manager lists no such skill", type);
         return;
     }
     for (engine::Image* icon : icons) {

@@ -16,7 +16,7 @@ void IArchitecture::ExecuteCommand(ICommand& command) {
 void IArchitecture::AddModel(std::uint32_t typeId, std::unique_ptr<IModel> model) {
     for (const auto& entry : _models)
         if (entry.typeId == typeId) {
-            Log::Error("{0}--->{1}", "RegisterModel", "a model of this type is already registered");
+            Log::ErrorHere("a model of this type is already registered");
             return;
         }
     model->_architecture = this;
@@ -42,7 +42,7 @@ void IArchitecture::InitModels() {
 IModel* IArchitecture::FindModel(std::uint32_t typeId, const char* typeName) {
     for (const auto& entry : _models)
         if (entry.typeId == typeId) return entry.model.get();
-    Log::Error("{0}--->{1}--->{2}", "GetModel", typeName, "no such model registered");
+    Log::ErrorHere("{0}--->{1}", typeName, "no such model registered");
     return nullptr;
 }
 

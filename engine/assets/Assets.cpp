@@ -78,12 +78,11 @@ std::string Assets::ResolveQuiet(std::string_view name, std::initializer_list<st
 
 std::string Assets::Resolve(std::string_view name, std::initializer_list<std::string_view> extensions) {
     if (!IsSafeName(name)) {
-        Log::Warning("{0}--->{1}", "Assets.Resolve", fmt::format("refused resource name \"{0}\"", name));
+        Log::WarningHere("refused resource name \"{0}\"", name);
         return {};
     }
     std::string path = ResolveQuiet(name, extensions);
-    if (path.empty())
-        Log::Warning("{0}--->{1}", "Assets.Resolve", fmt::format("missing resource \"{0}\"", name));
+    if (path.empty()) Log::WarningHere("missing resource \"{0}\"", name);
     return path;
 }
 
@@ -96,7 +95,7 @@ std::string Assets::LoadText(std::string_view name) {
     if (path.empty()) return {};
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::Warning("{0}--->{1}", "Assets.LoadText", fmt::format("cannot read \"{0}\"", path));
+        Log::WarningHere("cannot read \"{0}\"", path);
         return {};
     }
     std::ostringstream text;
@@ -109,7 +108,7 @@ std::vector<uint8_t> Assets::LoadBytes(std::string_view name) {
     if (path.empty()) return {};
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::Warning("{0}--->{1}", "Assets.LoadBytes", fmt::format("cannot read \"{0}\"", path));
+        Log::WarningHere("cannot read \"{0}\"", path);
         return {};
     }
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -146,7 +145,7 @@ std::shared_ptr<const UILayout> Assets::LoadLayout(std::string_view layoutName) 
         text << in.rdbuf();
         std::string error;
         layout = UILayout::Parse(text.str(), &error);
-        if (!layout) Log::Warning("{0}--->{1}--->{2}", "Assets.LoadLayout", std::string(layoutName), error);
+        if (!layout) Log::WarningHere("{0}--->{1}", std::string(layoutName), error);
     }
     // A missing layout is remembered too, so a screen built in code asks the disk once.
     layouts.emplace(std::string(layoutName), layout);

@@ -39,11 +39,11 @@ AudioState& State() {
 bool OpenMixer() {
     IgnoreLibraryLeaks libraryAllocations;  // SDL's audio and D-Bus set-up keep memory until exit
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning("{0}--->{1}", "Audio::Init", SDL_GetError());
+        Log::WarningHere("{0}", SDL_GetError());
         return false;
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        Log::Warning("{0}--->{1}", "Audio::Init", Mix_GetError());
+        Log::WarningHere("{0}", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -66,7 +66,7 @@ bool Audio::Init(AudioMode mode) {
         open = OpenMixer();
     }
     if (!open) {
-        Log::Error("{0}--->{1}", "Audio::Init", "no audio driver, staying headless");
+        Log::ErrorHere("no audio driver, staying headless");
         return false;
     }
     Mix_AllocateChannels(kChannels);
@@ -74,7 +74,7 @@ bool Audio::Init(AudioMode mode) {
     s.mode = AudioMode::Device;
     const char* driver = SDL_GetCurrentAudioDriver();
     s.driver = driver ? driver : "";
-    Log::Debug("{0}--->{1}", "Audio::Init", s.driver);
+    Log::DebugHere("{0}", s.driver);
     return true;
 }
 
@@ -136,7 +136,7 @@ bool Audio::PlayEffect(std::string_view name, float volume) {
     s.played.push_back({std::string(name), volume, found});
     if (!found) {
         if (s.reportedMissing.insert(std::string(name)).second)
-            Log::Warning("{0}--->{1}--->{2}", "Audio::PlayEffect", name, "no such clip");
+            Log::WarningHere("{0}--->{1}", name, "no such clip");
         return false;
     }
     if (!s.mixerOpen) return true;
@@ -145,7 +145,7 @@ bool Audio::PlayEffect(std::string_view name, float volume) {
     if (!chunk) {
         chunk = Mix_LoadWAV(path.c_str());
         if (!chunk) {
-            Log::Warning("{0}--->{1}--->{2}", "Audio::PlayEffect", path, Mix_GetError());
+            Log::WarningHere("{0}--->{1}", path, Mix_GetError());
             s.chunks.erase(std::string(name));
             return false;
         }
@@ -173,14 +173,13 @@ bool Audio::PlayMusic(std::string_view name) {
     if (name.empty()) return true;
     const std::string path = ClipPath(name);
     if (path.empty()) {
-        if (s.reportedMissing.insert(s.music).second)
-            Log::Warning("{0}--->{1}--->{2}", "Audio::PlayMusic", name, "no such clip");
+        if (s.reportedMissing.insert(s.music).second) Log::WarningHere("{0}--->{1}", name, "no such clip");
         return false;
     }
     if (!s.mixerOpen) return true;
     s.musicClip = Mix_LoadMUS(path.c_str());
     if (!s.musicClip) {
-        Log::Warning("{0}--->{1}--->{2}", "Audio::PlayMusic", path, Mix_GetError());
+        Log::WarningHere("{0}--->{1}", path, Mix_GetError());
         return false;
     }
     Mix_VolumeMusic(int(s.musicVolume * MIX_MAX_VOLUME + 0.5f));

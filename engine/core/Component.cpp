@@ -50,7 +50,8 @@ const char* Component::TypeName() const {
 RoutineHandle Component::StartCoroutine(Routine routine) {
     RoutineScheduler* scheduler = SchedulerOf(*this);
     if (!scheduler || !_gameObject->ActiveInHierarchy()) {
-        Log::Warning("{0}--->{1}--->{2}", "StartCoroutine", Name(), "the object is not active in the scene");
+        Log::WarningHere(engine::LogName::Method, "{0}--->{1}", Name(),
+                         "the object is not active in the scene");
         return {};
     }
     return scheduler->Start(this, std::move(routine));
@@ -68,7 +69,7 @@ void Component::StopAllCoroutines() {
 void Component::Invoke(std::string name, float delay, std::function<void()> call) {
     RoutineScheduler* scheduler = SchedulerOf(*this);
     if (!scheduler) {
-        Log::Warning("{0}--->{1}--->{2}", "Invoke", Name(), name);
+        Log::WarningHere(engine::LogName::Method, "{0}--->{1}", Name(), name);
         return;
     }
     scheduler->AddInvoke(this, std::move(name), delay, 0, false, std::move(call));
@@ -77,7 +78,7 @@ void Component::Invoke(std::string name, float delay, std::function<void()> call
 void Component::InvokeRepeating(std::string name, float delay, float interval, std::function<void()> call) {
     RoutineScheduler* scheduler = SchedulerOf(*this);
     if (!scheduler) {
-        Log::Warning("{0}--->{1}--->{2}", "InvokeRepeating", Name(), name);
+        Log::WarningHere(engine::LogName::Method, "{0}--->{1}", Name(), name);
         return;
     }
     scheduler->AddInvoke(this, std::move(name), delay, interval, true, std::move(call));
@@ -101,7 +102,7 @@ const std::function<void()>* Component::FindInvokable(const std::string& name) c
 void Component::Invoke(const std::string& name, float delay) {
     const std::function<void()>* call = FindInvokable(name);
     if (!call) {
-        Log::Warning("{0}--->{1}--->{2}", "Invoke", Name(), "no call registered under " + name);
+        Log::WarningHere(engine::LogName::Method, "{0}--->{1}", Name(), "no call registered under " + name);
         return;
     }
     Invoke(name, delay, *call);
@@ -110,7 +111,7 @@ void Component::Invoke(const std::string& name, float delay) {
 void Component::InvokeRepeating(const std::string& name, float delay, float interval) {
     const std::function<void()>* call = FindInvokable(name);
     if (!call) {
-        Log::Warning("{0}--->{1}--->{2}", "InvokeRepeating", Name(), "no call registered under " + name);
+        Log::WarningHere(engine::LogName::Method, "{0}--->{1}", Name(), "no call registered under " + name);
         return;
     }
     InvokeRepeating(name, delay, interval, *call);

@@ -54,7 +54,7 @@ GameObject* GameObject::Create(std::string name, engine::Transform* parent) {
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        Log::Warning("{0}--->{1}--->{2}", "SetLayer", _name, layer);
+        Log::WarningHere(engine::LogName::Method, "{0}--->{1}", _name, layer);
         return;
     }
     if (_layer != layer) ++sLayerChanges;

@@ -31,8 +31,8 @@ class Cloner {
             const Component* original = source._components[i].get();
             const ComponentTypeInfo* type = original->_type;
             if (!type || !type->clone) {
-                Log::Error("{0}--->{1}--->{2}", "Instantiate", original->TypeName(),
-                           "the component cannot be copied; left out");
+                Log::ErrorHere("{0}--->{1}", original->TypeName(),
+                               "the component cannot be copied; left out");
                 continue;
             }
             std::unique_ptr<Component> component = type->clone(*original);
@@ -60,7 +60,7 @@ class Cloner {
             try {
                 component->OnCloned(map);
             } catch (const std::exception& e) {
-                Log::Error("{0}--->{1}--->{2}", "OnCloned", component->TypeName(), e.what());
+                Log::ErrorHere("{0}--->{1}", component->TypeName(), e.what());
             }
         }
         scene->Adopt(std::move(copy), parent ? parent->GameObject() : nullptr, static_cast<std::size_t>(-1));
@@ -86,8 +86,8 @@ void Destroy(GameObject* object, float delay) {
     Scene* scene = object->GetScene();
     if (!scene->IsLive()) {
         if (!object->Parent()) {
-            Log::Error("{0}--->{1}--->{2}", "Destroy", object->Name(),
-                       "a template is removed through the template library");
+            Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", object->Name(),
+                           "a template is removed through the template library");
             return;
         }
         scene->DestroyDetached(object);
@@ -100,8 +100,8 @@ void Destroy(Component* component, float delay) {
     if (!component || !component->GameObject()) return;
     Scene* scene = component->GameObject()->GetScene();
     if (!scene->IsLive()) {
-        Log::Error("{0}--->{1}--->{2}", "Destroy", component->Name(),
-                   "template components cannot be destroyed");
+        Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", component->Name(),
+                       "template components cannot be destroyed");
         return;
     }
     scene->QueueDestroy(component, delay, Time::Mutable().time);

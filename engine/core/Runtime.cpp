@@ -84,7 +84,7 @@ void Runtime::Run(int frames, float frameDeltaTime) {
 
 void Runtime::Step(float frameDeltaTime) {
     if (_inFrame) {
-        Log::Error("{0}--->{1}", "Runtime.Step", "called from inside a frame; ignored");
+        Log::ErrorHere("called from inside a frame; ignored");
         return;
     }
     if (!(frameDeltaTime > 0) || !std::isfinite(frameDeltaTime)) frameDeltaTime = 0;

@@ -251,11 +251,12 @@ void Scene::RunPhase(ComponentPhase phase) {
                     break;
             }
         } catch (const std::exception& e) {
-            Log::Error("{0}--->{1}--->{2}", "RunPhase", list[i] ? list[i]->TypeName() : "?", e.what());
+            Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", list[i] ? list[i]->TypeName() : "?",
+                           e.what());
             ++i;
         } catch (...) {
-            Log::Error("{0}--->{1}--->{2}", "RunPhase", list[i] ? list[i]->TypeName() : "?",
-                       "unknown exception");
+            Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", list[i] ? list[i]->TypeName() : "?",
+                           "unknown exception");
             ++i;
         }
     }
@@ -279,8 +280,8 @@ void Scene::QueueDestroy(GameObject* object, float delay, double scaledTime) {
 void Scene::QueueDestroy(Component* component, float delay, double scaledTime) {
     if (!component) return;
     if (component == component->_gameObject->_transform) {
-        Log::Error("{0}--->{1}--->{2}", "Destroy", component->_gameObject->Name(),
-                   "a Transform cannot be destroyed; destroy its object");
+        Log::ErrorHere("{0}--->{1}", component->_gameObject->Name(),
+                       "a Transform cannot be destroyed; destroy its object");
         return;
     }
     if (delay > 0) {

@@ -16,7 +16,7 @@ TemplateLibrary& TemplateLibrary::Current() {
 
 GameObject* TemplateLibrary::Create(const std::string& name) {
     if (_byName.count(name)) {
-        Log::Error("{0}--->{1}--->{2}", "TemplateLibrary.Create", name, "name already taken");
+        Log::ErrorHere("{0}--->{1}", name, "name already taken");
         return nullptr;
     }
     GameObject* root = _scene.NewObject(name, nullptr);
@@ -27,7 +27,7 @@ GameObject* TemplateLibrary::Create(const std::string& name) {
 GameObject* TemplateLibrary::Get(std::string_view name) const {
     auto it = _byName.find(name);
     if (it == _byName.end()) {
-        Log::Warning("{0}--->{1}--->{2}", "TemplateLibrary.Get", name, "no such template");
+        Log::WarningHere("{0}--->{1}", name, "no such template");
         return nullptr;
     }
     return it->second;
@@ -55,7 +55,7 @@ std::vector<std::string> TemplateLibrary::Names() const {
 GameObject* TemplateLibrary::Instantiate(std::string_view name, Transform* parent) const {
     auto it = _byName.find(name);
     if (it == _byName.end()) {
-        Log::Error("{0}--->{1}--->{2}", "TemplateLibrary.Instantiate", name, "no such template");
+        Log::ErrorHere("{0}--->{1}", name, "no such template");
         return nullptr;
     }
     return engine::Instantiate(*it->second, parent);
@@ -65,7 +65,7 @@ GameObject* TemplateLibrary::Instantiate(std::string_view name, glm::vec3 positi
                                          Transform* parent) const {
     auto it = _byName.find(name);
     if (it == _byName.end()) {
-        Log::Error("{0}--->{1}--->{2}", "TemplateLibrary.Instantiate", name, "no such template");
+        Log::ErrorHere("{0}--->{1}", name, "no such template");
         return nullptr;
     }
     return engine::Instantiate(*it->second, position, rotation, parent);

@@ -171,11 +171,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     engine::GameObject* newParent = parent ? parent->GameObject() : nullptr;
     if (newParent == self->_parent) return;
     if (newParent && newParent->_scene != self->_scene) {
-        Log::Error("{0}--->{1}--->{2}", "SetParent", self->Name(), "parent is in another scene");
+        Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", self->Name(), "parent is in another scene");
         return;
     }
     if (parent && (parent == this || parent->IsChildOf(*this))) {
-        Log::Error("{0}--->{1}--->{2}", "SetParent", self->Name(), "parent is inside this hierarchy");
+        Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", self->Name(),
+                       "parent is inside this hierarchy");
         return;
     }
     const glm::vec3 position = Position();
@@ -204,7 +205,7 @@ std::size_t Transform::ChildCount() const {
 Transform* Transform::GetChild(std::size_t index) const {
     const auto& children = GameObject()->_children;
     if (index >= children.size()) {
-        Log::Error("{0}--->{1}--->{2}", "GetChild", GameObject()->Name(), index);
+        Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", GameObject()->Name(), index);
         return nullptr;
     }
     return children[index]->_transform;

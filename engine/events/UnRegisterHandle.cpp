@@ -15,7 +15,7 @@ void UnRegisterHandle::UnRegister() {
 
 UnRegisterHandle& UnRegisterHandle::UnRegisterWhenGameObjectDestroyed(GameObject* object) {
     if (!object) {
-        Log::Warning("{0}--->{1}", "UnRegisterWhenGameObjectDestroyed", "no object given");
+        Log::WarningHere(engine::LogName::Method, "no object given");
         return *this;
     }
     if (!Registered()) return *this;

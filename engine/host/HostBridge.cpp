@@ -25,7 +25,7 @@ HostBridge* HostBridge::Current() {
 
 std::unique_ptr<PhoneHost> HostBridge::CreateHost(std::string_view kind) {
     if (kind == "sim") return std::make_unique<SimulatedPhoneHost>();
-    if (kind != "none") Log::Error("{0}--->{1}--->{2}", "HostBridge.CreateHost", "unknown host kind", kind);
+    if (kind != "none") Log::ErrorHere("{0}--->{1}", "unknown host kind", kind);
     return std::make_unique<NoHost>();
 }
 
@@ -65,8 +65,7 @@ void HostBridge::Poll(float unscaledDeltaTime) {
         auto it = _receivers.find(message.receiver);
         if (it == _receivers.end() || !it->second) {
             // The text may carry a session id: only the address is logged.
-            Log::Warning("{0}--->{1}--->{2}", "HostBridge.SendMessage",
-                         "no receiver named " + message.receiver, message.method);
+            Log::WarningHere("{0}--->{1}", "no receiver named " + message.receiver, message.method);
             continue;
         }
         // A copy: the handler may unregister itself while it runs.

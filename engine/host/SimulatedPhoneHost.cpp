@@ -98,7 +98,7 @@ HostObject SimulatedPhoneHost::CallStaticObject(std::string_view className, std:
     const bool accepted = method == "GetIns" && args.empty();
     Record(fmt::format("{}.{}", className, method), args, accepted);
     if (!accepted) {
-        Log::Warning("{0}--->{1}--->{2}", "SimulatedPhoneHost", "no static factory", method);
+        Log::WarningHere("{0}--->{1}", "no static factory", method);
         return {};
     }
     return {kSdkObjectId};
@@ -107,7 +107,7 @@ HostObject SimulatedPhoneHost::CallStaticObject(std::string_view className, std:
 void SimulatedPhoneHost::CallStatic(std::string_view className, std::string_view method,
                                     const HostArgs& args) {
     Record(fmt::format("{}.{}", className, method), args, false);
-    Log::Warning("{0}--->{1}--->{2}", "SimulatedPhoneHost", "no static method", method);
+    Log::WarningHere("{0}--->{1}", "no static method", method);
 }
 
 void SimulatedPhoneHost::At(double delay, std::function<void(HostBridge&)> action) {
@@ -136,10 +136,10 @@ void SimulatedPhoneHost::Call(HostObject target, std::string_view methodView, co
     const bool accepted = target.id == kSdkObjectId && known && Matches(signature->kinds, args);
     Record(method, args, accepted);
     if (!accepted) {
-        Log::Warning("{0}--->{1}--->{2}", "SimulatedPhoneHost", method,
-                     target.id != kSdkObjectId ? "not the SDK object"
-                     : known                   ? "arguments do not match"
-                                               : "no such method");
+        Log::WarningHere("{0}--->{1}", method,
+                         target.id != kSdkObjectId ? "not the SDK object"
+                         : known                   ? "arguments do not match"
+                                                   : "no such method");
         return;
     }
 

@@ -134,7 +134,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
                 for (SDL_GameController*& pad : _pads) {
                     if (pad) continue;
                     pad = SDL_GameControllerOpen(e.cdevice.which);
-                    if (pad) Log::Debug("{0}--->{1}", "InputSystem", SDL_GameControllerName(pad));
+                    if (pad) Log::DebugHere("{0}", SDL_GameControllerName(pad));
                     break;
                 }
             }

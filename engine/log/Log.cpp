@@ -112,6 +112,29 @@ void Log::Write(LogLevel level, std::string_view line) {
     logger->log(ToSpd(level), "{}", line);
 }
 
+void Log::AppendCaller(fmt::memory_buffer& line, const std::source_location& where, LogName name) {
+    const CallerName::Parts parts = CallerName::Split(where.function_name());
+    if (name == LogName::Qualified) {
+        // A free function (a file's helper) is named after its file, which holds one class.
+        const std::string_view scope =
+            parts.scope.empty() ? CallerName::FileStem(where.file_name()) : parts.scope;
+        if (!scope.empty() && scope != parts.function) {
+            line.append(scope);
+            line.push_back('.');
+        }
+    }
+    line.append(parts.function);
+    constexpr std::string_view kSeparator = "--->";
+    line.append(kSeparator);
+}
+
+void Log::CountFiltered(LogLevel level) {
+    if (level == LogLevel::Off) return;
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    ++state.counts[static_cast<size_t>(level)];
+}
+
 std::string Log::LastLine(LogLevel level) {
     if (level == LogLevel::Off) return {};
     auto& state = State();

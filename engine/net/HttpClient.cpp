@@ -67,7 +67,7 @@ std::size_t HttpClient::TakeHeader(char* data, std::size_t size, std::size_t cou
 HttpClient::HttpClient() {
     InitCurlOnce();
     _multi = curl_multi_init();
-    if (!_multi) Log::Error("{0}--->{1}", "HttpClient", "curl_multi_init failed");
+    if (!_multi) Log::ErrorHere(engine::LogName::Method, "curl_multi_init failed");
 }
 
 HttpClient::~HttpClient() {
@@ -99,7 +99,7 @@ HttpClient::RequestId HttpClient::Fail(RequestId id, HttpResult result, std::str
     HttpResponse response;
     response.result = result;
     response.error = std::move(error);
-    Log::Warning("{0}--->{1}", "HttpClient", response.error);
+    Log::WarningHere("{0}", response.error);
     _localAnswers.push_back({id, std::move(response), std::move(onComplete)});
     return id;
 }

@@ -22,12 +22,12 @@ template <typename Container>
 std::optional<Container> ReadWhole(std::string_view relativePath) {
     auto path = PackagedFiles::Resolve(relativePath);
     if (!path) {
-        Log::Warning("{0}--->{1}--->{2}", "PackagedFiles", "not found", relativePath);
+        Log::WarningHere("{0}--->{1}", "not found", relativePath);
         return std::nullopt;
     }
     std::ifstream in(*path, std::ios::binary);
     if (!in) {
-        Log::Warning("{0}--->{1}--->{2}", "PackagedFiles", "cannot open", path->string());
+        Log::WarningHere("{0}--->{1}", "cannot open", path->string());
         return std::nullopt;
     }
     Container contents;
@@ -64,7 +64,7 @@ bool PackagedFiles::IsPackagedPath(std::string_view relativePath) {
 
 std::optional<std::filesystem::path> PackagedFiles::Resolve(std::string_view relativePath) {
     if (!IsPackagedPath(relativePath)) {
-        Log::Warning("{0}--->{1}--->{2}", "PackagedFiles", "path refused", relativePath);
+        Log::WarningHere("{0}--->{1}", "path refused", relativePath);
         return std::nullopt;
     }
     for (const auto& root : Roots()) {

@@ -19,10 +19,9 @@ void CapsuleCollider::FillGeometry(PhysicsShapeDef& def, glm::vec3 scale) const 
     def.radius = WorldRadius(radius, def.height);
     if (def.radius != radius && !_clampLogged) {
         _clampLogged = true;
-        Log::Warning("{0}--->{1}--->{2}", "CapsuleCollider::FillGeometry",
-                     GameObject() ? GameObject()->Name() : std::string("?"),
-                     "height " + std::to_string(def.height) + " is below twice the radius " +
-                         std::to_string(radius) + ": radius clamped to " + std::to_string(def.radius));
+        Log::WarningHere("{0}--->{1}", GameObject() ? GameObject()->Name() : std::string("?"),
+                         "height " + std::to_string(def.height) + " is below twice the radius " +
+                             std::to_string(radius) + ": radius clamped to " + std::to_string(def.radius));
     }
 }
 

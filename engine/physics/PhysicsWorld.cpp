@@ -53,7 +53,7 @@ void PhysicsWorld::SetPairSkin(float skin) {
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (!ValidLayer(layerA) || !ValidLayer(layerB)) {
-        Log::Warning("{0}--->{1}", "PhysicsWorld::IgnoreLayerCollision", "layer out of range 0..31");
+        Log::WarningHere("layer out of range 0..31");
         return;
     }
     _finder.IgnoreLayers(layerA, layerB, ignore);
@@ -174,7 +174,7 @@ PhysicsShapeId PhysicsWorld::CreateShape(PhysicsBodyId body, const PhysicsShapeD
     uint32_t bodyIndex = kNone;
     if (body.Valid()) {
         if (!GetBody(body)) {
-            Log::Warning("{0}--->{1}", "PhysicsWorld::CreateShape", "stale body handle");
+            Log::WarningHere("stale body handle");
             return {};
         }
         bodyIndex = body.index;
@@ -196,7 +196,7 @@ PhysicsShapeId PhysicsWorld::CreateShape(PhysicsBodyId body, const PhysicsShapeD
     if (bodyIndex != kNone) ++_bodies[bodyIndex].shapes;
     s.def = def;
     if (!ValidLayer(s.def.layer)) {
-        Log::Warning("{0}--->{1}", "PhysicsWorld::CreateShape", "layer out of range 0..31, using 0");
+        Log::WarningHere("layer out of range 0..31, using 0");
         s.def.layer = 0;
     }
     RefreshShape(index);

@@ -16,12 +16,12 @@ void CrowdAnimation::EnsureInstance() {
     CrowdRenderer* r = Renderer();
     if (!r || !r->Loaded()) return;
     if (prototype && prototype != r->Prototype())
-        Log::Warning("{0}--->{1}", "CrowdAnimation", "prototype differs from the renderer's bake");
+        Log::WarningHere("prototype differs from the renderer's bake");
     if (!prototype) prototype = r->Prototype();
     _instance = r->Create(mesh);
     _owner = _instance ? r : nullptr;
     if (_owner) _owner->Follow(_instance, Transform());
-    if (!_instance) Log::Warning("{0}--->{1}--->{2}", "CrowdAnimation", mesh, "no such crowd mesh");
+    if (!_instance) Log::WarningHere("{0}--->{1}", mesh, "no such crowd mesh");
 }
 
 void CrowdAnimation::Awake() {

@@ -154,7 +154,7 @@ bool CrowdRenderer::Load(const std::string& path) {
     CrowdBake bake;
     std::string error;
     if (!CrowdBakeFile::Read(path, bake, &error)) {
-        Log::Error("{0}--->{1}--->{2}", "CrowdRenderer::Load", path, error);
+        Log::ErrorHere("{0}--->{1}", path, error);
         return false;
     }
     return LoadBake(std::move(bake));
@@ -162,7 +162,7 @@ bool CrowdRenderer::Load(const std::string& path) {
 
 bool CrowdRenderer::LoadBake(CrowdBake bake) {
     if (bake.bones.empty() || bake.clips.empty() || bake.meshes.empty()) {
-        Log::Error("{0}--->{1}", "CrowdRenderer::LoadBake", "bake without bones, clips or meshes");
+        Log::ErrorHere("bake without bones, clips or meshes");
         return false;
     }
     ReleaseGpu();
@@ -309,7 +309,7 @@ bool CrowdRenderer::Attach(CrowdInstanceId attachment, CrowdInstanceId parent, c
     if (!a || !Get(parent) || attachment == parent) return false;
     int b = _bake->BoneIndex(bone);
     if (b < 0) {
-        Log::Warning("{0}--->{1}--->{2}", "CrowdRenderer::Attach", bone, "no such bone");
+        Log::WarningHere("{0}--->{1}", bone, "no such bone");
         return false;
     }
     // No loops: the parent must not ride on the attachment.

@@ -65,12 +65,12 @@ bool Font::Load(const std::string& pathOrName) {
     if (!std::filesystem::exists(path)) path = Assets::FontPath(pathOrName);
     std::vector<unsigned char> ttf = ReadFile(path);
     if (ttf.empty()) {
-        Log::Warning("{0}--->{1}--->{2}", "Font::Load", pathOrName, "no such font");
+        Log::WarningHere("{0}--->{1}", pathOrName, "no such font");
         return false;
     }
     stbtt_fontinfo info;
     if (!stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
-        Log::Warning("{0}--->{1}--->{2}", "Font::Load", path, "not a TrueType font");
+        Log::WarningHere("{0}--->{1}", path, "not a TrueType font");
         return false;
     }
 
@@ -88,8 +88,7 @@ bool Font::Load(const std::string& pathOrName) {
         stbtt_fontinfo fallbackInfo;
         if (fallbackTtf.empty() || !stbtt_InitFont(&fallbackInfo, fallbackTtf.data(),
                                                    stbtt_GetFontOffsetForIndex(fallbackTtf.data(), 0))) {
-            Log::Warning("{0}--->{1}--->{2}", "Font::Load", fallback.path,
-                         "fallback font missing or unreadable");
+            Log::WarningHere("{0}--->{1}", fallback.path, "fallback font missing or unreadable");
         } else {
             for (uint32_t cp : wanted) {
                 if (stbtt_FindGlyphIndex(&fallbackInfo, int(cp)) != 0) fallbackCodepoints.push_back(int(cp));
@@ -118,7 +117,7 @@ bool Font::Load(const std::string& pathOrName) {
     int size = kAtlasSize;
     for (bool packed = false; !packed; size *= 2) {
         if (size > 4 * kAtlasSize) {
-            Log::Warning("{0}--->{1}--->{2}", "Font::Load", path, "atlas too small");
+            Log::WarningHere("{0}--->{1}", path, "atlas too small");
             return false;
         }
         atlas.assign(size_t(size) * size, 0);
@@ -155,8 +154,8 @@ bool Font::Load(const std::string& pathOrName) {
     _missingSeen.clear();
     _atlas = std::move(atlas);
     _texture.Release();
-    Log::Debug("{0}--->{1}--->{2}", "Font::Load", path,
-               fmt::format("{0} fallback glyphs, atlas {1}x{1}", _extra.size(), _atlasSize));
+    Log::DebugHere("{0}--->{1}", path,
+                   fmt::format("{0} fallback glyphs, atlas {1}x{1}", _extra.size(), _atlasSize));
     return true;
 }
 
@@ -170,8 +169,7 @@ const Font::Glyph* Font::Find(uint32_t cp) const {
 const Font::Glyph* Font::FindForDrawing(uint32_t cp) const {
     if (const Glyph* glyph = Find(cp)) return glyph;
     ++_missing;
-    if (_missingSeen.insert(cp).second)
-        Log::Warning("{0}--->{1}", "Font::Layout", fmt::format("no glyph for U+{0:04X}, drawn as '?'", cp));
+    if (_missingSeen.insert(cp).second) Log::WarningHere("no glyph for U+{0:04X}, drawn as '?'", cp);
     return &_ascii['?' - 32];
 }
 

@@ -16,7 +16,7 @@ GLuint Compile(const char* name, GLenum type, const char* source) {
     if (!ok) {
         char log[2048] = {};
         glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        Log::Error("{0}--->{1}--->{2}", "GLProgram", name, log);
+        Log::ErrorHere("{0}--->{1}", name, log);
         glDeleteShader(shader);
         return 0;
     }
@@ -53,7 +53,7 @@ bool GLProgram::Build(const char* name, const char* vertexSource, const char* fr
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-        Log::Error("{0}--->{1}--->{2}", "GLProgram", name, log);
+        Log::ErrorHere("{0}--->{1}", name, log);
         glDeleteProgram(program);
         return false;
     }

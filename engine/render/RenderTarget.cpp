@@ -23,7 +23,7 @@ bool RenderTarget::Create(int width, int height) {
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     Unbind();
     if (!complete) {
-        Log::Warning("{0}--->{1}", "RenderTarget", "framebuffer incomplete: nothing is drawn into it");
+        Log::WarningHere("framebuffer incomplete: nothing is drawn into it");
         Release();
     }
     return complete;

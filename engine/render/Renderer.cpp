@@ -164,7 +164,7 @@ bool Renderer::InitGpu() {
     ImGui::StyleColorsDark();
     _imgui = ImGui_ImplSDL2_InitForOpenGL(_window.Handle(), _window.Context()) &&
              ImGui_ImplOpenGL3_Init("#version 330");
-    if (!_imgui) Log::Warning("{0}--->{1}", "Renderer::Open", "debug window unavailable");
+    if (!_imgui) Log::WarningHere("debug window unavailable");
     return true;
 }
 

@@ -30,9 +30,9 @@ bool Screenshot::Capture(const std::string& path, int x, int y, int width, int h
         std::copy_n(pixels.data() + row * size_t(height - 1 - r), row, flipped.data() + row * size_t(r));
     int ok = stbi_write_png(path.c_str(), width, height, 4, flipped.data(), int(row));
     if (!ok)
-        Log::Warning("{0}--->{1}--->{2}", "Screenshot::Capture", path, "write failed");
+        Log::WarningHere("{0}--->{1}", path, "write failed");
     else
-        Log::Debug("{0}--->{1}", "Screenshot::Capture", path);
+        Log::DebugHere("{0}", path);
     return ok != 0;
 }
 

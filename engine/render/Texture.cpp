@@ -20,7 +20,7 @@ bool Texture::LoadFile(const std::string& path) {
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!pixels) {
-        Log::Warning("{0}--->{1}--->{2}", "Texture::LoadFile", path, stbi_failure_reason());
+        Log::WarningHere("{0}--->{1}", path, stbi_failure_reason());
         return false;
     }
     bool ok = Create(w, h, 4, pixels);

@@ -15,13 +15,12 @@ bool Window::Open(const WindowOptions& options) {
     if (_window) return true;
     IgnoreLibraryLeaks libraryAllocations;  // SDL video, D-Bus and the GL driver keep memory until exit
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::Error("{0}--->{1}", "Window::Open", SDL_GetError());
+        Log::ErrorHere("{0}", SDL_GetError());
         return false;
     }
     _ownsVideo = true;
     // Gamepads are optional: a machine without them (or without udev) still gets a window.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        Log::Warning("{0}--->{1}", "Window::Open", SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::WarningHere("{0}", SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -34,19 +33,19 @@ bool Window::Open(const WindowOptions& options) {
     _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options.width, options.height, flags);
     if (!_window) {
-        Log::Error("{0}--->{1}", "Window::Open", SDL_GetError());
+        Log::ErrorHere("{0}", SDL_GetError());
         Close();
         return false;
     }
     _context = SDL_GL_CreateContext(_window);
     if (!_context) {
-        Log::Error("{0}--->{1}", "Window::Open", SDL_GetError());
+        Log::ErrorHere("{0}", SDL_GetError());
         Close();
         return false;
     }
     SDL_GL_MakeCurrent(_window, _context);
     if (epoxy_gl_version() < 33) {
-        Log::Error("{0}--->{1}", "Window::Open", "OpenGL 3.3 core is not available");
+        Log::ErrorHere("OpenGL 3.3 core is not available");
         Close();
         return false;
     }
@@ -56,7 +55,7 @@ bool Window::Open(const WindowOptions& options) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     _glVersion = version ? version : "";
-    Log::Debug("{0}--->{1}--->{2}", "Window::Open", _glVersion, renderer ? renderer : "");
+    Log::DebugHere("{0}--->{1}", _glVersion, renderer ? renderer : "");
     return true;
 }
 

@@ -19,9 +19,9 @@ void Routine::promise_type::unhandled_exception() noexcept {
     try {
         throw;
     } catch (const std::exception& e) {
-        Log::Error("{0}--->{1}", "Routine", e.what());
+        Log::ErrorHere("{0}", e.what());
     } catch (...) {
-        Log::Error("{0}--->{1}", "Routine", "unknown exception");
+        Log::ErrorHere("unknown exception");
     }
 }
 

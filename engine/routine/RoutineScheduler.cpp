@@ -75,7 +75,7 @@ void RoutineScheduler::Resume(std::uint32_t slot) {
     if (task.routine.Done() || task.stopRequested) {
         Finish(slot);
     } else if (!task.resumeAt) {
-        Log::Error("{0}--->{1}", "Routine", "suspended on something that is not an engine wait; ended");
+        Log::ErrorHere("suspended on something that is not an engine wait; ended");
         Finish(slot);
     }
 }
@@ -175,7 +175,7 @@ bool RoutineScheduler::Ready(Task& task, long long frame) {
             try {
                 holds = (*task.predicate)();
             } catch (const std::exception& e) {
-                Log::Error("{0}--->{1}", "WaitUntil", e.what());
+                Log::ErrorHere("{0}", e.what());
                 task.stopRequested = true;
                 return false;
             }
@@ -228,7 +228,7 @@ void RoutineScheduler::CompactOrder() {
 bool RoutineScheduler::SuspendCurrent(WaitKind kind, double seconds, const std::function<bool()>* predicate,
                                       std::coroutine_handle<> awaiting, RoutineHandle awaited) {
     if (!g_running) {
-        Log::Error("{0}--->{1}", "Routine", "a wait was awaited outside a started routine");
+        Log::ErrorHere("a wait was awaited outside a started routine");
         return false;
     }
     Task& task = g_running->_tasks[g_runningSlot];
@@ -247,11 +247,11 @@ bool RoutineScheduler::SuspendCurrent(WaitKind kind, double seconds, const std::
 void RoutineScheduler::AddInvoke(Component* owner, std::string name, float delay, float interval,
                                  bool repeating, std::function<void()> call) {
     if (!call) {
-        Log::Warning("{0}--->{1}--->{2}", "Invoke", name, "nothing to call");
+        Log::WarningHere("{0}--->{1}", name, "nothing to call");
         return;
     }
     if (repeating && interval <= 0) {
-        Log::Warning("{0}--->{1}--->{2}", "InvokeRepeating", name, "interval <= 0: calls once per frame");
+        Log::WarningHere("{0}--->{1}", name, "interval <= 0: calls once per frame");
         interval = 0;
     }
     const Time::Clock& clock = Time::Mutable();
@@ -298,9 +298,9 @@ void RoutineScheduler::ProcessInvokes(long long frame) {
             if (clock.time + kTimeEpsilon >= invocation.due)
                 invocation.due = clock.time + invocation.interval;
         } catch (const std::exception& e) {
-            Log::Error("{0}--->{1}--->{2}", "Invoke", invocation.name, e.what());
+            Log::ErrorHere("{0}--->{1}", invocation.name, e.what());
         } catch (...) {
-            Log::Error("{0}--->{1}--->{2}", "Invoke", invocation.name, "unknown exception");
+            Log::ErrorHere("{0}--->{1}", invocation.name, "unknown exception");
         }
     }
     --_invokeDepth;

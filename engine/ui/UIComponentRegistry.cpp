@@ -23,8 +23,7 @@ bool UIComponentRegistry::IsRegistered(std::string_view type) {
 bool UIComponentRegistry::Create(std::string_view type, GameObject* object, const nlohmann::json& settings) {
     auto found = Factories().find(type);
     if (found == Factories().end()) {
-        Log::Warning("{0}--->{1}", "UIComponentRegistry.Create",
-                     fmt::format("unknown component type \"{0}\"", type));
+        Log::WarningHere("unknown component type \"{0}\"", type);
         return false;
     }
     found->second(object, settings);

@@ -94,14 +94,13 @@ UIPanel* UIKit::Open(const std::type_info& type, int level, std::shared_ptr<UIPa
     panel->_openOrder = ++State().openCounter;
     panel->_data = std::move(data);
     if (!layout) {
-        Log::Debug("{0}--->{1}", "UIKit.OpenPanel", name + " has no layout file; built in code");
+        Log::DebugHere("{0}", name + " has no layout file; built in code");
         panel->OnBuild();
     }
     State().open.push_back({std::type_index(type), panel});
 
     panel->_state = PanelState::Showing;
-    if (layout && !layout->Root().active)
-        Log::Warning("{0}--->{1}", "UIKit.OpenPanel", name + " root is inactive");
+    if (layout && !layout->Root().active) Log::WarningHere("{0}", name + " root is inactive");
     object->SetActive(true);
 
     panel->_initialised = true;

@@ -49,9 +49,7 @@ GameObject* Resolve(const PendingLinks& pending, GameObject* from, const std::st
     GameObject* found = FindBelow(from, name);
     if (!found && pending.root)
         found = pending.root->Name() == name ? pending.root : FindBelow(pending.root, name);
-    if (!found)
-        Log::Warning("{0}--->{1}", "UILayoutBuilder",
-                     fmt::format("\"{0}\": {1} \"{2}\" not found", from->Name(), what, name));
+    if (!found) Log::WarningHere("\"{0}\": {1} \"{2}\" not found", from->Name(), what, name);
     return found;
 }
 
@@ -60,8 +58,7 @@ void Dispatch(const Ref<GameObject>& widget, const LayoutCall& call, float value
     if (!object) return;
     UIPanel* panel = object->GetComponentInParent<UIPanel>();
     if (!panel) {
-        Log::Warning("{0}--->{1}", "UILayoutBuilder",
-                     fmt::format("\"{0}\" has no screen to call \"{1}\"", object->Name(), call.handler));
+        Log::WarningHere("\"{0}\" has no screen to call \"{1}\"", object->Name(), call.handler);
         return;
     }
     panel->InvokeHandler(call, value);
@@ -177,7 +174,7 @@ void ResolveLinks(PendingLinks& pending) {
                 if (auto* group = groupObject->GetComponent<ToggleGroup>())
                     toggle->SetGroup(group);
                 else
-                    Log::Warning("{0}--->{1}", "UILayoutBuilder", node.toggle->group + " has no toggleGroup");
+                    Log::WarningHere("{0}", node.toggle->group + " has no toggleGroup");
             }
         }
         if (node.slider) {

@@ -112,7 +112,7 @@ std::vector<std::string> Constant::Load(const std::filesystem::path& settingsFil
     }
 
     if (!problems.empty()) {
-        for (const auto& problem : problems) engine::Log::Error("{0}--->{1}", "Constant::Load", problem);
+        for (const auto& problem : problems) engine::Log::ErrorHere("{0}", problem);
         return problems;
     }
     APP_KEY = key;
@@ -126,7 +126,7 @@ std::vector<std::string> Constant::Load(const std::filesystem::path& settingsFil
     AD_Video_ID = video;
     AD_BANNER_ID = banner;
     gLoaded = true;
-    engine::Log::Debug("{0}--->{1}", "Constant::Load", file);
+    engine::Log::DebugHere("{0}", file);
     return problems;
 }
 

@@ -17,7 +17,7 @@ void Dropdown::Select() {
     const auto it = Constant::SERVERS.find(state);
     if (it == Constant::SERVERS.end()) {
         // Only when the settings could not be read; main refuses to start in that case.
-        engine::Log::Error("{0}--->{1}--->{2}", "Dropdown", "no base URL for server", ServerStateName(state));
+        engine::Log::ErrorHere("{0}--->{1}", "no base URL for server", ServerStateName(state));
         return;
     }
     Constant::CUR_SERVER = it->second;

@@ -188,16 +188,16 @@ void WebManager::DropOldest() {
     storedList.erase(storedList.begin(), storedList.begin() + static_cast<std::ptrdiff_t>(excess));
     // Loud the first time, then every hundredth: a long time offline drops one per report.
     if (_droppedReports == 0 || (_droppedReports + excess) / 100 != _droppedReports / 100) {
-        engine::Log::Warning("{0}--->{1}", Utils::GetMethodInfo(),
-                             fmt::format("more than {0} undelivered reports: {1} oldest dropped so far",
-                                         MaxStoredReports, _droppedReports + excess));
+        engine::Log::WarningHere(engine::LogName::Method,
+                                 "more than {0} undelivered reports: {1} oldest dropped so far",
+                                 MaxStoredReports, _droppedReports + excess);
     }
     _droppedReports += excess;
 }
 
 void WebManager::SendWebMessage(const Message& webMsg) {
-    engine::Log::Debug("{0}--->{1}--->{2}", Utils::GetMethodInfo(), webMsg->request.api,
-                       LogText(webMsg->request.data));
+    engine::Log::DebugHere(engine::LogName::Method, "{0}--->{1}", webMsg->request.api,
+                           LogText(webMsg->request.data));
     appKey = Constant::APP_KEY;
     if (webMsg->request.hType == HttpType::GET) {
         StartGet(webMsg);
@@ -298,8 +298,8 @@ void WebManager::HandleAnswer(const Message& webMsg, const engine::HttpResponse&
         case WebAnswer::Kind::Refused:
             // The request itself is wrong; asking again would get the same answer.
             NoteAnswered();
-            engine::Log::Warning("{0}--->{1}--->{2}--->{3}", Utils::GetMethodInfo(), request.api,
-                                 answer.resultCode, answer.reason);
+            engine::Log::WarningHere(engine::LogName::Method, "{0}--->{1}--->{2}", request.api,
+                                     answer.resultCode, answer.reason);
             Call(webMsg, NetworkState::OnError, answer.reason);
             Finish(webMsg);
             return;
@@ -343,14 +343,15 @@ void WebManager::AttemptFailed(const Message& webMsg, const std::string& trouble
 void WebManager::NoteTrouble(const std::string& trouble, const std::string& url) {
     if (trouble == _backendTrouble) return;
     _backendTrouble = trouble;
-    engine::Log::Warning("{0}--->backend {1} {2}--->reports are kept and sent again later",
-                         Utils::GetMethodInfo(), BaseOf(url), trouble);
+    engine::Log::WarningHere(engine::LogName::Method,
+                             "backend {0} {1}--->reports are kept and sent again later", BaseOf(url),
+                             trouble);
 }
 
 void WebManager::NoteAnswered() {
     if (_backendTrouble.empty()) return;
     _backendTrouble.clear();
-    engine::Log::Warning("{0}--->{1}", Utils::GetMethodInfo(), "backend answers again");
+    engine::Log::WarningHere(engine::LogName::Method, "backend answers again");
 }
 
 void WebManager::Finish(const Message& webMsg) {
@@ -455,7 +456,7 @@ void WebManager::Save(engine::SaveStore& store) {
     const bool saved = store.SaveString(kMessageListKey, messages) &&
                        store.SaveString(kMessageTypeListKey, engine::JsonText::Dump(typeNames));
     if (!saved || !transaction.Commit())
-        engine::Log::Error("{0}--->{1}", Utils::GetMethodInfo(), "the undelivered reports were not saved");
+        engine::Log::ErrorHere(engine::LogName::Method, "the undelivered reports were not saved");
 }
 
 void WebManager::LoadFromLocalstroage() {
@@ -489,18 +490,17 @@ std::vector<WebManager::Message> WebManager::ReadStoredReports(const std::string
     const engine::JsonParseResult messages = engine::JsonText::Parse(messageList);
     const engine::JsonParseResult typeNames = engine::JsonText::Parse(typeNameList);
     if (!messages || !typeNames || !messages.value.is_array() || !typeNames.value.is_array()) {
-        engine::Log::Warning("{0}--->{1}", Utils::GetMethodInfo(),
-                             "stored message lists are not JSON arrays");
+        engine::Log::WarningHere(engine::LogName::Method, "stored message lists are not JSON arrays");
         return restored;
     }
     if (messages.value.size() != typeNames.value.size())
-        engine::Log::Warning("{0}--->{1}", Utils::GetMethodInfo(), "stored message lists differ in length");
+        engine::Log::WarningHere(engine::LogName::Method, "stored message lists differ in length");
     const std::size_t count = std::min(messages.value.size(), typeNames.value.size());
     for (std::size_t i = 0; i < count; ++i) {
         const nlohmann::ordered_json& entry = messages.value[i];
         const nlohmann::ordered_json& typeName = typeNames.value[i];
         if (!entry.is_object() || !typeName.is_string()) {
-            engine::Log::Warning("{0}--->{1}--->{2}", Utils::GetMethodInfo(), "skipped a malformed entry", i);
+            engine::Log::WarningHere(engine::LogName::Method, "{0}--->{1}", "skipped a malformed entry", i);
             rewrite = true;
             continue;
         }
@@ -522,8 +522,7 @@ std::vector<WebManager::Message> WebManager::ReadStoredReports(const std::string
             request.data =
                 engine::JsonRecords::ReadByName(name, entry.value("data", nlohmann::ordered_json()));
             if (!request.data.has_value()) {
-                engine::Log::Warning("{0}--->{1}--->{2}", Utils::GetMethodInfo(), "unknown record type",
-                                     name);
+                engine::Log::WarningHere(engine::LogName::Method, "{0}--->{1}", "unknown record type", name);
                 rewrite = true;
                 continue;
             }

@@ -32,8 +32,7 @@ void PlatformManager::OnInit() {
     if (engine::HostBridge* bridge = engine::HostBridge::Current()) {
         SDK = bridge->CallStaticObject(javaClass, kFactoryMethod);
     }
-    engine::Log::Debug("{0}--->{1}--->{2}", Utils::GetMethodInfo(), javaClass,
-                       SDK.IsNone() ? "no SDK" : "SDK");
+    engine::Log::DebugHere(engine::LogName::Method, "{0}--->{1}", javaClass, SDK.IsNone() ? "no SDK" : "SDK");
 }
 
 bool PlatformManager::CallHost(std::string_view method, const engine::HostArgs& args) {
@@ -74,8 +73,7 @@ void PlatformManager::ChangeUser(const SDKCallbackTable& table) {
         EmitCanned(SDKEvent::ChangeUserSuccess, "1");
         return;
     }
-    engine::Log::Error("{0}--->{1}", Utils::GetMethodInfo(),
-                       "changing the user is not available on the host");
+    engine::Log::ErrorHere(engine::LogName::Method, "changing the user is not available on the host");
 }
 
 void PlatformManager::Share(const std::string& data, const SDKCallbackTable& table) {
@@ -138,7 +136,7 @@ void PlatformManager::Logout(const SDKCallbackTable& table) {
         EmitCanned(SDKEvent::LogoutSuccess, "1");
         return;
     }
-    engine::Log::Debug("{0}--->{1}", Utils::GetMethodInfo(), "移动端未实现");
+    engine::Log::DebugHere(engine::LogName::Method, "移动端未实现");
 }
 
 void PlatformManager::CreateRole(const std::string& roleData) {
@@ -192,8 +190,8 @@ void PlatformManager::SendReport(const std::string& eventName, const std::string
     record.event = eventName;
     record.params = Utils::Base64String(paramsJson);
     record.ext = Utils::Base64String(extJson);
-    engine::Log::Debug("{0}--->{1}--->{2}--->{3}", Utils::GetMethodInfo(), eventName,
-                       extHoldsSession ? Utils::MaskSecret(record.ext) : record.ext, record.params);
+    engine::Log::DebugHere(engine::LogName::Method, "{0}--->{1}--->{2}", eventName,
+                           extHoldsSession ? Utils::MaskSecret(record.ext) : record.ext, record.params);
     if (WebManager* web = WebManager::Instance()) {
         RequestStruct request;
         request.url = Constant::CUR_SERVER;
@@ -219,8 +217,8 @@ void PlatformManager::ReportEvent(const std::string& eventName, const std::strin
     const std::string hostName = ext == "{}" ? eventName : eventName + ext;
     const SerializeEventReport extReport = SerializeEventReport::Make(ext);
     const SerializeEventReport paramReport = SerializeEventReport::Make(param);
-    engine::Log::Debug("{0}--->{1}", Utils::GetMethodInfo(), LogJson(extReport, false));
-    engine::Log::Debug("{0}--->{1}", Utils::GetMethodInfo(), LogJson(paramReport, paramIsSession));
+    engine::Log::DebugHere(engine::LogName::Method, "{0}", LogJson(extReport, false));
+    engine::Log::DebugHere(engine::LogName::Method, "{0}", LogJson(paramReport, paramIsSession));
     SendReport(eventName, hostName, engine::JsonText::Dump(engine::JsonRecord::Write(extReport)),
                engine::JsonText::Dump(engine::JsonRecord::Write(paramReport)), paramIsSession);
 }
@@ -235,8 +233,8 @@ void PlatformManager::ReportEvent(const std::string& eventName, const std::strin
     }
     const std::string infoJson = engine::JsonText::Dump(engine::JsonRecord::Write(info));
     const SerializeEventReport paramReport = SerializeEventReport::Make(param);
-    engine::Log::Debug("{0}--->{1}", Utils::GetMethodInfo(), infoJson);
-    engine::Log::Debug("{0}--->{1}", Utils::GetMethodInfo(), LogJson(paramReport, paramIsSession));
+    engine::Log::DebugHere(engine::LogName::Method, "{0}", infoJson);
+    engine::Log::DebugHere(engine::LogName::Method, "{0}", LogJson(paramReport, paramIsSession));
     SendReport(eventName, eventName, infoJson, engine::JsonText::Dump(engine::JsonRecord::Write(paramReport)),
                paramIsSession);
 }
@@ -266,8 +264,8 @@ bool PlatformManager::CheckRevenue() {
 void PlatformManager::playADAndReportEvent(AdType type, const std::string& eventName, SDKCallback complete,
                                            SDKCallback fail) {
     const auto logged = [eventName](SDKEvent event, const std::any& param) {
-        engine::Log::Debug("{0}--->{1}--->{2}--->{3}", "playADAndReportEvent", eventName, SDKEventName(event),
-                           EventManager::ParamText(param));
+        engine::Log::DebugHere(engine::LogName::Method, "{0}--->{1}--->{2}", eventName, SDKEventName(event),
+                               EventManager::ParamText(param));
     };
     // Logs, reports `code` and, for a failure, calls `fail`.
     const auto stage = [this, eventName, logged, fail](SDKEvent event, const char* code, bool failing) {

@@ -34,13 +34,13 @@ std::string Text(const std::any& param) {
 }  // namespace
 
 void FirstScript::Start() {
-    engine::Log::Debug("{0}--->{1}", Quorva::Utils::GetMethodInfo(), "Start");
+    engine::Log::DebugHere(engine::LogName::Method, "Start");
     GetCountryCodeOrChannel();
     if (Quorva::ConfigManager* config = Quorva::ConfigManager::Instance()) config->LoadJson();
 }
 
 void FirstScript::GetCountryCodeOrChannel() {
-    engine::Log::Debug("{0}--->{1}", Quorva::Utils::GetMethodInfo(), "GetCountryCodeOrChannel");
+    engine::Log::DebugHere(engine::LogName::Method, "GetCountryCodeOrChannel");
     Quorva::PlatformManager* platform = Quorva::PlatformManager::Instance();
     if (!platform) return;
     engine::Ref<FirstScript> self(this);
@@ -89,8 +89,7 @@ void FirstScript::LoginSuccess(const std::string& text) {
     const std::vector<std::string> fields = Split(text, '|');
     Quorva::CacheManager* cache = Quorva::CacheManager::Instance();
     if (fields.size() < 3)
-        engine::Log::Warning("{0}--->{1}--->{2}", "Login", "login answer has fewer than three fields",
-                             fields.size());
+        engine::Log::WarningHere("{0}--->{1}", "login answer has fewer than three fields", fields.size());
     if (cache && fields.size() >= 2) cache->SetValue(kUserNameKey, fields[1], false);
     if (cache && fields.size() >= 3) cache->SetValue(kSessionIdKey, fields[2], false);
     LoadServerConfig();
@@ -121,13 +120,12 @@ void FirstScript::LoadServerConfig() {
 }
 
 void FirstScript::ConfigReceived(const std::string& text) {
-    engine::Log::Debug("{0}--->{1}", "OnSuccess", text);
+    engine::Log::DebugHere("{0}", text);
     const engine::JsonParseResult parsed = engine::JsonText::Parse(text);
     if (parsed && parsed.value.is_object()) {
         Constant::SERVER_CONFIG = nlohmann::json::parse(engine::JsonText::Dump(parsed.value));
     } else {
-        engine::Log::Warning("{0}--->{1}--->{2}", "LoadServerConfig", "configuration is not a JSON object",
-                             parsed.error);
+        engine::Log::WarningHere("{0}--->{1}", "configuration is not a JSON object", parsed.error);
         Constant::SERVER_CONFIG = nlohmann::json::object();
     }
     InitAdParams();
@@ -138,10 +136,9 @@ void FirstScript::InitAdParams() {
     const nlohmann::json* adIds = nullptr;
     nlohmann::json parsedIds;
     if (!config.is_object() || !config.contains("config") || !config["config"].is_object()) {
-        engine::Log::Warning("{0}--->{1}", Quorva::Utils::GetMethodInfo(), "configuration has no \"config\"");
+        engine::Log::WarningHere(engine::LogName::Method, "configuration has no \"config\"");
     } else if (!config["config"].contains("play_ad_id") || !config["config"]["play_ad_id"].is_string()) {
-        engine::Log::Warning("{0}--->{1}", Quorva::Utils::GetMethodInfo(),
-                             "configuration has no \"play_ad_id\"");
+        engine::Log::WarningHere(engine::LogName::Method, "configuration has no \"play_ad_id\"");
     } else {
         const engine::JsonParseResult parsed =
             engine::JsonText::Parse(config["config"]["play_ad_id"].get<std::string>());
@@ -149,8 +146,7 @@ void FirstScript::InitAdParams() {
             parsedIds = nlohmann::json::parse(engine::JsonText::Dump(parsed.value));
             adIds = &parsedIds;
         } else {
-            engine::Log::Warning("{0}--->{1}", Quorva::Utils::GetMethodInfo(),
-                                 "\"play_ad_id\" is not a JSON object");
+            engine::Log::WarningHere(engine::LogName::Method, "\"play_ad_id\" is not a JSON object");
         }
     }
     if (adIds) {
@@ -159,8 +155,8 @@ void FirstScript::InitAdParams() {
             if (adIds->contains(name) && (*adIds)[name].is_string()) {
                 into = (*adIds)[name].get<std::string>();
             } else {
-                engine::Log::Warning("{0}--->{1}--->{2}", "InitAdParams", "configuration lacks the ad unit",
-                                     name);
+                engine::Log::WarningHere(engine::LogName::Method, "{0}--->{1}",
+                                         "configuration lacks the ad unit", name);
             }
         };
         take("InsertScreenUitId", Constant::AD_INSERT_IMAGE_ID);

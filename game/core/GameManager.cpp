@@ -43,8 +43,7 @@ std::int32_t ClampToInt32(std::int64_t value) {
 
 void GameManager::Awake() {
     if (GameManager* other = _instance.get(); other && other != this) {
-        engine::Log::Error("{0}--->{1}", "GameManager.Awake",
-                           "a second game manager was made; it is ignored");
+        engine::Log::ErrorHere("a second game manager was made; it is ignored");
         return;
     }
     _instance = this;
@@ -105,8 +104,7 @@ void GameManager::GameDataInit() {
     // ray hits nothing stays where it was (the origin at program start).
     engine::SceneCamera* sceneCamera = engine::SceneCamera::Main();
     if (!sceneCamera) {
-        engine::Log::Warning("{0}--->{1}", "GameManager.GameDataInit",
-                             "no main camera: corners stay at the origin");
+        engine::Log::WarningHere("no main camera: corners stay at the origin");
         return;
     }
     const engine::Camera& camera = sceneCamera->Sync();
@@ -143,8 +141,7 @@ void GameManager::UserDataInit() {
     Store().SaveString(kQuorvaIdKey, QuorvaId);
     Store().SaveString(kUserCreateTimeKey, UserCreateTime);
     if (!transaction.Commit())
-        engine::Log::Error("{0}--->{1}", "GameManager.UserDataInit",
-                           "the first launch's values were not saved; the next start makes them again");
+        engine::Log::ErrorHere("the first launch's values were not saved; the next start makes them again");
     GameReports::Report("UserInfo", "",
                         engine::JsonRecord::Write(_UserInfo{Constant::Version, UserCreateTime}));
 }

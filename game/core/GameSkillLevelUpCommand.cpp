@@ -6,7 +6,7 @@
 
 void GameSkillLevelUpCommand::OnExecute() {
     if (i < 0 || i >= GameSkillModel::kUpgrades) {
-        engine::Log::Error("{0}--->{1}", "GameSkillLevelUpCommand", fmt::format("no hall upgrade {0}", i));
+        engine::Log::ErrorHere("no hall upgrade {0}", i);
         return;
     }
     GameSkillModel* model = GetModel<GameSkillModel>();

@@ -339,7 +339,7 @@ bool ReplayFile::Write(const std::filesystem::path& path, std::string* failure) 
         if (failure)
             *failure = why;
         else
-            engine::Log::Error("{0}--->{1}", "ReplayFile.Write", why);
+            engine::Log::ErrorHere("{0}", why);
         return false;
     };
     std::string text;

@@ -22,11 +22,11 @@ bool HoldsType(const char* key, engine::StoredType expected) {
     const auto type = Store().TypeOf(key);
     if (!type) return false;
     if (*type == expected) return true;
-    engine::Log::Error("{0}--->{1}--->{2}", "SaveData.Load",
-                       fmt::format("key \"{0}\" holds {1}, expected {2}", key,
-                                   engine::StoredTypeName(static_cast<int>(*type)),
-                                   engine::StoredTypeName(static_cast<int>(expected))),
-                       "treated as missing");
+    engine::Log::ErrorHere("{0}--->{1}",
+                           fmt::format("key \"{0}\" holds {1}, expected {2}", key,
+                                       engine::StoredTypeName(static_cast<int>(*type)),
+                                       engine::StoredTypeName(static_cast<int>(expected))),
+                           "treated as missing");
     return false;
 }
 
@@ -61,9 +61,9 @@ void SaveData::Load() {
     LoadInt(kJellyTypeKey, mType, &SetJellyType);
     if (mType < 0 || mType >= kJellyTypes) {
         // A hero type outside the roster would index past the hero models.
-        engine::Log::Error("{0}--->{1}--->{2}", "SaveData.Load",
-                           fmt::format("key \"{0}\" holds hero type {1}", kJellyTypeKey, mType),
-                           "treated as missing");
+        engine::Log::ErrorHere("{0}--->{1}",
+                               fmt::format("key \"{0}\" holds hero type {1}", kJellyTypeKey, mType),
+                               "treated as missing");
         mType = -1;
         SetJellyType(0);
     }
@@ -91,8 +91,8 @@ void SaveData::LoadFloat(const char* key, float& field, void (*write)(float)) {
     }
     if (stored) {
         // An upgrade fraction of NaN or infinity would turn into an absurd level.
-        engine::Log::Error("{0}--->{1}--->{2}", "SaveData.Load",
-                           fmt::format("key \"{0}\" holds {1}", key, *stored), "treated as missing");
+        engine::Log::ErrorHere("{0}--->{1}", fmt::format("key \"{0}\" holds {1}", key, *stored),
+                               "treated as missing");
     }
     field = -1.0f;
     write(0.0f);
@@ -106,8 +106,8 @@ void SaveData::LoadArray(const char* key, std::array<std::int32_t, N>& field) {
         stored = Store().LoadIntArray(key);
         if (stored.size() != N) {
             // Readers index these arrays by hero type or upgrade: a short array would be read past.
-            engine::Log::Error(
-                "{0}--->{1}--->{2}", "SaveData.Load",
+            engine::Log::ErrorHere(
+                "{0}--->{1}",
                 fmt::format("key \"{0}\" holds {1} values, expected {2}", key, stored.size(), N),
                 "treated as missing");
             usable = false;
@@ -123,21 +123,19 @@ void SaveData::LoadArray(const char* key, std::array<std::int32_t, N>& field) {
 template <std::size_t N>
 void SaveData::WriteArray(const char* key, const std::array<std::int32_t, N>& field) {
     if (!Store().SaveIntArray(key, std::span<const std::int32_t>(field.data(), field.size())))
-        engine::Log::Error("{0}--->{1}", "SaveData.WriteArray", fmt::format("\"{0}\" was not saved", key));
+        engine::Log::ErrorHere("\"{0}\" was not saved", key);
 }
 
 void SaveData::WriteInt(const char* key, std::int32_t& field, std::int32_t value) {
     if (value == field) return;
     field = value;
-    if (!Store().SaveInt(key, value))
-        engine::Log::Error("{0}--->{1}", "SaveData.WriteInt", fmt::format("\"{0}\" was not saved", key));
+    if (!Store().SaveInt(key, value)) engine::Log::ErrorHere("\"{0}\" was not saved", key);
 }
 
 void SaveData::WriteFloat(const char* key, float& field, float value) {
     if (value == field) return;
     field = value;
-    if (!Store().SaveFloat(key, value))
-        engine::Log::Error("{0}--->{1}", "SaveData.WriteFloat", fmt::format("\"{0}\" was not saved", key));
+    if (!Store().SaveFloat(key, value)) engine::Log::ErrorHere("\"{0}\" was not saved", key);
 }
 
 std::int32_t SaveData::Chapter() {
@@ -195,7 +193,7 @@ std::int32_t SaveData::JellyType() {
 void SaveData::SetJellyType(std::int32_t value) {
     EnsureLoaded();
     if (value < 0 || value >= kJellyTypes) {
-        engine::Log::Error("{0}--->{1}", "SaveData.SetJellyType", fmt::format("no hero type {0}", value));
+        engine::Log::ErrorHere("no hero type {0}", value);
         return;
     }
     if (value == mType) return;
@@ -215,8 +213,7 @@ const std::array<std::int32_t, SaveData::kHallUpgrades>& SaveData::GameSkillTime
 void SaveData::GameSkillAdsLevelUp(std::int32_t i, bool reset) {
     EnsureLoaded();
     if (i < 0 || i >= kHallUpgrades) {
-        engine::Log::Error("{0}--->{1}", "SaveData.GameSkillAdsLevelUp",
-                           fmt::format("no hall upgrade {0}", i));
+        engine::Log::ErrorHere("no hall upgrade {0}", i);
         return;
     }
     gameSkillTimes[static_cast<std::size_t>(i)] -= 1;
@@ -227,7 +224,7 @@ void SaveData::GameSkillAdsLevelUp(std::int32_t i, bool reset) {
 void SaveData::JellyLevelUp(std::int32_t i) {
     EnsureLoaded();
     if (i < 0 || i >= kJellyTypes) {
-        engine::Log::Error("{0}--->{1}", "SaveData.JellyLevelUp", fmt::format("no hero type {0}", i));
+        engine::Log::ErrorHere("no hero type {0}", i);
         return;
     }
     std::int32_t& level = jellyLevel[static_cast<std::size_t>(i)];

@@ -36,14 +36,13 @@ const ScreenRegistry::Entry* ScreenRegistry::Find(std::string_view name) {
     auto it = Entries().find(name);
     if (it != Entries().end()) return &it->second;
     if (Warned().insert(std::string(name)).second)
-        engine::Log::Warning("{0}--->{1}", "ScreenRegistry",
-                             fmt::format("no screen \"{0}\" is registered", name));
+        engine::Log::WarningHere("no screen \"{0}\" is registered", name);
     return nullptr;
 }
 
 engine::UIPanel* ScreenRegistry::Open(std::string_view name, engine::UILevel level) {
     // One line per request: the log shows the order in which the game moved between screens.
-    engine::Log::Debug("{0}--->{1}--->{2}", "ScreenRegistry.Open", name, static_cast<int>(level));
+    engine::Log::DebugHere("{0}--->{1}", name, static_cast<int>(level));
     const Entry* entry = Find(name);
     return entry ? entry->open(level) : nullptr;
 }

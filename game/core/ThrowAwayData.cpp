@@ -20,7 +20,7 @@ ThrowAwayData::ThrowAwayData(const std::string& prefix) {
     std::filesystem::remove_all(_folder, ec);
     std::filesystem::create_directories(_folder, ec);
     // The stores report a folder they cannot use, and keep the run in memory.
-    if (ec) engine::Log::Error("{0}--->{1}--->{2}", "ThrowAwayData", _folder.string(), ec.message());
+    if (ec) engine::Log::ErrorHere(engine::LogName::Method, "{0}--->{1}", _folder.string(), ec.message());
     engine::SaveStore::CloseDefault();
     engine::PreferenceStore::CloseDefault();
     engine::DataPaths::SetDataDir(_folder);

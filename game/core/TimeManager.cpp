@@ -62,8 +62,7 @@ void TimeManager::Start() {
     if (store.HasKey(kUserRealRunTimeKey)) {
         UserRealRunTime = store.LoadDouble(kUserRealRunTimeKey);
         if (!std::isfinite(UserRealRunTime) || UserRealRunTime < 0.0) {
-            engine::Log::Error("{0}--->{1}--->{2}", "TimeManager.Start", kUserRealRunTimeKey,
-                               "damaged total time, counting from 0");
+            engine::Log::ErrorHere("{0}--->{1}", kUserRealRunTimeKey, "damaged total time, counting from 0");
             UserRealRunTime = 0.0;
         }
     } else {

@@ -43,7 +43,7 @@ engine::GameObject* BossBase::Release(const engine::GameObject* templ) {
     if (auto* split = attack->GetComponent<BossSplitSkill>()) split->SetSplitParent(Transform());
     const BossTally::Attack kind = KindOf(*attack);
     if (kind != BossTally::Attack::Count) BossTally::Released(kind);
-    engine::Log::Debug("{0}--->{1}--->{2}", "BossBase::Release", GameObject()->Name(), templ->Name());
+    engine::Log::DebugHere("{0}--->{1}", GameObject()->Name(), templ->Name());
     // The release shows as the attack pose; contact keeps it up on its own.
     if (HeroAnimator* animator = GetComponent<HeroAnimator>()) {
         animator->SetBool("Attack", true);

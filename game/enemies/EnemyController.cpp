@@ -109,7 +109,7 @@ void EnemyController::LoadDataRow() {
     const auto& rows = GetData::Data().EnemiesData;
     const int row = GetData::EnemyRowIndex(SaveData::Chapter(), static_cast<int>(_EnemyType));
     if (row < 0 || row >= static_cast<int>(rows.size())) {
-        engine::Log::Error("{0}--->{1}--->{2}", "EnemyController::LoadDataRow", "no enemy row", row);
+        engine::Log::ErrorHere("{0}--->{1}", "no enemy row", row);
         return;
     }
     HitPoint = rows[static_cast<std::size_t>(row)].HitPoint;

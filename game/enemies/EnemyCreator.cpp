@@ -74,8 +74,7 @@ engine::CrowdRenderer* EnemyCreator::CrowdForEnemies(const std::string& bakeFile
     if (!crowd->Loaded() && !bakeFile.empty()) {
         const std::string path = engine::Assets::Resolve(bakeFile);
         if (path.empty() || !crowd->Load(path)) {
-            engine::Log::Error("{0}--->{1}--->{2}", "EnemyCreator::LoadAB", "crowd animation not loaded",
-                               bakeFile);
+            engine::Log::ErrorHere("{0}--->{1}", "crowd animation not loaded", bakeFile);
             return nullptr;
         }
     }
@@ -161,7 +160,7 @@ engine::GameObject* EnemyCreator::CreateEnemy(int _type) {
                                           : nullptr;
     const EnemyController* kind = templ ? templ->GetComponent<EnemyController>() : nullptr;
     if (!kind) {
-        engine::Log::Error("{0}--->{1}--->{2}", "EnemyCreator::CreateEnemy", "no enemy template", _type);
+        engine::Log::ErrorHere("{0}--->{1}", "no enemy template", _type);
         return nullptr;
     }
     Quorva::PoolManager* pool = Quorva::PoolManager::Instance();
@@ -192,7 +191,7 @@ engine::GameObject* EnemyCreator::CreateBoss() {
     const auto index = static_cast<std::size_t>(SaveData::Chapter() % 5);
     const engine::GameObject* templ = index < Boss.size() ? Boss[index].get() : nullptr;
     if (!templ) {
-        engine::Log::Error("{0}--->{1}--->{2}", "EnemyCreator::CreateBoss", "no boss template", index);
+        engine::Log::ErrorHere("{0}--->{1}", "no boss template", index);
         return nullptr;
     }
     engine::GameObject* boss = engine::Instantiate(*templ, TargetPosion(), kNoRotation, Transform());

@@ -52,7 +52,7 @@ void Basement::ShowJelly(int jellyType) {
     if (!game || !socket || jellyType < 0 ||
         static_cast<std::size_t>(jellyType) >= game->Jelly3DList.size() ||
         !game->Jelly3DList[static_cast<std::size_t>(jellyType)]) {
-        engine::Log::Warning("{0}--->{1}--->{2}", "Basement.ShowJelly", jellyType, "no such hero model");
+        engine::Log::WarningHere("{0}--->{1}", jellyType, "no such hero model");
         return;
     }
     if (engine::GameObject* shown = currentJelly.get()) engine::Destroy(shown);

@@ -15,7 +15,7 @@ std::vector<engine::Ref<Jelly>>& Jelly::Live() {
 std::int32_t Jelly::Level() {
     const auto type = static_cast<std::int32_t>(JellyType);
     if (type < 0 || type >= SaveData::kJellyTypes) {
-        engine::Log::Error("{0}--->{1}--->{2}", "Jelly.Level", "hero type out of range", type);
+        engine::Log::ErrorHere("{0}--->{1}", "hero type out of range", type);
         _level = 0;
         return 0;
     }

@@ -33,8 +33,7 @@ void PlayerContrller::Start() {
         game->ResetGame.Add(this, &PlayerContrller::OnResetGame);
         _registered = true;
     } else {
-        engine::Log::Error("{0}--->{1}", "PlayerContrller.Start",
-                           "no game manager: the run lifecycle is not heard");
+        engine::Log::ErrorHere("no game manager: the run lifecycle is not heard");
     }
     if (PlayerManager* manager = PlayerManager::Instance())
         manager->PlayerDie.Add(this, &PlayerContrller::OnPlayerDie);
@@ -66,8 +65,7 @@ const engine::GameObject* PlayerContrller::HeroTemplate(std::int32_t type) {
     GameManager* game = GameManager::Instance();
     if (!game || type < 0 || static_cast<std::size_t>(type) >= game->Jelly3DList.size() ||
         !game->Jelly3DList[static_cast<std::size_t>(type)]) {
-        engine::Log::Error("{0}--->{1}--->{2}", "PlayerContrller.PlayerModelUp", "no hero model for type",
-                           type);
+        engine::Log::ErrorHere("{0}--->{1}", "no hero model for type", type);
         return nullptr;
     }
     return game->Jelly3DList[static_cast<std::size_t>(type)].get();
@@ -85,8 +83,7 @@ void PlayerContrller::PlayerModelUp(const engine::GameObject* model) {
     engine::GameObject* copy = engine::Instantiate(*model, Transform()->Position(), kIdentity, holder);
     Jelly* hero = copy ? copy->GetComponent<Jelly>() : nullptr;
     if (!hero) {
-        engine::Log::Error("{0}--->{1}--->{2}", "PlayerContrller.PlayerModelUp",
-                           "the hero model has no Jelly", model->Name());
+        engine::Log::ErrorHere("{0}--->{1}", "the hero model has no Jelly", model->Name());
         jelly = nullptr;
         anim = nullptr;
         return;
@@ -143,9 +140,7 @@ void PlayerContrller::OnStartGame() {
     if (joystick) return;
     if (engine::GameObject* found = engine::GameObject::Find(FloatingJoystick::kObjectName))
         joystick = found->GetComponent<FloatingJoystick>();
-    if (!joystick)
-        engine::Log::Error("{0}--->{1}", "PlayerContrller.OnStartGame",
-                           "no \"Floating Joystick\" in the scene");
+    if (!joystick) engine::Log::ErrorHere("no \"Floating Joystick\" in the scene");
 }
 
 void PlayerContrller::OnResetGame() {

@@ -35,8 +35,7 @@ void PlaySound(const char* name) {
 
 void PlayerManager::Awake() {
     if (PlayerManager* other = _instance.get(); other && other != this) {
-        engine::Log::Error("{0}--->{1}", "PlayerManager.Awake",
-                           "a second player manager was made; it is ignored");
+        engine::Log::ErrorHere("a second player manager was made; it is ignored");
         return;
     }
     _instance = this;
@@ -57,8 +56,7 @@ void PlayerManager::GameInit() {
     LevelUpExpArray.fill(0);
     const auto& rows = GetData::Data().LevelUpExpData;
     if (rows.size() > LevelUpExpArray.size())
-        engine::Log::Warning("{0}--->{1}--->{2}", "PlayerManager.GameInit",
-                             "experience rows beyond 80 are ignored", rows.size());
+        engine::Log::WarningHere("{0}--->{1}", "experience rows beyond 80 are ignored", rows.size());
     const std::size_t count = std::min(rows.size(), LevelUpExpArray.size());
     for (std::size_t i = 0; i < count; ++i) LevelUpExpArray[i] = rows[i].LevelUpExp;
     LevelUpExp = LevelUpExpArray[0];
@@ -72,8 +70,7 @@ void PlayerManager::Start() {
         game->FinshGame.Add(this, &PlayerManager::OnFinshGame);
         _registered = true;
     } else {
-        engine::Log::Error("{0}--->{1}", "PlayerManager.Start",
-                           "no game manager: the run lifecycle is not heard");
+        engine::Log::ErrorHere("no game manager: the run lifecycle is not heard");
     }
     _resurrectHandle = engine::TypeEventSystem::Global().Register<ResurrectEvent>(
         [this](const ResurrectEvent& e) { OnResurrect(e.i); });
@@ -121,8 +118,7 @@ void PlayerManager::OnStartGame() {
     if (hero && hero->Playeroon)
         ThePlayeroon = hero->Playeroon;
     else
-        engine::Log::Error("{0}--->{1}", "PlayerManager.OnStartGame",
-                           "no hero model under the player controller");
+        engine::Log::ErrorHere("no hero model under the player controller");
     if (!ThePlayeroon) ThePlayeroon = Playeroon::Create();
     ThePlayeroon->HitPoint += SaveData::MaxHitPointUp();
     ThePlayeroon->Attack += SaveData::AttackUp();
@@ -180,7 +176,7 @@ void PlayerManager::Die() {
     _awaitingRevive = true;
     if (!ScreenRegistry::Open("ResurrectPanel", engine::UILevel::Common)) {
         // Nobody can answer the offer without its screen: it counts as declined.
-        engine::Log::Warning("{0}--->{1}", "PlayerManager.HP", "no revive screen: the revive is declined");
+        engine::Log::WarningHere("no revive screen: the revive is declined");
         OnResurrect(false);
     }
 }
@@ -189,7 +185,7 @@ void PlayerManager::OnResurrect(bool revive) {
     // Only the open offer is answered: a late second answer (a video finishing after the
     // countdown declined) must not bring an ended run back to life.
     if (!_awaitingRevive) {
-        engine::Log::Warning("{0}--->{1}", "PlayerManager.OnResurrect", "no revive offer is open; ignored");
+        engine::Log::WarningHere("no revive offer is open; ignored");
         return;
     }
     _awaitingRevive = false;
@@ -298,8 +294,7 @@ engine::Routine PlayerManager::LevelUp() {
         ScreenRegistry::Open("LevelUpPanel", engine::UILevel::Common);
         if (!offered) {
             // Without the skill choice nobody would ever end this level-up.
-            engine::Log::Warning("{0}--->{1}", "PlayerManager.LevelUp",
-                                 "no skill screen: the level-up is not shown");
+            engine::Log::WarningHere("no skill screen: the level-up is not shown");
             IsLeveling = false;
             co_await engine::NextFrame{};
             continue;
@@ -338,8 +333,7 @@ void PlayerManager::DieDieDie() {
             hits = 0;
         }
         if (hits >= kMaxClearHits) {
-            engine::Log::Warning("{0}--->{1}--->{2}", "PlayerManager.DieDieDie",
-                                 "an enemy did not leave the registry", object->Name());
+            engine::Log::WarningHere("{0}--->{1}", "an enemy did not leave the registry", object->Name());
             ++index;
             continue;
         }
@@ -361,5 +355,5 @@ void PlayerManager::Vibrate(std::int32_t milliseconds) {
     if (auto& vibrator = Vibrator())
         vibrator(milliseconds);
     else
-        engine::Log::Debug("{0}--->{1}", "PlayerManager.Vibrate", milliseconds);
+        engine::Log::DebugHere("{0}", milliseconds);
 }

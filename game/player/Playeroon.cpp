@@ -6,7 +6,7 @@
 void Playeroon::PlayeroonInitAndReset(std::int32_t index) {
     const auto& rows = GetData::Data().JellyData;
     if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) {
-        engine::Log::Error("{0}--->{1}--->{2}", "Playeroon.PlayeroonInitAndReset", "no hero row", index);
+        engine::Log::ErrorHere("{0}--->{1}", "no hero row", index);
         PlayeroonInitAndReset();
         return;
     }

@@ -11,7 +11,7 @@
 std::int32_t ToggleJellyCommand::CostOfRow(std::int32_t row) {
     const auto& rows = GetData::Data().JellyData;
     if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) {
-        engine::Log::Error("{0}--->{1}", "ToggleJellyCommand", fmt::format("no hero row {0}", row));
+        engine::Log::ErrorHere("no hero row {0}", row);
         return 0;
     }
     return rows[static_cast<std::size_t>(row)].CoinCost;
@@ -22,7 +22,7 @@ void ToggleJellyCommand::OnExecute() {
     JellyModel* model = GetModel<JellyModel>();
     Jelly* jelly = model ? model->jelly.get() : nullptr;
     if (!jelly) {
-        engine::Log::Warning("{0}--->{1}", "ToggleJellyCommand", "no hero on the stand");
+        engine::Log::WarningHere("no hero on the stand");
         return;
     }
     model->JellyType.SetValue(static_cast<std::int32_t>(jelly->JellyType));

@@ -45,8 +45,7 @@ void GameScene::Build(const Options& options) {
     if (_enemies) EnemyScene::Build(*_enemies);
     // The skills aim at the enemies' screen volume and meet only the enemies' layer.
     if (_skills && _enemies) SkillScene::Build(*_skills, _enemies->EnemyLayer);
-    for (const std::string& problem : CapsulesThatDoNotFit())
-        engine::Log::Error("{0}--->{1}", "GameScene::Build", problem);
+    for (const std::string& problem : CapsulesThatDoNotFit()) engine::Log::ErrorHere("{0}", problem);
 }
 
 std::vector<std::string> GameScene::CapsulesThatDoNotFit() {

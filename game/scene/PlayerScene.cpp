@@ -121,9 +121,7 @@ PlayerScene::Built PlayerScene::Build(const Values& values) {
     Built built;
     engine::TemplateLibrary& templates = engine::TemplateLibrary::Current();
     GameManager* game = GameManager::Instance();
-    if (!game)
-        engine::Log::Error("{0}--->{1}", "PlayerScene.Build",
-                           "no game manager: the hero models are not listed");
+    if (!game) engine::Log::ErrorHere("no game manager: the hero models are not listed");
 
     // The hero model templates, one per type, each with its own two shared attribute sets.
     std::vector<engine::Ref<engine::GameObject>> heroModels;

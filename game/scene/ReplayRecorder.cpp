@@ -131,7 +131,7 @@ void ReplayRecorder::EndOfFrame() {
 void ReplayRecorder::WaitForWriter() {
     if (!_writer.valid()) return;
     const std::string failure = _writer.get();
-    if (!failure.empty()) engine::Log::Error("{0}--->{1}", "ReplayRecorder", failure);
+    if (!failure.empty()) engine::Log::ErrorHere("{0}", failure);
 }
 
 void ReplayRecorder::WriteInBackground() {
@@ -150,8 +150,6 @@ bool ReplayRecorder::Write(bool complete) {
     _file.complete = complete;
     _file.report = complete ? _report.Finish() : _report.Lines();
     const bool written = _file.Write(_path);
-    if (written)
-        engine::Log::Debug("{0}--->{1}", "ReplayRecorder",
-                           fmt::format("{0} frames written to {1}", _file.frames.size(), _path.string()));
+    if (written) engine::Log::DebugHere("{0} frames written to {1}", _file.frames.size(), _path.string());
     return written;
 }

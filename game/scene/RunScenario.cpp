@@ -167,7 +167,7 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
         GameScene scene;
         std::vector<std::string> problems;
         if (!scene.LoadValues(problems)) {
-            for (const std::string& p : problems) engine::Log::Error("{0}--->{1}", "RunScenario", p);
+            for (const std::string& p : problems) engine::Log::ErrorHere(engine::LogName::Method, "{0}", p);
             report.ending = "not assembled";
             return report;
         }
@@ -186,8 +186,8 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
         engine::GameObject* stickObject = engine::GameObject::Find(FloatingJoystick::kObjectName);
         FloatingJoystick* stick = stickObject ? stickObject->GetComponent<FloatingJoystick>() : nullptr;
         if (!game || !player || !spawner || !stick) {
-            engine::Log::Error("{0}--->{1}", "RunScenario",
-                               "the scene lacks the game manager, hero, spawner or joystick");
+            engine::Log::ErrorHere(engine::LogName::Method,
+                                   "the scene lacks the game manager, hero, spawner or joystick");
             report.ending = "not assembled";
             return report;
         }

@@ -130,6 +130,6 @@ void WorldScene::Build(const Values& values, engine::GameObject* mainCamera) {
         if (values.CameraHome.size() == 3)
             follower->vector = glm::vec3(values.CameraHome[0], values.CameraHome[1], values.CameraHome[2]);
     } else {
-        engine::Log::Error("{0}--->{1}", "WorldScene.Build", "no main camera to follow the hero with");
+        engine::Log::ErrorHere("no main camera to follow the hero with");
     }
 }

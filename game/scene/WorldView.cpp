@@ -132,8 +132,7 @@ engine::MeshId WorldView::ItemMesh(int itemType) const {
 void WorldView::EnsureTileWidth(float width) {
     if (!(width > 0.0f) || width == _tileWidth) return;
     // A scene with other tiles than the designs were built for: build them again (once).
-    engine::Log::Debug("{0}--->{1}", "WorldView",
-                       fmt::format("ground designs rebuilt for {0}-unit tiles", width));
+    engine::Log::DebugHere("ground designs rebuilt for {0}-unit tiles", width);
     _tileWidth = width;
     for (int style = 0; style < WorldViewMeshes::kTileDesigns; ++style)
         _tiles[style] = _renderer.AddMesh(WorldViewMeshes::Tile(style, _tileWidth));

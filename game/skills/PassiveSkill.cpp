@@ -12,7 +12,7 @@ bool PassiveSkill::ApplyStep(std::int32_t type) {
     PlayerManager* player = PlayerManager::Instance();
     Playeroon* p = player ? player->ThePlayeroon.get() : nullptr;
     if (!p) {
-        engine::Log::Warning("{0}--->{1}", "PassiveSkill.LevelUp", "no hero attributes to raise");
+        engine::Log::WarningHere("no hero attributes to raise");
         return false;
     }
     switch (ToSkillsType(type)) {

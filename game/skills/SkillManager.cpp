@@ -23,7 +23,7 @@ std::vector<engine::Ref<Skill>>& LibraryOf(SkillManager& m, const Skill& s) {
 
 void SkillManager::Awake() {
     if (_instance && _instance.get() != this)
-        engine::Log::Warning("{0}--->{1}", "SkillManager.Awake", "a second skill manager replaces the first");
+        engine::Log::WarningHere("a second skill manager replaces the first");
     _instance = this;
     skillDatas = GetData::Data().SkillsData;
     EnemyServices::BindEnemysInScreen(&EnemysInScreen);
@@ -172,8 +172,7 @@ void SkillManager::MakeSkillEffective(int index) {
     }
 
     if (index < 0 || static_cast<std::size_t>(index) >= TotalSkill.size() || !TotalSkill[index]) {
-        engine::Log::Error("{0}--->{1}", "SkillManager.MakeSkillEffective",
-                           "no skill template " + std::to_string(index));
+        engine::Log::ErrorHere("{0}", "no skill template " + std::to_string(index));
         return;
     }
     const Skill& original = *TotalSkill[static_cast<std::size_t>(index)];

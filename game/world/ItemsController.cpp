@@ -140,8 +140,7 @@ void ItemsController::ItemsDestroy() {
         if (creator) creator->RemoveItem(GameObject());
         engine::Destroy(GameObject());
     } else {
-        engine::Log::Warning("{0}--->{1}--->{2}", "ItemsController.ItemsDestroy", "untagged item",
-                             GameObject()->Name());
+        engine::Log::WarningHere("{0}--->{1}", "untagged item", GameObject()->Name());
         engine::Destroy(GameObject());
     }
 }

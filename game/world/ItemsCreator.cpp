@@ -26,7 +26,7 @@ void RemoveFrom(std::vector<engine::Ref<engine::GameObject>>& list, engine::Game
 
 void ItemsCreator::Awake() {
     if (_instance && _instance.get() != this)
-        engine::Log::Warning("{0}--->{1}", "ItemsCreator.Awake", "a second item spawner replaces the first");
+        engine::Log::WarningHere("a second item spawner replaces the first");
     _instance = this;
 }
 
@@ -49,8 +49,7 @@ void ItemsCreator::OnDestroy() {
 void ItemsCreator::OnDropsExp(glm::vec3 point, std::int32_t enemyType) {
     const auto& drops = GetData::Data().DropsData;
     if (enemyType < 0 || static_cast<std::size_t>(enemyType) >= drops.size()) {
-        engine::Log::Warning("{0}--->{1}--->{2}", "ItemsCreator.OnDropsExp", "no drop row for enemy type",
-                             enemyType);
+        engine::Log::WarningHere("{0}--->{1}", "no drop row for enemy type", enemyType);
         return;
     }
     const auto& row = drops[static_cast<std::size_t>(enemyType)];
@@ -71,7 +70,7 @@ void ItemsCreator::CreateExp(glm::vec3 point, float r1, float r2, float r3) {
 
 void ItemsCreator::ExpListAddInstantiat(std::int32_t i) {
     if (i < 0 || static_cast<std::size_t>(i) >= TotalItemsList.size() || !TotalItemsList[i]) {
-        engine::Log::Error("{0}--->{1}--->{2}", "ItemsCreator.ExpListAddInstantiat", "no gem template", i);
+        engine::Log::ErrorHere("{0}--->{1}", "no gem template", i);
         return;
     }
     engine::GameObject* templ = TotalItemsList[static_cast<std::size_t>(i)].get();
@@ -105,8 +104,7 @@ glm::vec3 ItemsCreator::GetPoint() const {
 
 void ItemsCreator::CreateItems(std::int32_t i) {
     if (i < 0 || static_cast<std::size_t>(i) >= ItemsLabry.size() || !ItemsLabry[i]) {
-        engine::Log::Error("{0}--->{1}--->{2}", "ItemsCreator.CreateItems", "no pick-up template for slot",
-                           i);
+        engine::Log::ErrorHere("{0}--->{1}", "no pick-up template for slot", i);
         return;
     }
     // A pick-up that left the map by another way (a destroyed chest) must not be measured.

@@ -24,7 +24,7 @@ void PlaneCteator::OnDestroy() {
 
 engine::GameObject* PlaneCteator::DesignForChapter() const {
     if (PlaneList.empty()) {
-        engine::Log::Error("{0}--->{1}", "PlaneCteator.DesignForChapter", "no tile designs");
+        engine::Log::ErrorHere("no tile designs");
         return nullptr;
     }
     // The chapter is 0-based and never negative; a damaged value still picks a design.

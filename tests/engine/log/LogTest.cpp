@@ -1,5 +1,6 @@
 // The log's file sink: lines reach the file in the folder given, positions are formatted
-// by fmt, and the level filters what is written without hiding it from the counters.
+// by fmt, and the level filters what is written without hiding it from the counters. The
+// "Here" lines name their function from the source location.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -13,7 +14,47 @@
 #include "engine/log/Log.h"
 #include "engine/store/DataPaths.h"
 
+namespace probe_space {
+// Counts how often fmt formats it: a filtered line must not format its arguments.
+struct Costly {
+    static inline int formatted = 0;
+};
+}  // namespace probe_space
+
+template <>
+struct fmt::formatter<probe_space::Costly> : fmt::formatter<std::string_view> {
+    auto format(const probe_space::Costly&, fmt::format_context& context) const {
+        ++probe_space::Costly::formatted;
+        return fmt::formatter<std::string_view>::format("costly", context);
+    }
+};
+
+// Callers the "Here" lines must name: a class in a namespace, a class template, a lambda
+// inside a member, a free function in an anonymous namespace.
+namespace probe_space {
+struct Wallet {
+    static void Pay(int coins) { engine::Log::WarningHere("{0} coins--->{1}", coins, "paid"); }
+    void Refuse() const { engine::Log::ErrorHere(engine::LogName::Method, "{0}", "refused"); }
+    static void Charge(engine::LogLevel level) {
+        if (level == engine::LogLevel::Warning) engine::Log::WarningHere("{0}", Costly{});
+        if (level == engine::LogLevel::Error) engine::Log::ErrorHere("{0}", Costly{});
+    }
+    void Later() {
+        auto inner = [] { engine::Log::DebugHere("from {0}", "a lambda"); };
+        inner();
+    }
+};
+template <typename T>
+struct Pool {
+    void Grow(T by) { engine::Log::DebugHere("{0}", by); }
+};
+}  // namespace probe_space
+
 namespace {
+
+void Loose() {
+    engine::Log::WarningHere("{1}{0}", "b", "a");
+}
 
 std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -76,6 +117,51 @@ TEST_F(LogFileTest, ReopeningAppendsAndAnUnusableFileFallsBackToTheConsole) {
     engine::Log::Error("{0}", "still logging");
     EXPECT_EQ(engine::Log::LastLine(engine::LogLevel::Error), "still logging");
     EXPECT_FALSE(std::filesystem::exists(file / "nested.log"));
+}
+
+TEST(LogHere, NamesTheCallingFunctionAndFiltersBeforeFormatting) {
+    using engine::Log;
+    using engine::LogLevel;
+    struct Case {
+        const char* what;
+        LogLevel shownFrom;  // Log::Level() while the line is written
+        void (*write)();
+        LogLevel level;
+        const char* line;  // empty: filtered out, counted but not written
+    };
+    const Case cases[] = {
+        {"static member, two arguments", LogLevel::Debug, [] { probe_space::Wallet::Pay(3); },
+         LogLevel::Warning, "Wallet.Pay--->3 coins--->paid"},
+        {"method name alone", LogLevel::Debug, [] { probe_space::Wallet().Refuse(); }, LogLevel::Error,
+         "Refuse--->refused"},
+        {"lambda: its member", LogLevel::Debug, [] { probe_space::Wallet().Later(); }, LogLevel::Debug,
+         "Wallet.Later--->from a lambda"},
+        {"class template", LogLevel::Debug, [] { probe_space::Pool<int>().Grow(7); }, LogLevel::Debug,
+         "Pool.Grow--->7"},
+        {"free function: its file, positions swapped", LogLevel::Debug, [] { Loose(); }, LogLevel::Warning,
+         "LogTest.Loose--->ab"},
+        {"at the level shown", LogLevel::Warning, [] { probe_space::Wallet::Pay(1); }, LogLevel::Warning,
+         "Wallet.Pay--->1 coins--->paid"},
+        {"below the level shown", LogLevel::Error, [] { probe_space::Wallet::Charge(LogLevel::Warning); },
+         LogLevel::Warning, ""},
+        {"everything off", LogLevel::Off, [] { probe_space::Wallet::Charge(LogLevel::Error); },
+         LogLevel::Error, ""},
+        {"shown: formatted once", LogLevel::Debug, [] { probe_space::Wallet::Charge(LogLevel::Error); },
+         LogLevel::Error, "Wallet.Charge--->costly"},
+    };
+    for (const Case& c : cases) {
+        Log::ResetCounters();
+        Log::Write(c.level, "before");
+        probe_space::Costly::formatted = 0;
+        Log::SetLevel(c.shownFrom);
+        c.write();
+        Log::SetLevel(LogLevel::Debug);
+        const bool shown = *c.line != '\0';
+        EXPECT_EQ(Log::LastLine(c.level), shown ? std::string(c.line) : "before") << c.what;
+        EXPECT_EQ(Log::Count(c.level), 2) << c.what;
+        EXPECT_EQ(probe_space::Costly::formatted, shown && std::string(c.line).ends_with("costly") ? 1 : 0)
+            << c.what;
+    }
 }
 
 // The backend writes from all its worker threads at once: the observed lines and counters
