@@ -1,28 +1,29 @@
 #pragma once
-// Plain records to and from JSON, with each record's members declared once.
+// Plain records to and from JSON, with each record's members declared once: the one way the
+// game reads JSON into records (data tables, scene values, layouts, saved messages).
 //
 //   struct ReportEvent { std::string event; std::string params; int hType = 0; };
 //   GLOBBIT_JSON_RECORD(ReportEvent, event, params, hType)      // after the struct, same namespace
-//
 //   class Secret { ... GLOBBIT_JSON_MEMBERS(Secret, a, b) };     // inside, for private members
+// (the macros are in engine/json/JsonFields.h, which is all a record's own header includes)
 //
-// (the macros are in engine/json/JsonFields.h, which a record's own header includes)
 //   ReportEvent r = engine::JsonRecord::Read<ReportEvent>(json);  // never throws
+//   DataRoot d = engine::JsonRecord::Read<DataRoot>(json, problems, "Configs.json");
 //   nlohmann::ordered_json j = engine::JsonRecord::Write(r);      // members in declaration order
 //
 // Reading starts from a value-initialised record (`T{}`), so a member missing from the JSON, or
-// given as null, keeps its zero value (or the record's default member initialiser). A member of the
-// wrong JSON type also keeps that value and logs a warning naming the member's path
-// ("ReportEvent.params[2].x"), or, for a whole file read with a problem list, appends it there
-// ("Configs.json: EnemiesData[3].HitPoint must be a number, found a string"); unknown JSON members are
-// ignored. Integers out of range and fractional numbers for integer members count as the wrong type; 3.0
-// reads as 3.
+// given as null, keeps its zero value (or the record's default member initialiser); unknown JSON
+// members are ignored. A member of the wrong JSON type also keeps that value and is a problem named
+// by its path: logged as a warning ("ReportEvent.params[2].x"), or, when a whole file is read with
+// a problem list, appended there ("Configs.json: EnemiesData[3].HitPoint must be a number, found a
+// string") for the caller to refuse the file. Integers out of range and fractional numbers for
+// integer members count as the wrong type (3.0 reads as 3), so do numbers beyond a float's range
+// for a float member, and a null row of a table of records.
 //
-// A float member given a number beyond its range is a problem and keeps its value too.
 // Member types: bool, integers, floating point (NaN and infinities are written as null), enums
-// (as their number), std::string, engine::SharedText, std::vector, std::optional (null when empty), std::map
-// with string keys, nlohmann::json / ordered_json (kept verbatim), and other declared records. Up to 48
-// members per record.
+// (as their number), std::string, engine::SharedText, std::vector, std::optional (null when empty),
+// std::map with string keys, nlohmann::json / ordered_json (kept verbatim), other declared records,
+// and types with a JsonCustomReader (below). Up to 48 members per record.
 #include <nlohmann/json.hpp>
 
 #include <cmath>
