@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/json/JsonText.h"
 #include "engine/net/PackagedFiles.h"
 #include "framework/Utils.h"
 

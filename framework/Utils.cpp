@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "framework/backend/Constant.h"

@@ -9,9 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/json/JsonText.h"
 #include "framework/MethodInfo.h"
 #include "framework/SystemLanguage.h"
+
+namespace engine {
+struct JsonParseResult;  // engine/json/JsonText.h
+}
 
 namespace Quorva {
 

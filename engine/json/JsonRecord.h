@@ -1,24 +1,29 @@
 #pragma once
-// Plain records to and from JSON, with each record's members declared once.
+// Plain records to and from JSON, with each record's members declared once: the one way the
+// game reads JSON into records (data tables, scene values, layouts, saved messages).
 //
 //   struct ReportEvent { std::string event; std::string params; int hType = 0; };
 //   GLOBBIT_JSON_RECORD(ReportEvent, event, params, hType)      // after the struct, same namespace
-//
 //   class Secret { ... GLOBBIT_JSON_MEMBERS(Secret, a, b) };     // inside, for private members
+// (the macros are in engine/json/JsonFields.h, which is all a record's own header includes)
 //
 //   ReportEvent r = engine::JsonRecord::Read<ReportEvent>(json);  // never throws
+//   DataRoot d = engine::JsonRecord::Read<DataRoot>(json, problems, "Configs.json");
 //   nlohmann::ordered_json j = engine::JsonRecord::Write(r);      // members in declaration order
 //
 // Reading starts from a value-initialised record (`T{}`), so a member missing from the JSON, or
-// given as null, keeps its zero value (or the record's default member initialiser). A member of the
-// wrong JSON type also keeps that value and logs a warning naming the member's path
-// ("ReportEvent.params[2].x"); unknown JSON members are ignored. Integers out of range and
-// fractional numbers for integer members count as the wrong type; 3.0 reads as 3.
+// given as null, keeps its zero value (or the record's default member initialiser); unknown JSON
+// members are ignored. A member of the wrong JSON type also keeps that value and is a problem named
+// by its path: logged as a warning ("ReportEvent.params[2].x"), or, when a whole file is read with
+// a problem list, appended there ("Configs.json: EnemiesData[3].HitPoint must be a number, found a
+// string") for the caller to refuse the file. Integers out of range and fractional numbers for
+// integer members count as the wrong type (3.0 reads as 3), so do numbers beyond a float's range
+// for a float member, and a null row of a table of records.
 //
 // Member types: bool, integers, floating point (NaN and infinities are written as null), enums
-// (as their number), std::string, std::vector, std::optional (null when empty), std::map with
-// string keys, nlohmann::json / ordered_json (kept verbatim), and other declared records.
-// Up to 48 members per record.
+// (as their number), std::string, engine::SharedText, std::vector, std::optional (null when empty),
+// std::map with string keys, nlohmann::json / ordered_json (kept verbatim), other declared records,
+// and types with a JsonCustomReader (below). Up to 48 members per record.
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -34,99 +39,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/SharedText.h"
+#include "engine/json/JsonFields.h"
 #include "engine/log/Log.h"
 
 namespace engine {
-
-// One declared member: its JSON name and where it lives in the record.
-template <class Owner, class Member>
-struct JsonField {
-    const char* name;
-    Member Owner::*pointer;
-};
-template <class Owner, class Member>
-JsonField(const char*, Member Owner::*) -> JsonField<Owner, Member>;
-
-// clang-format off
-#define GLOBBIT_JSON_EXPAND(x) x
-#define GLOBBIT_JSON_FIELD(T, member) ::engine::JsonField{#member, &T::member}
-// GLOBBIT_JSON_FIELDS(T, a, b, ...) expands to one JsonField per member name.
-#define GLOBBIT_JSON_F1(T, a) GLOBBIT_JSON_FIELD(T, a)
-#define GLOBBIT_JSON_F2(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F1(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F3(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F2(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F4(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F3(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F5(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F4(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F6(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F5(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F7(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F6(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F8(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F7(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F9(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F8(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F10(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F9(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F11(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F10(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F12(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F11(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F13(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F12(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F14(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F13(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F15(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F14(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F16(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F15(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F17(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F16(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F18(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F17(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F19(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F18(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F20(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F19(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F21(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F20(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F22(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F21(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F23(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F22(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F24(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F23(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F25(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F24(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F26(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F25(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F27(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F26(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F28(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F27(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F29(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F28(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F30(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F29(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F31(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F30(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F32(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F31(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F33(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F32(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F34(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F33(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F35(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F34(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F36(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F35(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F37(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F36(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F38(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F37(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F39(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F38(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F40(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F39(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F41(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F40(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F42(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F41(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F43(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F42(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F44(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F43(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F45(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F44(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F46(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F45(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F47(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F46(T, __VA_ARGS__))
-#define GLOBBIT_JSON_F48(T, a, ...) GLOBBIT_JSON_FIELD(T, a), GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_F47(T, __VA_ARGS__))
-#define GLOBBIT_JSON_PICK(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38, _39, _40, _41, _42, _43, _44, _45, _46, _47, _48, NAME, ...) NAME
-#define GLOBBIT_JSON_FIELDS(T, ...) GLOBBIT_JSON_EXPAND(GLOBBIT_JSON_PICK(__VA_ARGS__, GLOBBIT_JSON_F48, GLOBBIT_JSON_F47, GLOBBIT_JSON_F46, GLOBBIT_JSON_F45, GLOBBIT_JSON_F44, GLOBBIT_JSON_F43, GLOBBIT_JSON_F42, GLOBBIT_JSON_F41, GLOBBIT_JSON_F40, GLOBBIT_JSON_F39, GLOBBIT_JSON_F38, GLOBBIT_JSON_F37, GLOBBIT_JSON_F36, GLOBBIT_JSON_F35, GLOBBIT_JSON_F34, GLOBBIT_JSON_F33, GLOBBIT_JSON_F32, GLOBBIT_JSON_F31, GLOBBIT_JSON_F30, GLOBBIT_JSON_F29, GLOBBIT_JSON_F28, GLOBBIT_JSON_F27, GLOBBIT_JSON_F26, GLOBBIT_JSON_F25, GLOBBIT_JSON_F24, GLOBBIT_JSON_F23, GLOBBIT_JSON_F22, GLOBBIT_JSON_F21, GLOBBIT_JSON_F20, GLOBBIT_JSON_F19, GLOBBIT_JSON_F18, GLOBBIT_JSON_F17, GLOBBIT_JSON_F16, GLOBBIT_JSON_F15, GLOBBIT_JSON_F14, GLOBBIT_JSON_F13, GLOBBIT_JSON_F12, GLOBBIT_JSON_F11, GLOBBIT_JSON_F10, GLOBBIT_JSON_F9, GLOBBIT_JSON_F8, GLOBBIT_JSON_F7, GLOBBIT_JSON_F6, GLOBBIT_JSON_F5, GLOBBIT_JSON_F4, GLOBBIT_JSON_F3, GLOBBIT_JSON_F2, GLOBBIT_JSON_F1)(T, __VA_ARGS__))
-// clang-format on
-
-// Declares the members of a record with public members; place it after the record, in its namespace.
-#define GLOBBIT_JSON_RECORD(Type, ...)                                           \
-    [[maybe_unused]] inline auto GlobbitJsonFields(const Type*) {                \
-        return std::make_tuple(GLOBBIT_JSON_FIELDS(Type, __VA_ARGS__));          \
-    }                                                                            \
-    [[maybe_unused]] inline constexpr const char* GlobbitJsonName(const Type*) { \
-        return #Type;                                                            \
-    }
-
-// The same, inside the record's own body (reaches private members).
-#define GLOBBIT_JSON_MEMBERS(Type, ...)                                 \
-    friend auto GlobbitJsonFields(const Type*) {                        \
-        return std::make_tuple(GLOBBIT_JSON_FIELDS(Type, __VA_ARGS__)); \
-    }                                                                   \
-    friend constexpr const char* GlobbitJsonName(const Type*) {         \
-        return #Type;                                                   \
-    }
-
-// A type declared with one of the macros above.
-template <class T>
-concept JsonRecordType = requires(const T* record) {
-    GlobbitJsonFields(record);
-    GlobbitJsonName(record);
-};
 
 namespace json_detail {
 
@@ -148,30 +65,79 @@ concept BasicJson = std::is_same_v<T, nlohmann::json> || std::is_same_v<T, nlohm
 template <class>
 inline constexpr bool kUnsupported = false;
 
-inline void Mismatch(const std::string& path, const char* expected, const char* found) {
-    Log::Warning("JsonRecord.Read--->{0}--->expected {1}, found {2}", path, expected, found);
-}
+}  // namespace json_detail
 
-template <class J, class T>
-void ReadValue(const J& json, T& out, const std::string& path);
+// A member type with a reading of its own (a colour given as "#RRGGBB" or [r, g, b], a call given
+// as a name or an object): specialise this with `using Custom = void;` and
+//   template <class J> static void Read(const J& json, T& out, JsonReader& reader, const std::string& path);
+// in the .cpp that reads such records, before the first read.
+template <class T>
+struct JsonCustomReader {};
+template <class T>
+concept JsonCustomType = requires {
+    typename JsonCustomReader<T>::Custom;
+};
 
-template <class J, class T>
-void ReadFields(const J& json, T& record, const std::string& path) {
-    std::apply(
-        [&](const auto&... field) {
-            (
-                [&] {
-                    auto member = json.find(field.name);
-                    if (member != json.end())
-                        ReadValue(*member, record.*(field.pointer), path + "." + field.name);
-                }(),
-                ...);
-        },
-        GlobbitJsonFields(static_cast<const T*>(nullptr)));
-}
+// Reads JSON into records and gathers what was wrong with it. Each problem names the member's
+// path from the root: "EnemiesData[3].HitPoint" for a table read with an empty root name,
+// "ReportEvent.params[2].x" for a record read under its own name. Without a problem list every
+// problem is logged as a warning; with one, it is appended as "<source>: <path> <what>" and not
+// logged, for a caller that refuses the whole file.
+class JsonReader {
+  public:
+    JsonReader() = default;
+    JsonReader(std::vector<std::string>& problems, std::string source)
+        : _problems(&problems), _source(std::move(source)) {}
+
+    template <class J, class T>
+    void Value(const J& json, T& out, const std::string& path);
+
+    // The declared members of `record` from the object `json` (not an object: a problem).
+    template <class J, JsonRecordType T>
+    void Fields(const J& json, T& record, const std::string& path) {
+        if (!json.is_object()) {
+            Mismatch(path, "an object", json);
+            return;
+        }
+        std::apply(
+            [&](const auto&... field) {
+                (
+                    [&] {
+                        auto member = json.find(field.name);
+                        if (member != json.end())
+                            Value(*member, record.*(field.pointer), Join(path, field.name));
+                    }(),
+                    ...);
+            },
+            GlobbitJsonFields(static_cast<const T*>(nullptr)));
+    }
+
+    // "<path> must be <rule>, found <kind of json>".
+    template <class J>
+    void Mismatch(const std::string& path, std::string_view rule, const J& json) {
+        Problem(path.empty() ? "the top level" : path,
+                "must be " + std::string(rule) + ", found " + KindOf(json.type()));
+    }
+    // `what` follows the path: "is out of range (1e+39)".
+    void Problem(const std::string& path, std::string_view what);
+
+    // "a string", "a whole number", "an object", ... for messages.
+    static const char* KindOf(nlohmann::json::value_t type);
+    // The member `name` under `path` ("" is the top level).
+    static std::string Join(const std::string& path, std::string_view name) {
+        return path.empty() ? std::string(name) : path + "." + std::string(name);
+    }
+
+  private:
+    template <class T, class J>
+    static bool ReadInteger(const J& json, T& out);
+
+    std::vector<std::string>* _problems = nullptr;
+    std::string _source;
+};
 
 template <class T, class J>
-bool ReadInteger(const J& json, T& out) {
+bool JsonReader::ReadInteger(const J& json, T& out) {
     if (json.is_number_unsigned()) {
         auto value = json.template get<std::uint64_t>();
         if (value > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
@@ -203,80 +169,97 @@ bool ReadInteger(const J& json, T& out) {
 }
 
 template <class J, class T>
-void ReadValue(const J& json, T& out, const std::string& path) {
+void JsonReader::Value(const J& json, T& out, const std::string& path) {
+    using namespace json_detail;
     if constexpr (BasicJson<T>) {
         out = T(json);
+    } else if constexpr (JsonCustomType<T>) {
+        JsonCustomReader<T>::Read(json, out, *this, path);
     } else {
         if (json.is_null()) return;  // null reads as missing
         if constexpr (std::is_same_v<T, bool>) {
             if (json.is_boolean()) {
                 out = json.template get<bool>();
             } else {
-                Mismatch(path, "a boolean", json.type_name());
+                Mismatch(path, "a boolean", json);
             }
         } else if constexpr (std::is_enum_v<T>) {
             std::underlying_type_t<T> raw{};
             if (ReadInteger(json, raw)) {
                 out = static_cast<T>(raw);
             } else {
-                Mismatch(path, "an enum number", json.type_name());
+                Mismatch(path, "an enum number", json);
             }
         } else if constexpr (std::is_integral_v<T>) {
             T value{};
             if (ReadInteger(json, value)) {
                 out = value;
+            } else if (!json.is_number()) {
+                Mismatch(path, "a whole number", json);
             } else {
-                Mismatch(path, "an integer in range", json.is_number() ? "another number" : json.type_name());
+                // 3 and 3.0 are the same count; 2.5 or a value beyond the member's range is a mistake.
+                Problem(path, "must be a whole " + std::to_string(8 * sizeof(T)) + "-bit " +
+                                  (std::is_unsigned_v<T> ? "unsigned number" : "number") + ", found " +
+                                  json.dump());
             }
         } else if constexpr (std::is_floating_point_v<T>) {
-            if (json.is_number()) {
-                out = static_cast<T>(json.template get<double>());
-            } else {
-                Mismatch(path, "a number", json.type_name());
+            if (!json.is_number()) {
+                Mismatch(path, "a number", json);
+                return;
             }
-        } else if constexpr (std::is_same_v<T, std::string>) {
+            const double value = json.template get<double>();
+            if (!std::isfinite(value) ||
+                std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
+                Problem(path, "is out of range (" + json.dump() + ")");
+                return;
+            }
+            out = static_cast<T>(value);
+        } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, SharedText>) {
             if (json.is_string()) {
-                out = json.template get_ref<const std::string&>();
+                out = T(json.template get_ref<const std::string&>());
             } else {
-                Mismatch(path, "a string", json.type_name());
+                Mismatch(path, "a string", json);
             }
         } else if constexpr (IsVector<T>::value) {
             if (!json.is_array()) {
-                Mismatch(path, "an array", json.type_name());
+                Mismatch(path, "an array", json);
                 return;
             }
             out.clear();
             out.resize(json.size());
             for (std::size_t i = 0; i < json.size(); ++i) {
-                ReadValue(json[i], out[i], path + "[" + std::to_string(i) + "]");
+                const std::string row = path + "[" + std::to_string(i) + "]";
+                // A null row of a table is a hole in it, not a row of zeros.
+                if constexpr (JsonRecordType<typename T::value_type>) {
+                    if (json[i].is_null()) Mismatch(row, "an object", json[i]);
+                }
+                Value(json[i], out[i], row);
             }
         } else if constexpr (IsOptional<T>::value) {
             typename T::value_type value{};
-            ReadValue(json, value, path);
+            Value(json, value, path);
             out = std::move(value);
         } else if constexpr (IsStringMap<T>::value) {
             if (!json.is_object()) {
-                Mismatch(path, "an object", json.type_name());
+                Mismatch(path, "an object", json);
                 return;
             }
             out.clear();
             for (auto it = json.begin(); it != json.end(); ++it) {
                 typename T::mapped_type value{};
-                ReadValue(it.value(), value, path + "." + it.key());
+                Value(it.value(), value, Join(path, it.key()));
                 out.emplace(it.key(), std::move(value));
             }
         } else if constexpr (JsonRecordType<T>) {
-            if (json.is_object()) {
-                ReadFields(json, out, path);
-            } else {
-                Mismatch(path, "an object", json.type_name());
-            }
+            Fields(json, out, path);
         } else {
             static_assert(kUnsupported<T>,
                           "member type has no JSON mapping; declare it with GLOBBIT_JSON_RECORD");
         }
     }
 }
+
+namespace json_detail {
 
 template <class T>
 nlohmann::ordered_json WriteValue(const T& value) {
@@ -293,6 +276,8 @@ nlohmann::ordered_json WriteValue(const T& value) {
         return value;
     } else if constexpr (std::is_same_v<T, std::string>) {
         return value;
+    } else if constexpr (std::is_same_v<T, SharedText>) {
+        return value.str();
     } else if constexpr (IsVector<T>::value) {
         auto array = nlohmann::ordered_json::array();
         for (const auto& element : value) array.push_back(WriteValue(element));
@@ -330,7 +315,8 @@ class JsonRecord {
     // this file for missing and mistyped members. A root that is not an object leaves `out` as it was.
     template <JsonRecordType T, class J>
     static void ReadInto(const J& json, T& out) {
-        json_detail::ReadValue(json, out, NameOf<T>());
+        JsonReader reader;
+        reader.Value(json, out, NameOf<T>());
     }
 
     template <JsonRecordType T, class J>
@@ -340,12 +326,25 @@ class JsonRecord {
         return record;
     }
 
+    // Reads a whole file's record, or the section `root` of one: every problem is appended to
+    // `problems` as "<source>: <path> ...", the paths starting at `root`
+    // ("Configs.json: EnemiesData[3].HitPoint must be a number, found a string").
+    template <JsonRecordType T, class J>
+    static T Read(const J& json, std::vector<std::string>& problems, std::string source,
+                  const std::string& root = "") {
+        T record{};
+        JsonReader reader(problems, std::move(source));
+        reader.Fields(json, record, root);
+        return record;
+    }
+
     // Reads an array of records; an element that is not an object gives a zero record (logged), so
     // indexes still line up with other arrays. A root that is not an array gives an empty list.
     template <JsonRecordType T, class J>
     static std::vector<T> ReadArray(const J& json) {
         std::vector<T> records;
-        json_detail::ReadValue(json, records, NameOf<T>());
+        JsonReader reader;
+        reader.Value(json, records, NameOf<T>());
         return records;
     }
 

@@ -1,218 +1,193 @@
 #include "engine/ui/UILayout.h"
 
-#include <fmt/format.h>
-
 #include <cstdlib>
-#include <stdexcept>
+
+#include "engine/json/JsonRecord.h"
 
 namespace engine {
-namespace {
 
 using nlohmann::json;
 
-// Malformed members stop the parse with a message naming the node and member.
-struct LayoutError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// The members that are not plain JSON values read themselves. Unlike plain members they refuse
+// null: a layout that says "pos": null is a mistake, not a default.
+
+template <>
+struct JsonCustomReader<glm::vec2> {
+    using Custom = void;
+    template <class J>
+    static void Read(const J& value, glm::vec2& out, JsonReader& reader, const std::string& path) {
+        if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
+            reader.Mismatch(path, "[x, y]", value);
+            return;
+        }
+        out = {value[0].template get<float>(), value[1].template get<float>()};
+    }
 };
 
-[[noreturn]] void Fail(const std::string& node, std::string_view member, std::string_view what) {
-    throw LayoutError(fmt::format("node \"{0}\", member \"{1}\": {2}", node, member, what));
-}
-
-template <typename T>
-void Read(const json& object, const char* member, T& out, const std::string& node) {
-    auto found = object.find(member);
-    if (found == object.end() || found->is_null()) return;
-    try {
-        out = found->get<T>();
-    } catch (const json::exception& error) {
-        Fail(node, member, error.what());
-    }
-}
-
-void ReadVec2(const json& object, const char* member, glm::vec2& out, const std::string& node) {
-    auto found = object.find(member);
-    if (found == object.end()) return;
-    if (!found->is_array() || found->size() != 2 || !(*found)[0].is_number() || !(*found)[1].is_number())
-        Fail(node, member, "expected [x, y]");
-    out = {(*found)[0].get<float>(), (*found)[1].get<float>()};
-}
-
-void ReadVec3(const json& object, const char* member, glm::vec3& out, const std::string& node) {
-    auto found = object.find(member);
-    if (found == object.end()) return;
-    if (!found->is_array() || found->size() < 2 || found->size() > 3)
-        Fail(node, member, "expected [x, y(, z)]");
-    for (size_t i = 0; i < found->size(); ++i) {
-        if (!(*found)[i].is_number()) Fail(node, member, "expected numbers");
-        out[static_cast<int>(i)] = (*found)[i].get<float>();
-    }
-}
-
-void ReadColor(const json& object, const char* member, glm::vec4& out, const std::string& node) {
-    auto found = object.find(member);
-    if (found == object.end()) return;
-    auto color = UILayout::ParseColor(*found);
-    if (!color) Fail(node, member, "expected [r, g, b(, a)] or \"#RRGGBB(AA)\"");
-    out = *color;
-}
-
-LayoutCall ParseCall(const json& value, const std::string& node, std::string_view member) {
-    LayoutCall call;
-    if (value.is_string()) {
-        call.handler = value.get<std::string>();
-    } else if (value.is_object() && value.contains("call") && value["call"].is_string()) {
-        call.handler = value["call"].get<std::string>();
-        if (auto arg = value.find("arg"); arg != value.end()) {
-            call.hasArg = true;
-            if (arg->is_number()) {
-                call.floatArg = arg->get<float>();
-                call.intArg = arg->is_number_integer() ? arg->get<int>() : static_cast<int>(call.floatArg);
-                call.stringArg = arg->dump();
-            } else if (arg->is_string()) {
-                call.stringArg = arg->get<std::string>();
-                call.intArg = std::atoi(call.stringArg.c_str());
-                call.floatArg = static_cast<float>(std::atof(call.stringArg.c_str()));
-            } else if (arg->is_boolean()) {
-                call.intArg = arg->get<bool>() ? 1 : 0;
-                call.floatArg = static_cast<float>(call.intArg);
-                call.stringArg = arg->get<bool>() ? "true" : "false";
-            } else {
-                Fail(node, member, "a call's arg must be a number, text or bool");
+template <>
+struct JsonCustomReader<glm::vec3> {
+    using Custom = void;
+    template <class J>
+    static void Read(const J& value, glm::vec3& out, JsonReader& reader, const std::string& path) {
+        if (!value.is_array() || value.size() < 2 || value.size() > 3) {
+            reader.Mismatch(path, "[x, y(, z)]", value);
+            return;
+        }
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (!value[i].is_number()) {
+                reader.Mismatch(path + "[" + std::to_string(i) + "]", "a number", value[i]);
+                return;
             }
-        }
-    } else {
-        Fail(node, member, "expected a handler name or {\"call\": name, \"arg\": value}");
-    }
-    if (call.handler.empty()) Fail(node, member, "empty handler name");
-    return call;
-}
-
-std::vector<LayoutCall> ReadCalls(const json& object, const char* member, const std::string& node) {
-    std::vector<LayoutCall> calls;
-    auto found = object.find(member);
-    if (found == object.end()) return calls;
-    if (found->is_array()) {
-        for (const auto& value : *found) calls.push_back(ParseCall(value, node, member));
-    } else {
-        calls.push_back(ParseCall(*found, node, member));
-    }
-    return calls;
-}
-
-const json* Section(const json& object, const char* member, const std::string& node) {
-    auto found = object.find(member);
-    if (found == object.end()) return nullptr;
-    if (!found->is_object()) Fail(node, member, "expected an object");
-    return &*found;
-}
-
-LayoutNode ParseNode(const json& object, std::string_view parentPath) {
-    if (!object.is_object())
-        throw LayoutError(fmt::format("a child of \"{0}\" is not an object", parentPath));
-    LayoutNode node;
-    auto name = object.find("name");
-    if (name == object.end() || !name->is_string() || name->get<std::string>().empty())
-        throw LayoutError(fmt::format("a node under \"{0}\" has no name", parentPath));
-    node.name = name->get<std::string>();
-    const std::string& n = node.name;
-
-    Read(object, "active", node.active, n);
-    ReadVec2(object, "anchorMin", node.anchorMin, n);
-    ReadVec2(object, "anchorMax", node.anchorMax, n);
-    ReadVec2(object, "pivot", node.pivot, n);
-    ReadVec2(object, "pos", node.pos, n);
-    ReadVec2(object, "size", node.size, n);
-    ReadVec3(object, "scale", node.scale, n);
-    Read(object, "rotation", node.rotation, n);
-    for (const char* member : {"anchorMin", "anchorMax", "pivot", "pos", "size"})
-        if (object.contains(member)) node.hasRect = true;
-
-    if (const json* group = Section(object, "canvasGroup", n)) {
-        LayoutCanvasGroup& g = node.canvasGroup.emplace();
-        Read(*group, "alpha", g.alpha, n);
-        Read(*group, "interactable", g.interactable, n);
-        Read(*group, "blocksRaycasts", g.blocksRaycasts, n);
-    }
-    if (const json* image = Section(object, "image", n)) {
-        LayoutImage& i = node.image.emplace();
-        Read(*image, "sprite", i.sprite, n);
-        ReadColor(*image, "color", i.color, n);
-        Read(*image, "fillMethod", i.fillMethod, n);
-        Read(*image, "fillOrigin", i.fillOrigin, n);
-        Read(*image, "fillClockwise", i.fillClockwise, n);
-        Read(*image, "fillAmount", i.fillAmount, n);
-        Read(*image, "raycastTarget", i.raycastTarget, n);
-    }
-    if (const json* raw = Section(object, "rawImage", n)) {
-        LayoutRawImage& r = node.rawImage.emplace();
-        Read(*raw, "texture", r.texture, n);
-        ReadColor(*raw, "color", r.color, n);
-        Read(*raw, "raycastTarget", r.raycastTarget, n);
-    }
-    if (const json* text = Section(object, "text", n)) {
-        LayoutText& t = node.text.emplace();
-        Read(*text, "text", t.text, n);
-        Read(*text, "font", t.font, n);
-        Read(*text, "fontSize", t.fontSize, n);
-        ReadColor(*text, "color", t.color, n);
-        Read(*text, "alignment", t.alignment, n);
-        Read(*text, "raycastTarget", t.raycastTarget, n);
-    }
-    if (const json* button = Section(object, "button", n)) {
-        LayoutButton& b = node.button.emplace();
-        Read(*button, "interactable", b.interactable, n);
-        b.onClick = ReadCalls(*button, "onClick", n);
-        b.onDown = ReadCalls(*button, "onDown", n);
-        b.onUp = ReadCalls(*button, "onUp", n);
-    }
-    if (const json* toggle = Section(object, "toggle", n)) {
-        LayoutToggle& t = node.toggle.emplace();
-        Read(*toggle, "isOn", t.isOn, n);
-        Read(*toggle, "interactable", t.interactable, n);
-        Read(*toggle, "graphic", t.graphic, n);
-        Read(*toggle, "group", t.group, n);
-        t.onValueChanged = ReadCalls(*toggle, "onValueChanged", n);
-    }
-    if (const json* group = Section(object, "toggleGroup", n)) {
-        Read(*group, "allowSwitchOff", node.toggleGroup.emplace().allowSwitchOff, n);
-    }
-    if (const json* slider = Section(object, "slider", n)) {
-        LayoutSlider& s = node.slider.emplace();
-        Read(*slider, "min", s.min, n);
-        Read(*slider, "max", s.max, n);
-        Read(*slider, "value", s.value, n);
-        Read(*slider, "wholeNumbers", s.wholeNumbers, n);
-        Read(*slider, "interactable", s.interactable, n);
-        Read(*slider, "direction", s.direction, n);
-        Read(*slider, "fill", s.fill, n);
-        Read(*slider, "handle", s.handle, n);
-        s.onValueChanged = ReadCalls(*slider, "onValueChanged", n);
-    }
-    if (const json* bar = Section(object, "scrollbar", n)) {
-        LayoutScrollbar& s = node.scrollbar.emplace();
-        Read(*bar, "value", s.value, n);
-        Read(*bar, "size", s.size, n);
-        Read(*bar, "interactable", s.interactable, n);
-        Read(*bar, "direction", s.direction, n);
-        Read(*bar, "handle", s.handle, n);
-        s.onValueChanged = ReadCalls(*bar, "onValueChanged", n);
-    }
-    if (auto components = object.find("components"); components != object.end()) {
-        if (!components->is_array()) Fail(n, "components", "expected an array");
-        for (const auto& entry : *components) {
-            if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
-                Fail(n, "components", "each entry needs a \"type\"");
-            node.components.push_back({entry["type"].get<std::string>(), entry});
+            out[static_cast<int>(i)] = value[i].template get<float>();
         }
     }
-    if (auto children = object.find("children"); children != object.end()) {
-        if (!children->is_array()) Fail(n, "children", "expected an array");
-        node.children.reserve(children->size());
-        for (const auto& child : *children) node.children.push_back(ParseNode(child, n));
+};
+
+// Layouts hold no other four-vectors than colours.
+template <>
+struct JsonCustomReader<glm::vec4> {
+    using Custom = void;
+    template <class J>
+    static void Read(const J& value, glm::vec4& out, JsonReader& reader, const std::string& path) {
+        auto color = UILayout::ParseColor(value);
+        if (!color) {
+            reader.Mismatch(path, "[r, g, b(, a)] or \"#RRGGBB(AA)\"", value);
+            return;
+        }
+        out = *color;
     }
-    return node;
-}
+};
+
+template <>
+struct JsonCustomReader<LayoutCall> {
+    using Custom = void;
+    template <class J>
+    static void Read(const J& value, LayoutCall& call, JsonReader& reader, const std::string& path) {
+        if (value.is_string()) {
+            call.handler = value.template get<std::string>();
+        } else if (value.is_object() && value.contains("call") && value["call"].is_string()) {
+            call.handler = value["call"].template get<std::string>();
+            if (auto arg = value.find("arg"); arg != value.end() && !ReadArg(*arg, call)) {
+                reader.Mismatch(JsonReader::Join(path, "arg"), "a number, text or bool", *arg);
+                return;
+            }
+        } else {
+            reader.Mismatch(path, "a handler name or {\"call\": name, \"arg\": value}", value);
+            return;
+        }
+        if (call.handler.empty()) reader.Problem(path, "names no handler");
+    }
+
+    // The argument as the handlers of every signature want it.
+    template <class J>
+    static bool ReadArg(const J& arg, LayoutCall& call) {
+        call.hasArg = true;
+        if (arg.is_number()) {
+            call.floatArg = arg.template get<float>();
+            call.intArg = arg.is_number_integer() ? arg.template get<int>() : static_cast<int>(call.floatArg);
+            call.stringArg = arg.dump();
+        } else if (arg.is_string()) {
+            call.stringArg = arg.template get<std::string>();
+            call.intArg = std::atoi(call.stringArg.c_str());
+            call.floatArg = static_cast<float>(std::atof(call.stringArg.c_str()));
+        } else if (arg.is_boolean()) {
+            call.intArg = arg.template get<bool>() ? 1 : 0;
+            call.floatArg = static_cast<float>(call.intArg);
+            call.stringArg = arg.template get<bool>() ? "true" : "false";
+        } else {
+            return false;
+        }
+        return true;
+    }
+};
+
+// One call may stand for a list of one.
+template <>
+struct JsonCustomReader<std::vector<LayoutCall>> {
+    using Custom = void;
+    template <class J>
+    static void Read(const J& value, std::vector<LayoutCall>& calls, JsonReader& reader,
+                     const std::string& path) {
+        calls.clear();
+        if (!value.is_array()) {
+            JsonCustomReader<LayoutCall>::Read(value, calls.emplace_back(), reader, path);
+            return;
+        }
+        calls.resize(value.size());
+        for (std::size_t i = 0; i < value.size(); ++i)
+            JsonCustomReader<LayoutCall>::Read(value[i], calls[i], reader,
+                                               path + "[" + std::to_string(i) + "]");
+    }
+};
+
+// The component's settings are its whole entry, "type" included.
+template <>
+struct JsonCustomReader<LayoutComponent> {
+    using Custom = void;
+    template <class J>
+    static void Read(const J& value, LayoutComponent& component, JsonReader& reader,
+                     const std::string& path) {
+        if (!value.is_object()) {
+            reader.Mismatch(path, "an object", value);
+            return;
+        }
+        auto type = value.find("type");
+        if (type == value.end() || !type->is_string()) {
+            reader.Mismatch(JsonReader::Join(path, "type"), "a component type name",
+                            type == value.end() ? J() : *type);
+            return;
+        }
+        component = {type->template get<std::string>(), json(value)};
+    }
+};
+
+// A node is named by its path of names from the root ("GMPanel/Button9"), so a problem says
+// which node of a long file it is in.
+template <>
+struct JsonCustomReader<LayoutNode> {
+    using Custom = void;
+    template <class J>
+    static void Read(const J& value, LayoutNode& node, JsonReader& reader, const std::string& path) {
+        if (!value.is_object()) {
+            reader.Mismatch(path, "an object", value);
+            return;
+        }
+        auto name = value.find("name");
+        if (name == value.end() || !name->is_string() || name->template get<std::string>().empty()) {
+            reader.Problem(path.empty() ? "the root node" : path, "has no name");
+            return;
+        }
+        node.name = name->template get<std::string>();
+        const std::string nodePath = ParentOf(path) + node.name;
+        // Sections and lists given as null are refused as before; plain members read null as absent.
+        for (const char* member : {"canvasGroup", "image", "rawImage", "text", "button", "toggle",
+                                   "toggleGroup", "slider", "scrollbar", "components", "children"}) {
+            if (auto found = value.find(member); found != value.end() && found->is_null())
+                reader.Mismatch(JsonReader::Join(nodePath, member), "an object or array", *found);
+        }
+        reader.Fields(value, node, nodePath);
+        for (const char* member : {"anchorMin", "anchorMax", "pivot", "pos", "size"})
+            if (value.contains(member)) node.hasRect = true;
+
+        auto children = value.find("children");
+        if (children == value.end() || children->is_null()) return;
+        if (!children->is_array()) {
+            reader.Mismatch(JsonReader::Join(nodePath, "children"), "an array", *children);
+            return;
+        }
+        node.children.resize(children->size());
+        for (std::size_t i = 0; i < children->size(); ++i)
+            Read((*children)[i], node.children[i], reader, nodePath + ".children[" + std::to_string(i) + "]");
+    }
+
+    // "A/B.children[2]" -> "A/B/": the prefix of a child's own path.
+    static std::string ParentOf(const std::string& path) {
+        const auto dot = path.rfind(".children[");
+        return dot == std::string::npos ? std::string() : path.substr(0, dot) + "/";
+    }
+};
+
+namespace {
 
 const LayoutNode* FindIn(const LayoutNode& node, std::string_view name) {
     if (node.name == name) return &node;
@@ -260,15 +235,17 @@ std::shared_ptr<const UILayout> UILayout::Parse(std::string_view jsonText, std::
         if (error) *error = "malformed JSON";
         return nullptr;
     }
-    try {
-        const json& root = document.is_object() && document.contains("root") ? document["root"] : document;
-        auto layout = std::make_shared<UILayout>();
-        layout->_root = ParseNode(root, "<document>");
-        return layout;
-    } catch (const std::exception& failure) {
-        if (error) *error = failure.what();
-        return nullptr;
+    const json& root = document.is_object() && document.contains("root") ? document["root"] : document;
+    auto layout = std::make_shared<UILayout>();
+    std::vector<std::string> problems;
+    JsonReader reader(problems, "");
+    reader.Value(root, layout->_root, "");
+    if (problems.empty()) return layout;
+    if (error) {
+        error->clear();
+        for (const std::string& problem : problems) *error += (error->empty() ? "" : "; ") + problem;
     }
+    return nullptr;
 }
 
 const LayoutNode* UILayout::FindNode(std::string_view name) const {

@@ -38,6 +38,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/json/JsonFields.h"
+
 namespace engine {
 
 // One binding of a widget event to a handler of the screen.
@@ -114,6 +116,18 @@ struct LayoutCanvasGroup {
     bool blocksRaycasts = true;
 };
 
+GLOBBIT_JSON_RECORD(LayoutImage, sprite, color, fillMethod, fillOrigin, fillClockwise, fillAmount,
+                    raycastTarget)
+GLOBBIT_JSON_RECORD(LayoutRawImage, texture, color, raycastTarget)
+GLOBBIT_JSON_RECORD(LayoutText, text, font, fontSize, color, alignment, raycastTarget)
+GLOBBIT_JSON_RECORD(LayoutButton, interactable, onClick, onDown, onUp)
+GLOBBIT_JSON_RECORD(LayoutToggle, isOn, interactable, graphic, group, onValueChanged)
+GLOBBIT_JSON_RECORD(LayoutToggleGroup, allowSwitchOff)
+GLOBBIT_JSON_RECORD(LayoutSlider, min, max, value, wholeNumbers, interactable, direction, fill, handle,
+                    onValueChanged)
+GLOBBIT_JSON_RECORD(LayoutScrollbar, value, size, interactable, direction, handle, onValueChanged)
+GLOBBIT_JSON_RECORD(LayoutCanvasGroup, alpha, interactable, blocksRaycasts)
+
 // A component added by type name through UIComponentRegistry, with its settings.
 struct LayoutComponent {
     std::string type;
@@ -140,10 +154,14 @@ struct LayoutNode {
     std::vector<LayoutComponent> components;
     std::vector<LayoutNode> children;
 };
+// The members read as they are; "name", "children" and hasRect are read by UILayout.cpp.
+GLOBBIT_JSON_RECORD(LayoutNode, active, anchorMin, anchorMax, pivot, pos, size, scale, rotation, canvasGroup,
+                    image, rawImage, text, button, toggle, toggleGroup, slider, scrollbar, components)
 
 class UILayout {
   public:
-    // Null (with the reason in *error) for malformed text or a malformed node.
+    // Null (with the reasons in *error) for malformed text or a malformed node; each reason names
+    // the node by its path of names and the member ("StartPanel/Start.image.color must be ...").
     static std::shared_ptr<const UILayout> Parse(std::string_view jsonText, std::string* error = nullptr);
 
     const LayoutNode& Root() const { return _root; }

@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIKit.h"
+#include "engine/ui/UILayout.h"
 
 namespace engine {
 namespace {

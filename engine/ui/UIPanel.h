@@ -23,10 +23,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/UILayout.h"
 #include "engine/ui/UIPanelData.h"
 
 namespace engine {
+
+struct LayoutCall;
 
 // Screen layers, drawn and hit-tested in this order (higher on top).
 enum class UILevel : int { Bg = -2, Common = 0, PopUI = 2 };

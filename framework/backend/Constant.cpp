@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetRoots.h"
 #include "engine/log/Log.h"
+
+nlohmann::json Constant::SERVER_CONFIG = nlohmann::json::object();
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "framework/backend/ServerState.h"
 
@@ -41,7 +41,8 @@ class Constant {
     // Shared with the backend; signs every request. Never logged.
     static inline std::string APP_KEY;
 
-    static inline nlohmann::json SERVER_CONFIG = nlohmann::json::object();
+    // The remote configuration (an object); defined in Constant.cpp so this header needs no JSON.
+    static nlohmann::json SERVER_CONFIG;
 
     // The shipped settings file.
     static std::filesystem::path DefaultSettingsPath();

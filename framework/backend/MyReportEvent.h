@@ -4,7 +4,7 @@
 // the stored lists of earlier versions carry.
 #include <string>
 
-#include "engine/json/JsonRecord.h"
+#include "engine/json/JsonFields.h"
 
 namespace Quorva {
 

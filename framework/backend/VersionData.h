@@ -2,7 +2,7 @@
 // The body of a request that has no data record of its own: just the app's version.
 #include <string>
 
-#include "engine/json/JsonRecord.h"
+#include "engine/json/JsonFields.h"
 
 namespace Quorva {
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "MessageRequest.pb.h"
+#include "engine/json/JsonRecord.h"
 #include "engine/json/JsonRecords.h"
 #include "engine/json/JsonText.h"
 #include "engine/log/Log.h"

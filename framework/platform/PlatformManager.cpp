@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/host/HostBridge.h"
+#include "engine/json/JsonRecord.h"
 #include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 #include "framework/CacheManager.h"

@@ -3,7 +3,7 @@
 // this order in the JSON the backend receives.
 #include <string>
 
-#include "engine/json/JsonRecord.h"
+#include "engine/json/JsonFields.h"
 
 namespace Quorva {
 

@@ -2,7 +2,7 @@
 // The role record handed to the host's sdkCreateRole and sdkUpgradeRole, as JSON text.
 #include <string>
 
-#include "engine/json/JsonRecord.h"
+#include "engine/json/JsonFields.h"
 
 namespace Quorva {
 

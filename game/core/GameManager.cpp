@@ -8,6 +8,7 @@
 
 #include "engine/core/Instantiate.h"
 #include "engine/events/TypeEventSystem.h"
+#include "engine/json/JsonRecord.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"

@@ -23,7 +23,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/json/JsonRecord.h"
+#include "engine/json/JsonFields.h"
 #include "game/core/EndingMode.h"
 #include "game/core/GameEvent.h"
 

@@ -1,5 +1,7 @@
 #include "game/core/GameReports.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/log/Log.h"
 
 GameReports::Sink& GameReports::CurrentSink() {

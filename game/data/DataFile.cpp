@@ -100,25 +100,3 @@ std::optional<nlohmann::json> DataFile::Parse(const std::string& text, const std
         return std::nullopt;
     }
 }
-
-std::string DataFile::KindOf(const nlohmann::json& value) {
-    switch (value.type()) {
-        case nlohmann::json::value_t::null:
-            return "null";
-        case nlohmann::json::value_t::object:
-            return "an object";
-        case nlohmann::json::value_t::array:
-            return "an array";
-        case nlohmann::json::value_t::string:
-            return "a string";
-        case nlohmann::json::value_t::boolean:
-            return "a boolean";
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
-            return "a whole number";
-        case nlohmann::json::value_t::number_float:
-            return "a number";
-        default:
-            return "a value of another kind";
-    }
-}

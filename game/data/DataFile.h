@@ -25,7 +25,4 @@ class DataFile {
     // Parses text that came from `fileName`; malformed text is reported with line and column.
     static std::optional<nlohmann::json> Parse(const std::string& text, const std::string& fileName,
                                                std::vector<std::string>& problems);
-
-    // The kind of a JSON value in words ("string", "number", "object" ...), for messages.
-    static std::string KindOf(const nlohmann::json& value);
 };

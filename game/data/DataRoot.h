@@ -2,6 +2,7 @@
 // The whole of Configs.json: six tables of balance and the text table.
 #include <vector>
 
+#include "engine/json/JsonFields.h"
 #include "game/data/DropsData.h"
 #include "game/data/EnemyData.h"
 #include "game/data/ExpData.h"
@@ -18,14 +19,5 @@ struct DataRoot {
     std::vector<::ExpData> LevelUpExpData;
     std::vector<::SkillData> SkillsData;
     std::vector<::TranslationData> Translation;
-
-    template <typename Visitor>
-    static void Fields(Visitor& v, DataRoot& r) {
-        v("DropsData", r.DropsData);
-        v("EnemiesData", r.EnemiesData);
-        v("JellyData", r.JellyData);
-        v("LevelUpExpData", r.LevelUpExpData);
-        v("SkillsData", r.SkillsData);
-        v("Translation", r.Translation);
-    }
 };
+GLOBBIT_JSON_RECORD(DataRoot, DropsData, EnemiesData, JellyData, LevelUpExpData, SkillsData, Translation)

@@ -3,17 +3,12 @@
 // A draw x in [0, 1]: green below Value, blue below Value1, yellow below Value2, red above.
 #include <string>
 
+#include "engine/json/JsonFields.h"
+
 struct DropsData {
     std::string Type;  // label only
     float Value = 0;
     float Value1 = 0;
     float Value2 = 0;
-
-    template <typename Visitor>
-    static void Fields(Visitor& v, DropsData& r) {
-        v("Type", r.Type);
-        v("Value", r.Value);
-        v("Value1", r.Value1);
-        v("Value2", r.Value2);
-    }
 };
+GLOBBIT_JSON_RECORD(DropsData, Type, Value, Value1, Value2)

@@ -4,15 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/json/JsonFields.h"
+
 struct ExpData {
     std::string LevelNumber;
     std::int32_t Level = 0;
     std::int32_t LevelUpExp = 0;
-
-    template <typename Visitor>
-    static void Fields(Visitor& v, ExpData& r) {
-        v("LevelNumber", r.LevelNumber);
-        v("Level", r.Level);
-        v("LevelUpExp", r.LevelUpExp);
-    }
 };
+GLOBBIT_JSON_RECORD(ExpData, LevelNumber, Level, LevelUpExp)

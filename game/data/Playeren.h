@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/json/JsonFields.h"
+
 struct Playeren {
     std::string JellyName;  // label only
     float Attack = 0;
@@ -19,21 +21,6 @@ struct Playeren {
     float ExtraExp = 0;
     // Coins when >= 0; when negative, minus the number of ticket-or-video steps.
     std::int32_t CoinCost = 0;
-
-    template <typename Visitor>
-    static void Fields(Visitor& v, Playeren& r) {
-        v("JellyName", r.JellyName);
-        v("Attack", r.Attack);
-        v("Defence", r.Defence);
-        v("Speed", r.Speed);
-        v("HitPoint", r.HitPoint);
-        v("Copy", r.Copy);
-        v("Regeneration", r.Regeneration);
-        v("CoolDown", r.CoolDown);
-        v("CollectRange", r.CollectRange);
-        v("AttackRange", r.AttackRange);
-        v("CoinIncome", r.CoinIncome);
-        v("ExtraExp", r.ExtraExp);
-        v("CoinCost", r.CoinCost);
-    }
 };
+GLOBBIT_JSON_RECORD(Playeren, JellyName, Attack, Defence, Speed, HitPoint, Copy, Regeneration, CoolDown,
+                    CollectRange, AttackRange, CoinIncome, ExtraExp, CoinCost)

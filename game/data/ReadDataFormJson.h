@@ -1,11 +1,11 @@
 #pragma once
-// Reads a packaged JSON file and maps it onto a new T (see RecordMapper). The last object read
+// Reads a packaged JSON file and reads it into a new T (see engine/json/JsonRecord.h). The last object read
 // is kept in `_list`; what went wrong with the last read is kept in Problems().
 #include <string>
 #include <vector>
 
+#include "engine/json/JsonRecord.h"
 #include "game/data/DataFile.h"
-#include "game/data/RecordMapper.h"
 
 template <typename T>
 class ReadDataFormJson {
@@ -15,7 +15,7 @@ class ReadDataFormJson {
         T result{};
         const auto json = DataFile::Load(fileName, _problems);
         _parsed = json.has_value();
-        if (_parsed) RecordMapper(fileName, _problems).Map(*json, result);
+        if (_parsed) result = engine::JsonRecord::Read<T>(*json, _problems, fileName);
         _list = result;
         return result;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/SharedText.h"
+#include "engine/json/JsonFields.h"
 
 struct SkillData {
     engine::SharedText SkillNumber;  // label only
@@ -17,18 +18,6 @@ struct SkillData {
     float AOERadius = 0;
     float CoolTime = 0;      // seconds between volleys
     float ContinueTime = 0;  // life of a black hole
-
-    template <typename Visitor>
-    static void Fields(Visitor& v, SkillData& r) {
-        v("SkillNumber", r.SkillNumber);
-        v("SkillName", r.SkillName);
-        v("SkillDescription", r.SkillDescription);
-        v("SkillValue", r.SkillValue);
-        v("SkillLevel", r.SkillLevel);
-        v("SkillAmount", r.SkillAmount);
-        v("ComboCount", r.ComboCount);
-        v("AOERadius", r.AOERadius);
-        v("CoolTime", r.CoolTime);
-        v("ContinueTime", r.ContinueTime);
-    }
 };
+GLOBBIT_JSON_RECORD(SkillData, SkillNumber, SkillName, SkillDescription, SkillValue, SkillLevel, SkillAmount,
+                    ComboCount, AOERadius, CoolTime, ContinueTime)

@@ -3,17 +3,12 @@
 // without a key); en_US is the text it answers. Key and zh_CN are carried but not read.
 #include <string>
 
+#include "engine/json/JsonFields.h"
+
 struct TranslationData {
     std::string Key;
     std::string Index;
     std::string zh_CN;
     std::string en_US;
-
-    template <typename Visitor>
-    static void Fields(Visitor& v, TranslationData& r) {
-        v("Key", r.Key);
-        v("Index", r.Index);
-        v("zh_CN", r.zh_CN);
-        v("en_US", r.en_US);
-    }
 };
+GLOBBIT_JSON_RECORD(TranslationData, Key, Index, zh_CN, en_US)

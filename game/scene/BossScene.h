@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/json/JsonRecord.h"
+#include "engine/json/JsonFields.h"
 
 namespace engine {
 class GameObject;

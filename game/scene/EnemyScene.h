@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/json/JsonRecord.h"
+#include "engine/json/JsonFields.h"
 #include "game/scene/BossScene.h"
 
 namespace engine {

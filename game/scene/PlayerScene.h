@@ -15,7 +15,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/json/JsonRecord.h"
+#include "engine/json/JsonFields.h"
 
 namespace engine {
 class GameObject;

@@ -22,7 +22,7 @@ std::optional<Values> LoadSceneSection(const char* fileName, const char* section
         problems.push_back(std::string(fileName) + ": no \"" + section + "\" section");
         return std::nullopt;
     }
-    Values values = engine::JsonRecord::Read<Values>((*file)[section]);
+    Values values = engine::JsonRecord::Read<Values>((*file)[section], problems, fileName, section);
     check(values, problems);
     if (problems.size() != before) return std::nullopt;
     return values;

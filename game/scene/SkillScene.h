@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/json/JsonRecord.h"
+#include "engine/json/JsonFields.h"
 
 class Skill;
 class SkillManager;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/json/JsonText.h"
 #include "framework/TimeManager.h"
 #include "framework/Utils.h"
 #include "tests/framework/FrameworkFixture.h"

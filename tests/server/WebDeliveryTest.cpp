@@ -135,6 +135,24 @@ TEST_F(WebDeliveryTest, ReportsMadeWhileTheBackendIsDownArriveOnceAfterARestart)
     EXPECT_EQ(Stored("MSGDATACLASSLIST"), "[]");
 }
 
+// A list saved by the previous version, byte for byte as it wrote it (only the address is this
+// test server's): its records are read back and the report is delivered.
+TEST_F(WebDeliveryTest, AListSavedByThePreviousVersionIsReadAndDelivered) {
+    const std::string saved =
+        R"([{"url":")" + Constant::CUR_SERVER +
+        R"(","api":"index/reportEvent","data":{"event":"Day","params":"eyJzdGF0dXMiOiIxIiwicGxheV9pZCI6IiIsInF1b3J2YV9pZCI6IiIsInVzZXJfY3JlYXRlX3RpbWUiOiIiLCJoaXN0b3J5dGltZSI6IjIwMjYtMTItMjUgMTg6MDI6MjQiLCJ2ZXJzaW9uIjoiMS4wLjYifQ==","ext":"eyJzdGF0dXMiOiIwIiwicGxheV9pZCI6IiIsInF1b3J2YV9pZCI6IiIsInVzZXJfY3JlYXRlX3RpbWUiOiIiLCJoaXN0b3J5dGltZSI6IjIwMjYtMTItMjUgMTg6MDI6MjQiLCJ2ZXJzaW9uIjoiMS4wLjYifQ=="},"hType":0,"unbase64":true,"isByte":true,"idempotencyKey":"90a919fd6f1317bb75032fc357dea697"}])";
+    ASSERT_TRUE(engine::SaveStore::Default().SaveString("MSGLIST", saved));
+    ASSERT_TRUE(engine::SaveStore::Default().SaveString("MSGDATACLASSLIST",
+                                                        R"(["Quorva.PlatformManager+MyReportEvent"])"));
+    Web().LoadFromLocalstroage();
+    ASSERT_EQ(Web().retryList.size(), 1u);
+    Run(5.0);
+    EXPECT_EQ(StoredEvents(), (std::vector<std::string>{"Day:1"}));
+    ASSERT_EQ(server.Reports().size(), 1u);
+    EXPECT_EQ(server.Reports()[0].idempotencyKey, "90a919fd6f1317bb75032fc357dea697");
+    EXPECT_EQ(Stored("MSGLIST"), "[]");
+}
+
 TEST_F(WebDeliveryTest, FaultsAreHandledAsTheirKindAsks) {
     struct Case {
         const char* name;

@@ -59,6 +59,21 @@ class Sealed {
     GLOBBIT_JSON_MEMBERS(Sealed, _id, _secret)
 };
 
+// A small data file: one table of rows, as the game's data tables are.
+struct Enemy {
+    std::string Type;
+    float HitPoint = 0;
+    std::int32_t Copy = 0;
+    engine::SharedText Name;
+};
+GLOBBIT_JSON_RECORD(Enemy, Type, HitPoint, Copy, Name)
+
+struct Tables {
+    std::vector<Enemy> EnemiesData;
+    std::vector<std::int32_t> Levels;
+};
+GLOBBIT_JSON_RECORD(Tables, EnemiesData, Levels)
+
 }  // namespace jsontest
 
 using jsontest::Point;
@@ -157,6 +172,76 @@ TEST(JsonRecord, WrongTypeMemberIsWarnedAndLeftAtZero) {
     // Whole floats are integers; the root need not be an object.
     EXPECT_EQ(JsonRecord::Read<Request>(json::parse(R"({"retries": 3.0})")).retries, 3);
     EXPECT_EQ(JsonRecord::Read<Request>(json::parse("[1]")).retries, 7);
+}
+
+// A whole file read with a problem list: each problem names the file, the table, the row and the
+// member; the bad value keeps its zero and every other row and member is still read.
+TEST(JsonRecord, FileProblemsNameTableRowAndMember) {
+    using jsontest::Tables;
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* expected;  // the one problem; "" for none
+    };
+    const std::vector<Case> cases = {
+        {"wrong type", R"({"EnemiesData": [{}, {"Type": "b", "HitPoint": "40"}]})",
+         "t.json: EnemiesData[1].HitPoint must be a number, found a string"},
+        {"fraction for a count", R"({"EnemiesData": [{}, {"Type": "b", "Copy": 1.5}]})",
+         "t.json: EnemiesData[1].Copy must be a whole 32-bit number, found 1.5"},
+        {"count beyond 32 bits", R"({"EnemiesData": [{}, {"Type": "b", "Copy": 5000000000}]})",
+         "t.json: EnemiesData[1].Copy must be a whole 32-bit number, found 5000000000"},
+        {"number beyond a float", R"({"EnemiesData": [{}, {"Type": "b", "HitPoint": 1e39}]})",
+         "t.json: EnemiesData[1].HitPoint is out of range (1e+39)"},
+        {"text as a number", R"({"EnemiesData": [{}, {"Type": "b", "Name": 3}]})",
+         "t.json: EnemiesData[1].Name must be a string, found a whole number"},
+        {"missing member", R"({"EnemiesData": [{}, {"Type": "b"}]})", ""},
+        {"null member", R"({"EnemiesData": [{}, {"Type": "b", "HitPoint": null}]})", ""},
+        {"row not an object", R"({"EnemiesData": [{}, {"Type": "b"}, 7]})",
+         "t.json: EnemiesData[2] must be an object, found a whole number"},
+        {"null row", R"({"EnemiesData": [{}, {"Type": "b"}, null]})",
+         "t.json: EnemiesData[2] must be an object, found null"},
+        {"bad cell of a plain table", R"({"EnemiesData": [{}, {"Type": "b"}], "Levels": [1, "2"]})",
+         "t.json: Levels[1] must be a whole number, found a string"},
+        {"table not an array", R"({"EnemiesData": [{}, {"Type": "b"}], "Levels": {"a": 1}})",
+         "t.json: Levels must be an array, found an object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::ResetCounters();
+        std::vector<std::string> problems;
+        const Tables tables = JsonRecord::Read<Tables>(json::parse(c.text), problems, "t.json");
+        if (*c.expected == 0) {
+            EXPECT_TRUE(problems.empty()) << problems[0];
+        } else {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_EQ(problems[0], c.expected);
+        }
+        ASSERT_GE(tables.EnemiesData.size(), 2u);
+        EXPECT_EQ(tables.EnemiesData[1].Type, "b");
+        EXPECT_EQ(tables.EnemiesData[1].HitPoint, 0.f);
+        EXPECT_EQ(tables.EnemiesData[1].Copy, 0);
+        EXPECT_EQ(Log::Count(LogLevel::Warning), 0);  // the caller reports them, not the log
+    }
+
+    // The root and a section of a file.
+    std::vector<std::string> problems;
+    JsonRecord::Read<Tables>(json::parse("[]"), problems, "t.json");
+    JsonRecord::Read<Tables>(json::parse(R"({"EnemiesData": 1})"), problems, "Scene.json", "enemies");
+    JsonRecord::Read<Tables>(json::parse("3"), problems, "Scene.json", "enemies");
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "t.json: the top level must be an object, found an array",
+                            "Scene.json: enemies.EnemiesData must be an array, found a whole number",
+                            "Scene.json: enemies must be an object, found a whole number"}));
+    // Good rows read whole, shared texts included.
+    const Tables good = JsonRecord::Read<Tables>(
+        json::parse(R"({"EnemiesData": [{"Type": "a", "HitPoint": 40, "Copy": 3.0, "Name": "Slime"}]})"),
+        problems, "t.json");
+    EXPECT_EQ(problems.size(), 3u);
+    EXPECT_EQ(good.EnemiesData[0].HitPoint, 40.f);
+    EXPECT_EQ(good.EnemiesData[0].Copy, 3);
+    EXPECT_EQ(good.EnemiesData[0].Name, "Slime");
+    EXPECT_EQ(JsonRecord::Write(good.EnemiesData[0]).dump(),
+              R"({"Type":"a","HitPoint":40.0,"Copy":3,"Name":"Slime"})");
 }
 
 TEST(JsonRecord, ArraysOfRecordsKeepTheirIndexes) {

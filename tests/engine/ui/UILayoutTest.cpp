@@ -50,11 +50,23 @@ TEST(UILayout, MalformedDocumentsAreRefusedWithAReason) {
         const char* reason;
     } cases[] = {
         {"{not json", "malformed"},
-        {R"({"children": []})", "no name"},
-        {R"({"name": "A", "pos": [1]})", "\"pos\""},
-        {R"({"name": "A", "image": {"color": "#12"}})", "\"color\""},
-        {R"({"name": "A", "button": {"onClick": [3]}})", "\"onClick\""},
-        {R"({"name": "A", "children": [{"name": "B", "active": "yes"}]})", "node \"B\""},
+        {R"({"children": []})", "the root node has no name"},
+        {R"({"name": "A", "children": [{"name": ""}]})", "A.children[0] has no name"},
+        {R"({"name": "A", "pos": [1]})", "A.pos must be [x, y], found an array"},
+        {R"({"name": "A", "scale": [1, "2"]})", "A.scale[1] must be a number, found a string"},
+        {R"({"name": "A", "image": {"color": "#12"}})", "A.image.color must be [r, g, b(, a)]"},
+        {R"({"name": "A", "image": null})", "A.image must be an object or array, found null"},
+        {R"({"name": "A", "text": {"fontSize": 2.5}})",
+         "A.text.fontSize must be a whole 32-bit number, found 2.5"},
+        {R"({"name": "A", "button": {"onClick": [3]}})", "A.button.onClick[0] must be a handler name"},
+        {R"({"name": "A", "button": {"onUp": {"call": "Up", "arg": []}}})",
+         "A.button.onUp.arg must be a number, text or bool, found an array"},
+        {R"({"name": "A", "components": [{"scaleValue": 1}]})",
+         "A.components[0].type must be a component type"},
+        {R"({"name": "A", "children": {}})", "A.children must be an array, found an object"},
+        {R"({"name": "A", "children": [7]})", "A.children[0] must be an object, found a whole number"},
+        {R"({"name": "A", "children": [{"name": "B", "children": [{"name": "C", "active": "yes"}]}]})",
+         "A/B/C.active must be a boolean, found a string"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

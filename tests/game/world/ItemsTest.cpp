@@ -2,7 +2,11 @@
 // into the pool, lazy time, visibility, pick-up placement, and the world's scene assembly.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -12,6 +16,7 @@
 #include "engine/random/Random.h"
 #include "framework/PoolManager.h"
 #include "game/core/GameManager.h"
+#include "game/data/DataFile.h"
 #include "game/data/GetData.h"
 #include "game/player/PlayerManager.h"
 #include "game/scene/WorldScene.h"
@@ -310,6 +315,25 @@ TEST(WorldSceneValues, ShippedSectionLoadsAndBrokenValuesAreNamed) {
     EXPECT_NE(problems[0].find("Scene.json: world.TileDesigns"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("CameraHome"), std::string::npos) << problems[1];
     EXPECT_NE(problems[2].find("PickUps[4]: ItemType 2"), std::string::npos) << problems[2];
+}
+
+// A value of the wrong kind in the file refuses the section, naming file, section, row and member.
+TEST(WorldSceneValues, WrongKindInTheFileIsRefusedWithItsPath) {
+    std::vector<std::string> problems;
+    auto file = DataFile::Load(WorldScene::kFileName, problems);
+    ASSERT_TRUE(file.has_value());
+    (*file)["world"]["PickUps"][2]["CollectRange"] = "far";
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("globbit-scene-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / WorldScene::kFileName) << file->dump();
+    DataFile::SetFolder(folder);
+    const bool loaded = WorldScene::LoadValues(problems).has_value();
+    DataFile::SetFolder({});
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(loaded);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0], "Scene.json: world.PickUps[2].CollectRange must be a number, found a string");
 }
 
 }  // namespace
