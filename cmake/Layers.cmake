@@ -59,6 +59,15 @@ function(globbit_layer target)
       endif()
     endforeach()
   endforeach()
+  # A quoted include relative to the including file ("../ui/X.h") would be found beside it,
+  # past the include roots: every include names its repository path. Checked when the build is
+  # configured (a fresh CI build always is).
+  foreach(file ${files})
+    file(STRINGS ${file} relative REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*\\.\\./")
+    if(relative)
+      message(FATAL_ERROR "${file}: ${relative}: name the header by its repository path")
+    endif()
+  endforeach()
   set(sources ${files})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   set(headers ${files})
