@@ -42,6 +42,7 @@
 #include "framework/SystemLanguage.h"
 #include "framework/Utils.h"
 #include "framework/backend/Constant.h"
+#include "framework/platform/HostKinds.h"
 #include "game/core/SaveData.h"
 #include "game/data/DataFile.h"
 #include "game/data/GetData.h"
@@ -222,7 +223,7 @@ int main(int argc, char** argv) {
 
         engine::Runtime runtime;
         engine::PhysicsSystem physics(runtime);
-        engine::HostBridge host(engine::HostBridge::CreateHost(settings.host));
+        engine::HostBridge host(Quorva::HostKinds::Create(settings.host));
         runtime.AddSystem(&host);
 
         if (settings.chapter) SaveData::SetChapter(*settings.chapter - 1);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunResets.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/time/Time.h"
@@ -21,6 +22,9 @@
 #include "ui/TextWrap.h"
 
 namespace {
+// A fresh program has offered no bonus upgrade yet.
+const engine::RunResets::Registrar kFreshRun("AnotherSkillPanel::LastAnotherSkillTime",
+                                             [] { AnotherSkillPanel::LastAnotherSkillTime = 0.0f; });
 constexpr float kCardStartScale = 0.3f;
 constexpr float kCardSeconds = 0.5f;
 constexpr float kCancelFadeSeconds = 2.0f;

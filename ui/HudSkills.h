@@ -5,14 +5,9 @@
 // shows empty slots until a skill manager is assembled.
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
-struct HudSkill {
-    std::int32_t type = 0;   // skill type (0..14 active, 15.. passive)
-    std::int32_t level = 0;  // current level: the skill table row is type x 10 + level
-    std::string sprite;      // icon sprite name
-};
+#include "game/skills/HudSkill.h"
 
 class HudSkills {
   public:

@@ -1,7 +1,6 @@
 #include "engine/host/HostBridge.h"
 
 #include "engine/host/NoHost.h"
-#include "engine/host/SimulatedPhoneHost.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
 
@@ -21,12 +20,6 @@ HostBridge::~HostBridge() {
 
 HostBridge* HostBridge::Current() {
     return gCurrent;
-}
-
-std::unique_ptr<PhoneHost> HostBridge::CreateHost(std::string_view kind) {
-    if (kind == "sim") return std::make_unique<SimulatedPhoneHost>();
-    if (kind != "none") Log::ErrorHere("{0}--->{1}", "unknown host kind", kind);
-    return std::make_unique<NoHost>();
 }
 
 HostObject HostBridge::CallStaticObject(std::string_view className, std::string_view method,

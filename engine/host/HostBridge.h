@@ -29,8 +29,6 @@ class HostBridge : public EngineSystem {
     HostBridge(const HostBridge&) = delete;
     HostBridge& operator=(const HostBridge&) = delete;
 
-    // The host chosen at start: "none" or "sim". Anything else: none, logged as an error.
-    static std::unique_ptr<PhoneHost> CreateHost(std::string_view kind);
     // The most recently constructed bridge still alive, for game code that reaches the host.
     static HostBridge* Current();
 

@@ -9,10 +9,6 @@
 
 namespace engine {
 
-// The hero bodies: the blob and seven dressed-up variants, in the order of the hero roster.
-enum class JellyShape { Plain, Ghost, Rabbit, Girl, Dog, Candle, Starfish, Rainbow };
-constexpr int kJellyShapeCount = 8;
-
 class MeshBuilder {
   public:
     MeshBuilder& SetTransform(const glm::mat4& transform);
@@ -44,13 +40,12 @@ class MeshBuilder {
     static MeshData MakeCylinder(float radius = 0.5f, float height = 1.f);
     static MeshData MakePlane(float width = 1.f, float depth = 1.f, int cells = 1);
     static MeshData MakeJelly(float radius = 0.5f);
-    // A finished hero model with its own colours (draw it with a white tint).
-    static MeshData MakeHero(JellyShape shape, float radius = 0.5f);
+
+    // Places the next shape at `centre` (rotated by `euler` degrees) inside `frame`.
+    MeshBuilder& At(const glm::mat4& frame, glm::vec3 centre, glm::vec3 euler = glm::vec3(0.f));
 
   private:
     void Emit(glm::vec3 p, glm::vec3 n);
-    // Places the next shape at `centre` (rotated by `euler` degrees) inside `frame`.
-    MeshBuilder& At(const glm::mat4& frame, glm::vec3 centre, glm::vec3 euler = glm::vec3(0.f));
     void Triangle(uint32_t a, uint32_t b, uint32_t c) {
         _data.indices.insert(_data.indices.end(), {a, b, c});
     }

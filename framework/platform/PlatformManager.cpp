@@ -225,7 +225,7 @@ void PlatformManager::ReportEvent(const std::string& eventName, const std::strin
 }
 
 void PlatformManager::ReportEvent(const std::string& eventName, const std::string& eventParam,
-                                  const GameManager::_UserInfo& info) {
+                                  const UserInfo& info) {
     const bool paramIsSession = eventParam.empty();
     std::string param = eventParam;
     if (paramIsSession) {

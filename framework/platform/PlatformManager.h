@@ -19,7 +19,7 @@
 #include "framework/platform/AdType.h"
 #include "framework/platform/PlatformInterfaces.h"
 #include "framework/platform/SDKCallbackTable.h"
-#include "game/core/GameManager.h"
+#include "framework/platform/UserInfo.h"
 
 namespace Quorva {
 
@@ -90,8 +90,7 @@ class PlatformManager : public MonoSingleton<PlatformManager>,
     void ReportEvent(const std::string& eventName, const std::string& eventParam,
                      const std::string& eventExt) override;
     // The once-per-install user record ("UserInfo").
-    void ReportEvent(const std::string& eventName, const std::string& eventParam,
-                     const GameManager::_UserInfo& info);
+    void ReportEvent(const std::string& eventName, const std::string& eventParam, const UserInfo& info);
 
     // The game's only entry to ads: requests the ad and reports every stage under `eventName`
     // ("0" requested, "1" rewarded and closed, "2" loaded, "3" shown, "4" closed, "5" reward,

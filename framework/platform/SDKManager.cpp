@@ -10,8 +10,8 @@
 #include "framework/EventManager.h"
 #include "framework/Utils.h"
 #include "framework/platform/AdStatusCode.h"
+#include "framework/platform/PlatformHooks.h"
 #include "framework/platform/SDKEvent.h"
-#include "game/core/GameManager.h"
 
 namespace Quorva {
 namespace {
@@ -125,12 +125,11 @@ void SDKManager::getCountryCodeOrChannelCallBack(const std::string& sCallBack) {
 }
 
 void SDKManager::isInterstitialAdReadyCallBack(const std::string& data) {
-    GameManager* game = GameManager::Instance();
-    if (!game) return;
+    if (!PlatformHooks::SetInsertAdReady) return;
     if (data == "true") {
-        game->isInsertAdReady = true;
+        PlatformHooks::SetInsertAdReady(true);
     } else if (data == "false") {
-        game->isInsertAdReady = false;
+        PlatformHooks::SetInsertAdReady(false);
     }
 }
 

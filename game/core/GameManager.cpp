@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -20,6 +21,8 @@
 #include "framework/PoolManager.h"
 #include "framework/Utils.h"
 #include "framework/backend/Constant.h"
+#include "framework/platform/PlatformHooks.h"
+#include "framework/platform/SerializeEventReport.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameReports.h"
 #include "game/core/GameServices.h"
@@ -48,6 +51,15 @@ void GameManager::Awake() {
         return;
     }
     _instance = this;
+    // The platform side reads the user values and sets the interstitial answer through its doors.
+    Quorva::PlatformHooks::UserData = [](const char* name) -> std::optional<std::string> {
+        GameManager* game = Instance();
+        if (!game) return std::nullopt;
+        return game->GetUserData(name);
+    };
+    Quorva::PlatformHooks::SetInsertAdReady = [](bool ready) {
+        if (GameManager* game = Instance()) game->isInsertAdReady = ready;
+    };
     // The resource loader, single-touch input and running in the background are the desktop
     // engine's defaults already: nothing to switch here.
 }
@@ -379,9 +391,5 @@ std::string GameManager::GetUserData(const char* propertyName) {
 }
 
 std::string GameManager::FormatDateTime(std::chrono::system_clock::time_point dateTime) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(dateTime);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return fmt::format("{0}-{1:02}-{2:02} {3:02}:{4:02}:{5:02}", local.tm_year + 1900, local.tm_mon + 1,
-                       local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return Quorva::SerializeEventReport::FormatDateTime(dateTime);
 }

@@ -24,16 +24,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/json/JsonFields.h"
+#include "framework/platform/UserInfo.h"
 #include "game/core/EndingMode.h"
 #include "game/core/GameEvent.h"
 
 class GameManager : public engine::Component {
   public:
     // The extension of the "UserInfo" report.
-    struct _UserInfo {
-        std::string version;
-        std::string user_create_time;
-    };
+    using _UserInfo = Quorva::UserInfo;
 
     static constexpr std::int32_t kPickUpSlots = 5;
     static constexpr std::array<std::int32_t, kPickUpSlots> kFirstPickUpPercent = {11, 40, 20, 30, 30};
@@ -154,5 +152,3 @@ class GameManager : public engine::Component {
     std::array<std::int32_t, kPickUpSlots> _timE = kFirstPickUpPercent;
     std::array<std::int32_t, kPickUpSlots> _cosT = kPickUpStepPercent;
 };
-
-GLOBBIT_JSON_RECORD(GameManager::_UserInfo, version, user_create_time)

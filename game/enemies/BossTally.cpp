@@ -1,6 +1,12 @@
 #include "game/enemies/BossTally.h"
 
+#include "engine/core/RunResets.h"
 #include "game/player/PlayerManager.h"
+
+namespace {
+// A fresh run counts the boss's attacks and harm from zero.
+const engine::RunResets::Registrar kFreshRun("BossTally", [] { BossTally::Reset(); });
+}  // namespace
 
 std::string_view BossTally::AttackName(Attack attack) {
     switch (attack) {

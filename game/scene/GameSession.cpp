@@ -4,6 +4,7 @@
 #include "engine/host/HostBridge.h"
 #include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "framework/platform/HostKinds.h"
 #include "game/scene/ServicesScene.h"
 
 GameSession::GameSession() = default;
@@ -24,7 +25,7 @@ bool GameSession::Build(const Options& options, std::vector<std::string>& proble
     if (!_scene.LoadValues(problems)) return false;
     _runtime = std::make_unique<engine::Runtime>();
     _physics = std::make_unique<engine::PhysicsSystem>(*_runtime);
-    _host = std::make_unique<engine::HostBridge>(engine::HostBridge::CreateHost(options.host));
+    _host = std::make_unique<engine::HostBridge>(Quorva::HostKinds::Create(options.host));
     _runtime->AddSystem(_host.get());
 
     GameScene::Options sceneOptions;

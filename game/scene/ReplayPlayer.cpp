@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunResets.h"
 #include "engine/core/Runtime.h"
 #include "engine/random/Random.h"
 #include "engine/render/SceneCamera.h"
@@ -17,7 +18,6 @@
 #include "game/player/FloatingJoystick.h"
 #include "game/scene/GameSession.h"
 #include "game/scene/PlayerActions.h"
-#include "ui/AnotherSkillPanel.h"
 
 ReplayPlayer::ReplayPlayer(engine::Runtime& runtime, const ReplayFile& file)
     : _runtime(&runtime), _file(&file), _clockMs(file.launchClockMs) {
@@ -91,7 +91,7 @@ ReplayPlayer::Outcome ReplayPlayer::Play(const ReplayFile& file, const Loop& loo
         ReplayFile::RestoreSave(file.save);
         ReplayFile::RestorePrefs(file.prefs);
         Quorva::SingletonRegistry::ClearDestroyAll();
-        AnotherSkillPanel::LastAnotherSkillTime = 0.0f;  // what a fresh program starts with
+        engine::RunResets::ResetAll();  // the counters and remembered times of a fresh program
         engine::Random::Seed(file.seed);
 
         GameSession session;

@@ -14,6 +14,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/RunResets.h"
 #include "engine/events/TypeEventSystem.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -40,7 +41,6 @@
 #include "game/world/ItemsController.h"
 #include "game/world/ItemsCreator.h"
 #include "game/world/WorldEvents.h"
-#include "ui/AnotherSkillPanel.h"
 #include "ui/SkillChoiceAutopilot.h"
 
 namespace {
@@ -146,11 +146,9 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
         playersData.emplace(options.dataDir);
     if (options.chapter > 0) SaveData::SetChapter(options.chapter - 1);
     report.chapter = SaveData::Chapter() + 1;
-    BossTally::Reset();
+    engine::RunResets::ResetAll();  // the counters and remembered times of a fresh program
     Quorva::SingletonRegistry::ClearDestroyAll();
     engine::Random::Seed(options.seed);
-    // A fresh program: no bonus upgrade offered yet.
-    AnotherSkillPanel::LastAnotherSkillTime = 0.0f;
     engine::Time::SetTimeScale(1.0f);
     const std::int64_t hitsBefore = EnemyController::HitsOnPlayer;
 

@@ -5,7 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/events/TypeEventSystem.h"
 #include "engine/log/Log.h"
-#include "engine/render/MeshBuilder.h"
 #include "game/enemies/BossBase.h"
 #include "game/enemies/EnemyEvents.h"
 #include "game/player/Jelly.h"
@@ -51,8 +50,7 @@ WorldView::WorldView(engine::Renderer& renderer) : _renderer(renderer) {
     for (int style = 0; style < WorldViewMeshes::kTileDesigns; ++style)
         _tiles[style] = _renderer.AddMesh(WorldViewMeshes::Tile(style, _tileWidth));
     for (int type = 0; type < kHeroKinds; ++type)
-        _heroes[type] =
-            _renderer.AddMesh(engine::MeshBuilder::MakeHero(static_cast<engine::JellyShape>(type)));
+        _heroes[type] = _renderer.AddMesh(WorldViewMeshes::Hero(static_cast<JellyShape>(type)));
     for (int type = 0; type < WorldViewMeshes::kItemKinds; ++type)
         _items[type] = _renderer.AddMesh(WorldViewMeshes::Item(type));
     _ring = _renderer.AddMesh(WorldViewMeshes::Ring());

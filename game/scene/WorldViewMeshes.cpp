@@ -1,5 +1,6 @@
 #include "game/scene/WorldViewMeshes.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
@@ -360,6 +361,113 @@ engine::MeshData WorldViewMeshes::Ring() {
         b.SetTransform(glm::vec3(std::sin(a), 0.f, std::cos(a)), Yaw(glm::degrees(a)))
             .SetColour(glm::vec4(1.f))
             .Box({chord, 0.02f, 0.09f});
+    }
+    return b.Take();
+}
+
+engine::MeshData WorldViewMeshes::Hero(JellyShape shape, float r) {
+    engine::MeshBuilder b;
+    const glm::mat4 root(1.f);
+    auto rgb = [](int hex) {
+        return glm::vec4(((hex >> 16) & 255) / 255.f, ((hex >> 8) & 255) / 255.f, (hex & 255) / 255.f, 1.f);
+    };
+    auto body = [&](int hex, glm::vec3 stretch) {
+        b.SetTransform(glm::scale(root, stretch)).SetColour(rgb(hex)).Jelly(r);
+    };
+    auto eyes = [&](float y, float z, float spread) {
+        for (float side : {-1.f, 1.f}) {
+            b.At(root, {side * r * spread, y, z}).SetColour(rgb(0x1a1a24));
+            b.Ellipsoid({r * 0.07f, r * 0.11f, r * 0.04f}, 5, 8);
+        }
+    };
+    switch (shape) {
+        case JellyShape::Plain:
+            body(0x6ec6ff, {1, 1, 1});
+            break;
+        case JellyShape::Ghost:
+            body(0xf3f0ff, {0.95f, 1.3f, 0.95f});
+            // A wavy hem of little lobes around the base.
+            for (int i = 0; i < 8; ++i) {
+                float a = 6.2831853f * float(i) / 8;
+                b.At(root, {std::cos(a) * r * 0.9f, r * 0.12f, std::sin(a) * r * 0.9f})
+                    .SetColour(rgb(0xe6e0ff));
+                b.Sphere(r * 0.22f, 5, 8);
+            }
+            break;
+        case JellyShape::Rabbit:
+            body(0xffc1d9, {1, 1, 1});
+            for (float side : {-1.f, 1.f}) {
+                b.At(root, {side * r * 0.32f, r * 1.55f, -r * 0.05f}, {0, 0, -side * 12})
+                    .SetColour(rgb(0xffc1d9));
+                b.Ellipsoid({r * 0.14f, r * 0.45f, r * 0.1f}, 6, 10);
+                b.At(root, {side * r * 0.32f, r * 1.55f, r * 0.04f}, {0, 0, -side * 12})
+                    .SetColour(rgb(0xff80ab));
+                b.Ellipsoid({r * 0.07f, r * 0.32f, r * 0.03f}, 5, 8);
+            }
+            break;
+        case JellyShape::Girl:
+            body(0xffe0a3, {1, 1, 1});
+            for (float side : {-1.f, 1.f}) {
+                b.At(root, {side * r * 0.22f, r * 1.25f, 0}, {0, 0, side * 20}).SetColour(rgb(0xff4f8b));
+                b.Ellipsoid({r * 0.22f, r * 0.14f, r * 0.1f}, 5, 8);
+                b.At(root, {side * r * 0.5f, r * 0.55f, r * 0.8f}).SetColour(rgb(0xff8a80));  // rosy cheeks
+                b.Ellipsoid({r * 0.1f, r * 0.06f, r * 0.03f}, 4, 6);
+            }
+            b.At(root, {0, r * 1.25f, 0}).SetColour(rgb(0xd81b60)).Sphere(r * 0.09f, 4, 6);
+            break;
+        case JellyShape::Dog:
+            body(0xd7a86e, {1.05f, 0.95f, 1.05f});
+            for (float side : {-1.f, 1.f}) {
+                b.At(root, {side * r * 0.72f, r * 0.85f, 0}, {0, 0, side * 25}).SetColour(rgb(0x8d5524));
+                b.Ellipsoid({r * 0.14f, r * 0.34f, r * 0.2f}, 6, 8);
+            }
+            b.At(root, {0, r * 0.5f, r * 0.92f}).SetColour(rgb(0xf1d3a8));
+            b.Ellipsoid({r * 0.26f, r * 0.18f, r * 0.16f}, 6, 8);
+            b.At(root, {0, r * 0.6f, r * 1.06f}).SetColour(rgb(0x3e2723)).Sphere(r * 0.07f, 4, 6);
+            break;
+        case JellyShape::Candle:
+            b.At(root, {0, r * 0.7f, 0})
+                .SetColour(rgb(0xfff3d6))
+                .Cylinder(r * 0.62f, r * 0.58f, r * 1.4f, 16);
+            b.At(root, {0, r * 1.4f, 0})
+                .SetColour(rgb(0xfff3d6))
+                .Ellipsoid({r * 0.58f, r * 0.12f, r * 0.58f}, 5, 16);
+            b.At(root, {0, r * 1.58f, 0})
+                .SetColour(rgb(0x4e342e))
+                .Cylinder(r * 0.03f, r * 0.03f, r * 0.2f, 5);
+            b.At(root, {0, r * 1.82f, 0})
+                .SetColour(rgb(0xffb300))
+                .Ellipsoid({r * 0.12f, r * 0.22f, r * 0.12f}, 5, 8);
+            b.At(root, {0, r * 1.78f, 0})
+                .SetColour(rgb(0xfff176))
+                .Ellipsoid({r * 0.06f, r * 0.12f, r * 0.06f}, 4, 6);
+            eyes(r * 0.95f, r * 0.6f, 0.2f);
+            break;
+        case JellyShape::Starfish:
+            b.At(root, {0, r * 0.3f, 0})
+                .SetColour(rgb(0xff7f50))
+                .Ellipsoid({r * 0.5f, r * 0.3f, r * 0.5f}, 6, 12);
+            for (int i = 0; i < 5; ++i) {
+                glm::mat4 arm = glm::rotate(root, glm::radians(72.f * float(i)), glm::vec3(0, 1, 0));
+                // A cone lying flat, its point outwards.
+                b.At(arm, {0, r * 0.22f, r * 0.75f}, {90, 0, 0}).SetColour(rgb(0xff7f50));
+                b.Cylinder(r * 0.28f, r * 0.06f, r * 0.9f, 8);
+            }
+            eyes(r * 0.55f, r * 0.36f, 0.16f);
+            break;
+        case JellyShape::Rainbow: {
+            body(0xffffff, {1, 1, 1});
+            const int bands[5] = {0xff5252, 0xffab40, 0xffee58, 0x69f0ae, 0x448aff};
+            for (int band = 0; band < 5; ++band) {
+                float arc = r * (0.95f - 0.11f * float(band));
+                for (int k = 0; k <= 12; ++k) {
+                    float a = 3.14159265f * float(k) / 12;
+                    b.At(root, {std::cos(a) * arc, r * 1.05f + std::sin(a) * arc, -r * 0.1f});
+                    b.SetColour(rgb(bands[band])).Sphere(r * 0.07f, 3, 6);
+                }
+            }
+            break;
+        }
     }
     return b.Take();
 }

@@ -6,6 +6,9 @@
 
 #include "engine/render/MeshData.h"
 
+// The hero bodies: the blob and seven dressed-up variants, in the order of the hero roster.
+enum class JellyShape { Plain, Ghost, Rabbit, Girl, Dog, Candle, Starfish, Rainbow };
+
 class WorldViewMeshes {
   public:
     static constexpr int kTileDesigns = 5;
@@ -21,6 +24,8 @@ class WorldViewMeshes {
     // Item models by ItemsType value (0..3 gems, 4 bomb, 5 coin, 6 heart, 7 magnet, 8 chest),
     // about one unit across, resting on y = 0.
     static engine::MeshData Item(int itemType);
+    // A finished hero model with its own colours (draw it with a white tint).
+    static engine::MeshData Hero(JellyShape shape, float radius = 0.5f);
     // A flat ring of radius 1 on the ground (the hero's marker).
     static engine::MeshData Ring();
 };

@@ -20,9 +20,9 @@
 #include "engine/core/Ref.h"
 #include "game/data/SkillData.h"
 #include "game/enemies/EnemyServices.h"
+#include "game/skills/HudSkill.h"
 #include "game/skills/Skill.h"
 #include "game/skills/SkillsType.h"
-#include "ui/HudSkills.h"
 
 class SkillManager : public engine::Component {
   public:

@@ -4,11 +4,13 @@
 #include <filesystem>
 
 #include <imgui.h>
+#include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/render/Font.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/Particles.h"
-#include "engine/render/RenderDemo.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/UIBatch.h"
@@ -114,21 +116,41 @@ TEST(RendererTest, DebugWindowRendersUnderX) {
     EXPECT_FALSE(r.IsOpen());
 }
 
-// Opens a real window under X (the test script starts Xvfb), renders the demo scene and
-// checks the screenshot shows a picture rather than one flat colour.
-TEST(RendererTest, ScreenshotOfTheDemoSceneShowsAPicture) {
+// Opens a real window under X (the test script starts Xvfb), draws a lit chequered ground, the
+// built-in shapes, particles and a text, and checks the screenshot shows a picture rather than
+// one flat colour.
+TEST(RendererTest, ScreenshotOfALitSceneShowsAPicture) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
-    auto path = std::filesystem::temp_directory_path() / "globbit_demo_screenshot.png";
+    auto path = std::filesystem::temp_directory_path() / "globbit_render_screenshot.png";
     std::filesystem::remove(path);
-    engine::RenderDemoOptions options;
-    options.frames = 20;
-    options.crowd = 60;
-    options.screenshotPath = path.string();
-    options.screenshotAt = 0.25f;
-    options.hidden = true;
-    int result = engine::RenderDemo::Run(options);
-    if (result == 1) GTEST_SKIP() << "no OpenGL 3.3 window here";
-    ASSERT_EQ(result, 0);
+    engine::Renderer renderer;
+    engine::WindowOptions window;
+    window.hidden = true;
+    window.vsync = false;
+    if (!renderer.Open(window)) GTEST_SKIP() << "no OpenGL 3.3 window here";
+    engine::InputSystem input;
+    renderer.AttachInput(&input);
+    engine::MeshBuilder ground;
+    ground.Checker(50.f, 10, {0.56f, 0.78f, 0.42f, 1}, {0.5f, 0.72f, 0.38f, 1});
+    const engine::MeshId tile = renderer.AddMesh(ground.Take());
+    renderer.MainCamera().SetPosition({0, 15, -11.43f});
+    renderer.MainCamera().LookAt({0, 0, 0});
+    renderer.ScheduleScreenshot(path.string(), 0.25f);
+    for (int frame = 0; frame < 20; ++frame) {
+        input.PreFrame();
+        renderer.DrawMesh(tile, glm::mat4(1.f));
+        renderer.DrawMesh(engine::Renderer::kJelly, glm::scale(glm::mat4(1.f), glm::vec3(1.6f)),
+                          {0.45f, 0.85f, 1.f, 1.f});
+        renderer.DrawBlobShadow({0, 0, 0}, 0.9f);
+        renderer.DrawMesh(engine::Renderer::kBox, glm::translate(glm::mat4(1.f), {3.5f, 0.5f, 2.5f}),
+                          {0.9f, 0.6f, 0.2f, 1.f});
+        renderer.DrawMesh(engine::Renderer::kSphere, glm::translate(glm::mat4(1.f), {-3.f, 0.5f, 3.f}),
+                          {0.3f, 0.9f, 0.4f, 1.f});
+        if (frame % 5 == 0) renderer.GetParticles().Blood({2.f, 0, 2.f});
+        renderer.UI().Text("Globbit", {0, 560.f}, 72.f, {1, 1, 1, 1}, engine::TextAlign::Centre);
+        renderer.RenderFrame(1 / 60.f, 1 / 60.f);
+    }
+    ASSERT_EQ(renderer.LastScreenshot(), path.string());
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_GT(engine::Screenshot::CountColours(path.string()), 32);
 }

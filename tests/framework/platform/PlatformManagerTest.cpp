@@ -69,19 +69,19 @@ TEST_F(PlatformManagerTest, WithoutHostARewardedVideoEndsAfterTheShowReport) {
 
 struct AdCase {
     const char* name;
-    engine::RewardedOutcome outcome;
+    Quorva::RewardedOutcome outcome;
     std::vector<std::string> codes;
     int completed, failed;
 };
 
 TEST_F(PlatformManagerTest, RewardedVideoOutcomesGiveTheirReportCodesInOrder) {
     const std::vector<AdCase> cases = {
-        {"reward then close", engine::RewardedOutcome::RewardThenClose, {"0", "2", "3", "5", "4", "1"}, 1, 0},
-        {"close without reward", engine::RewardedOutcome::CloseWithoutReward, {"0", "2", "3", "4"}, 0, 1},
-        {"no fill", engine::RewardedOutcome::NoFill, {"0", "9"}, 0, 1},
-        {"network error", engine::RewardedOutcome::NetworkError, {"0", "8"}, 0, 1},
-        {"no response", engine::RewardedOutcome::NoResponse, {"0", "6"}, 0, 1},
-        {"invalid", engine::RewardedOutcome::Invalid, {"0", "7"}, 0, 1},
+        {"reward then close", Quorva::RewardedOutcome::RewardThenClose, {"0", "2", "3", "5", "4", "1"}, 1, 0},
+        {"close without reward", Quorva::RewardedOutcome::CloseWithoutReward, {"0", "2", "3", "4"}, 0, 1},
+        {"no fill", Quorva::RewardedOutcome::NoFill, {"0", "9"}, 0, 1},
+        {"network error", Quorva::RewardedOutcome::NetworkError, {"0", "8"}, 0, 1},
+        {"no response", Quorva::RewardedOutcome::NoResponse, {"0", "6"}, 0, 1},
+        {"invalid", Quorva::RewardedOutcome::Invalid, {"0", "7"}, 0, 1},
     };
     UseSimulatedHost();
     AddReceiver();
@@ -124,7 +124,7 @@ TEST_F(PlatformManagerTest, ReportRecordsCarryTheExtensionAndTheSessionId) {
     Quorva::CacheManager::Instance()->SetValue("zvb_sid", std::string("570293"), false);
     Platform().ReportEvent("video_show", "", "");
     Platform().ReportEvent("Banner", "", "3");
-    Platform().ReportEvent("UserInfo", "", GameManager::_UserInfo{"1.0.6", "2024-03-07 09:05:01"});
+    Platform().ReportEvent("UserInfo", "", Quorva::UserInfo{"1.0.6", "2024-03-07 09:05:01"});
 
     const std::vector<Quorva::MyReportEvent> sent = Sent();
     ASSERT_EQ(sent.size(), 3u);

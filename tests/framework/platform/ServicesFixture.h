@@ -20,7 +20,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/host/HostBridge.h"
-#include "engine/host/SimulatedPhoneHost.h"
 #include "engine/log/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/store/DataPaths.h"
@@ -31,6 +30,7 @@
 #include "framework/backend/Constant.h"
 #include "framework/backend/MyReportEvent.h"
 #include "framework/backend/WebManager.h"
+#include "framework/platform/SimulatedPhoneHost.h"
 
 namespace services_test {
 
@@ -67,7 +67,7 @@ class ServicesTest : public ::testing::Test {
     }
 
     // A simulated phone host for the runtimes from now on (the current one included).
-    engine::SimulatedPhoneHost& UseSimulatedHost(engine::SimulatedPhoneHost::Settings settings = {}) {
+    Quorva::SimulatedPhoneHost& UseSimulatedHost(Quorva::SimulatedPhoneHost::Settings settings = {}) {
         hostSettings = std::move(settings);
         hostSettings.seed = hostSettings.seed ? hostSettings.seed : 7;
         withHost = true;
@@ -75,7 +75,7 @@ class ServicesTest : public ::testing::Test {
         MakeBridge();
         return Host();
     }
-    engine::SimulatedPhoneHost& Host() { return static_cast<engine::SimulatedPhoneHost&>(bridge->Host()); }
+    Quorva::SimulatedPhoneHost& Host() { return static_cast<Quorva::SimulatedPhoneHost&>(bridge->Host()); }
 
     // The program ends and starts again on the same data folder.
     void Restart() {
@@ -136,7 +136,7 @@ class ServicesTest : public ::testing::Test {
         if (bridge) runtime->RemoveSystem(bridge.get());
         bridge.reset();
         bridge =
-            std::make_unique<engine::HostBridge>(std::make_unique<engine::SimulatedPhoneHost>(hostSettings));
+            std::make_unique<engine::HostBridge>(std::make_unique<Quorva::SimulatedPhoneHost>(hostSettings));
         runtime->AddSystem(bridge.get());
     }
     void Begin() {
@@ -153,7 +153,7 @@ class ServicesTest : public ::testing::Test {
     }
 
     bool withHost = false;
-    engine::SimulatedPhoneHost::Settings hostSettings;
+    Quorva::SimulatedPhoneHost::Settings hostSettings;
 };
 
 }  // namespace services_test

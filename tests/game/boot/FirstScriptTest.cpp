@@ -45,7 +45,7 @@ TEST_F(FirstScriptTest, WithoutHostTheChainRunsInTheFirstFrame) {
 }
 
 TEST_F(FirstScriptTest, TheHostsChannelInitialisesTheSdk) {
-    engine::SimulatedPhoneHost::Settings settings;
+    Quorva::SimulatedPhoneHost::Settings settings;
     settings.channel = "A";
     settings.country = "ZH";
     settings.userName = "jelly";

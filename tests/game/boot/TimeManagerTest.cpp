@@ -94,7 +94,7 @@ TEST_F(TimeManagerTest, ThreeBannersTenSecondsApartWhileTheyDoNotFail) {
 }
 
 TEST_F(TimeManagerTest, AFailingBannerIsRequestedAgainEveryTenSeconds) {
-    engine::SimulatedPhoneHost::Settings settings;
+    Quorva::SimulatedPhoneHost::Settings settings;
     settings.bannerFill = false;  // every request ends with "no ad"
     UseSimulatedHost(settings);
     Launch();

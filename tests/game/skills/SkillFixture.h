@@ -11,6 +11,7 @@
 #include "game/skills/Skill.h"
 #include "game/skills/SkillManager.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "ui/HudSkills.h"
 
 namespace skills_test {
 

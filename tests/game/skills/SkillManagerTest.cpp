@@ -10,6 +10,7 @@
 #include "game/skills/SkillsType.h"
 #include "game/skills/abstractSkill.h"
 #include "tests/game/skills/SkillFixture.h"
+#include "ui/HudSkills.h"
 
 namespace skills_test {
 namespace {

@@ -15,7 +15,6 @@
 #include "engine/core/Engine.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/NoHost.h"
-#include "engine/host/SimulatedPhoneHost.h"
 #include "engine/log/Log.h"
 #include "engine/store/DataPaths.h"
 #include "engine/store/PreferenceStore.h"
@@ -30,6 +29,7 @@
 #include "framework/ToastManager.h"
 #include "framework/backend/Constant.h"
 #include "framework/platform/SDKManager.h"
+#include "framework/platform/SimulatedPhoneHost.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameServices.h"
 #include "game/core/Globbit.h"
@@ -61,9 +61,9 @@ class HallTest : public ::testing::Test {
         engine::Time::SetTimeScale(1.0f);
         engine::Log::ResetCounters();
         runtime = std::make_unique<engine::Runtime>();
-        engine::SimulatedPhoneHost::Settings settings;
+        Quorva::SimulatedPhoneHost::Settings settings;
         settings.seed = 11;
-        bridge = std::make_unique<engine::HostBridge>(std::make_unique<engine::SimulatedPhoneHost>(settings));
+        bridge = std::make_unique<engine::HostBridge>(std::make_unique<Quorva::SimulatedPhoneHost>(settings));
         runtime->AddSystem(bridge.get());
         engine::GameObject::Create(Quorva::SDKManager::kObjectName)->AddComponent<Quorva::SDKManager>();
     }
@@ -142,7 +142,7 @@ class HallTest : public ::testing::Test {
     void WatchVideo() { Seconds(9.0f); }
 
     // Only with the simulated host (the default of the fixture).
-    engine::SimulatedPhoneHost& Host() { return static_cast<engine::SimulatedPhoneHost&>(bridge->Host()); }
+    Quorva::SimulatedPhoneHost& Host() { return static_cast<Quorva::SimulatedPhoneHost&>(bridge->Host()); }
     std::vector<std::string> HostReports() {
         std::vector<std::string> names;
         for (const auto& call : Host().CallsTo("sdkEventReport"))

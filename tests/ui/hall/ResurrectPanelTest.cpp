@@ -68,7 +68,7 @@ TEST_F(ResurrectPanelTest, AWatchedVideoRevivesEvenWhenItOutlastsTheCountdown) {
 TEST_F(ResurrectPanelTest, AFailedVideoCountsAsNoRevive) {
     ResurrectPanel* offer = Fall();
     ASSERT_NE(offer, nullptr);
-    Host().ScriptRewardedOutcome(engine::RewardedOutcome::CloseWithoutReward);
+    Host().ScriptRewardedOutcome(Quorva::RewardedOutcome::CloseWithoutReward);
     ASSERT_TRUE(Tap(offer, "ResurrectButton"));
     WatchVideo();
     EXPECT_EQ(answers, std::vector<bool>{false});

@@ -83,7 +83,7 @@ TEST_F(RunEndPanelTest, AWatchedVideoPaysThreeTimesAndAFailedOneLeavesTheScreenU
     auto* screen = engine::UIKit::GetPanel<VictoryPanel>();
     ASSERT_NE(screen, nullptr);
 
-    Host().ScriptRewardedOutcome(engine::RewardedOutcome::NoFill);
+    Host().ScriptRewardedOutcome(Quorva::RewardedOutcome::NoFill);
     ASSERT_TRUE(Tap(screen, "CoinButton"));
     WatchVideo();
     EXPECT_EQ(LastToast(), "AD is Not Ready");

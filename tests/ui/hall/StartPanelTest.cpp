@@ -116,7 +116,7 @@ TEST_F(StartPanelTest, AVideoGrantsOneLevelAndTakesOneUse) {
     EXPECT_TRUE(Reported("video_show"));
 
     // A video that is not watched grants nothing and takes no use.
-    Host().ScriptRewardedOutcome(engine::RewardedOutcome::CloseWithoutReward);
+    Host().ScriptRewardedOutcome(Quorva::RewardedOutcome::CloseWithoutReward);
     ASSERT_TRUE(Tap(hall, "AdsButtonM"));
     WatchVideo();
     EXPECT_EQ(Upgrades().level[1].Value(), 2);

@@ -3,25 +3,25 @@
 // simulated host. Only a video watched to its end pays.
 #include <array>
 
-#include "engine/host/SimulatedPhoneHost.h"
+#include "framework/platform/SimulatedPhoneHost.h"
 
 namespace hall_test {
 
 struct VideoHostCase {
     const char* name;
     bool noHost;
-    engine::RewardedOutcome outcome;
-    bool Rewarded() const { return !noHost && outcome == engine::RewardedOutcome::RewardThenClose; }
+    Quorva::RewardedOutcome outcome;
+    bool Rewarded() const { return !noHost && outcome == Quorva::RewardedOutcome::RewardThenClose; }
 };
 
 inline constexpr std::array<VideoHostCase, 7> kVideoHostCases = {{
-    {"NoHost", true, engine::RewardedOutcome::RewardThenClose},
-    {"Watched", false, engine::RewardedOutcome::RewardThenClose},
-    {"LeftHalfway", false, engine::RewardedOutcome::CloseWithoutReward},
-    {"NoFill", false, engine::RewardedOutcome::NoFill},
-    {"NetworkError", false, engine::RewardedOutcome::NetworkError},
-    {"NoResponse", false, engine::RewardedOutcome::NoResponse},
-    {"Invalid", false, engine::RewardedOutcome::Invalid},
+    {"NoHost", true, Quorva::RewardedOutcome::RewardThenClose},
+    {"Watched", false, Quorva::RewardedOutcome::RewardThenClose},
+    {"LeftHalfway", false, Quorva::RewardedOutcome::CloseWithoutReward},
+    {"NoFill", false, Quorva::RewardedOutcome::NoFill},
+    {"NetworkError", false, Quorva::RewardedOutcome::NetworkError},
+    {"NoResponse", false, Quorva::RewardedOutcome::NoResponse},
+    {"Invalid", false, Quorva::RewardedOutcome::Invalid},
 }};
 
 }  // namespace hall_test

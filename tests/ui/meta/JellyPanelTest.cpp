@@ -32,7 +32,7 @@ TEST_F(JellyPanelTest, StepsByVideoCountUpAndTheLastUnlocksWithTheSound) {
     EXPECT_FALSE(Active(heroes, "UnlockMask"));  // never masked: a video costs no coins
     for (const char* steps : {"0/3", "1/3", "2/3"}) {
         ASSERT_EQ(TextOf(heroes, "UnlockText"), steps);
-        Host().ScriptRewardedOutcome(engine::RewardedOutcome::RewardThenClose);
+        Host().ScriptRewardedOutcome(Quorva::RewardedOutcome::RewardThenClose);
         ASSERT_TRUE(Tap(heroes, "UnlockButton"));
         WatchVideo();
     }

@@ -55,7 +55,7 @@ TEST_F(MetaLoopTest, ShopHeroesDebugPanelAndARunWithTheChosenHero) {
     ASSERT_TRUE(TicketPanel::IsShowing);
     for (int video = 1; video <= 3; ++video) {
         SCOPED_TRACE(video);
-        Host().ScriptRewardedOutcome(engine::RewardedOutcome::RewardThenClose);
+        Host().ScriptRewardedOutcome(Quorva::RewardedOutcome::RewardThenClose);
         ASSERT_TRUE(Tap(shop, "ShopButton"));
         WatchVideo();
         EXPECT_EQ(SaveData::Ticket(), video);

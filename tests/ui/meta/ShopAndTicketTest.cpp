@@ -13,7 +13,7 @@ class ShopAndTicketTest : public MetaScreensTest {
         return engine::UIKit::GetPanel<ShopPanel>();
     }
     void WatchShopVideo(ShopPanel* shop,
-                        engine::RewardedOutcome outcome = engine::RewardedOutcome::RewardThenClose) {
+                        Quorva::RewardedOutcome outcome = Quorva::RewardedOutcome::RewardThenClose) {
         Host().ScriptRewardedOutcome(outcome);
         ASSERT_TRUE(Tap(shop, "ShopButton"));
         WatchVideo();
@@ -34,7 +34,7 @@ TEST_F(ShopAndTicketTest, AVideoGivesThirtyCoinsAndATicketWithABurstAimedOnce) {
     ShopPanel* shop = OpenShop();
     ASSERT_NE(shop, nullptr);
     EXPECT_TRUE(TicketPanel::IsShowing);  // the shop brings the counter
-    Host().ScriptRewardedOutcome(engine::RewardedOutcome::RewardThenClose);
+    Host().ScriptRewardedOutcome(Quorva::RewardedOutcome::RewardThenClose);
     ASSERT_TRUE(Tap(shop, "ShopButton"));
     for (int frame = 0; frame < 400 && SaveData::Ticket() == 0; ++frame) Step();  // the video ends and pays
     Step(4);                                                                      // the burst is under way
@@ -56,7 +56,7 @@ TEST_F(ShopAndTicketTest, AVideoGivesThirtyCoinsAndATicketWithABurstAimedOnce) {
     EXPECT_EQ(shop->CoinTarget(), coinTarget);
     EXPECT_EQ(shop->TicketTarget(), ticketTarget);
 
-    WatchShopVideo(shop, engine::RewardedOutcome::NoFill);
+    WatchShopVideo(shop, Quorva::RewardedOutcome::NoFill);
     EXPECT_EQ(SaveData::Ticket(), 2);
     EXPECT_EQ(LastToast(), ScreenActions::kAdNotReady);
 }

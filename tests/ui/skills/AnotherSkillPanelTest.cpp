@@ -74,7 +74,7 @@ class AnotherSkillPanelPayTest : public AnotherSkillPanelTest,
 TEST_P(AnotherSkillPanelPayTest, TheRaiseCostsATicketOrAWatchedVideo) {
     const PayCase& c = GetParam();
     const std::int32_t type = Prepare(0, 0.5f, c.tickets);
-    if (!c.videoWatched) Host().ScriptRewardedOutcome(engine::RewardedOutcome::CloseWithoutReward);
+    if (!c.videoWatched) Host().ScriptRewardedOutcome(Quorva::RewardedOutcome::CloseWithoutReward);
     AnotherSkillPanel* bonus = OpenBonus();
     ASSERT_NE(bonus, nullptr);
     ASSERT_TRUE(Tap(bonus, "GetSkillButton"));

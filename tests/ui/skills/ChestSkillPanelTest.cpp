@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Candidates, ChestRewardTest,
 TEST_F(ChestSkillPanelTest, WithoutTicketsGetAllNeedsAWatchedVideoAndAFailedOneGrantsNothing) {
     ChestSkillPanel* chest = OpenChest(2);
     ASSERT_NE(chest, nullptr);
-    Host().ScriptRewardedOutcome(engine::RewardedOutcome::CloseWithoutReward);
+    Host().ScriptRewardedOutcome(Quorva::RewardedOutcome::CloseWithoutReward);
     const auto before = Levels();
     Seconds(1.6f);
     ASSERT_TRUE(Tap(chest, "GetAllButton"));

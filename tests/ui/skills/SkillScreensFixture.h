@@ -14,6 +14,7 @@
 #include "tests/ui/hall/HallFixture.h"
 #include "ui/AnotherSkillPanel.h"
 #include "ui/ChestSkillPanel.h"
+#include "ui/HudSkills.h"
 #include "ui/SkillChoiceAutopilot.h"
 #include "ui/SkillPanel.h"
 #include "ui/SkillScreens.h"

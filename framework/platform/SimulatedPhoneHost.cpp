@@ -1,4 +1,4 @@
-#include "engine/host/SimulatedPhoneHost.h"
+#include "framework/platform/SimulatedPhoneHost.h"
 
 #include "engine/host/HostBridge.h"
 #include "engine/log/Log.h"
@@ -9,7 +9,14 @@
 #include <array>
 #include <utility>
 
-namespace engine {
+namespace Quorva {
+
+using engine::HostAdOverlay;
+using engine::HostArgs;
+using engine::HostBridge;
+using engine::HostObject;
+using engine::Log;
+
 namespace {
 
 // The host's methods and the kinds of their arguments: s = string, i = 32-bit integer.
@@ -313,4 +320,4 @@ void SimulatedPhoneHost::Advance(double unscaledSeconds, HostBridge& bridge) {
     _now = target;
 }
 
-}  // namespace engine
+}  // namespace Quorva

@@ -1,10 +1,11 @@
 #include "engine/host/HostBridge.h"
 
 #include "engine/core/Runtime.h"
-#include "engine/host/SimulatedPhoneHost.h"
 #include "engine/time/Time.h"
+#include "framework/platform/SimulatedPhoneHost.h"
 
 #include "engine/log/Log.h"
+#include "framework/platform/HostKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,10 @@
 #include <vector>
 
 namespace engine {
+using Quorva::HostCall;
+using Quorva::RewardedOutcome;
+using Quorva::SimulatedPhoneHost;
+
 namespace {
 
 struct Delivered {
@@ -75,16 +80,16 @@ TEST(HostBridge, HostSelectionAndTheAbsentHost) {
     none.Poll(10);
     EXPECT_EQ(none.PendingMessages(), 0u);
 
-    EXPECT_EQ(HostBridge::CreateHost("none")->Name(), "none");
-    EXPECT_TRUE(HostBridge::CreateHost("sim")->IsPresent());
+    EXPECT_EQ(Quorva::HostKinds::Create("none")->Name(), "none");
+    EXPECT_TRUE(Quorva::HostKinds::Create("sim")->IsPresent());
     const int errorsBefore = Log::Count(LogLevel::Error);
-    EXPECT_FALSE(HostBridge::CreateHost("android")->IsPresent());
+    EXPECT_FALSE(Quorva::HostKinds::Create("android")->IsPresent());
     EXPECT_EQ(Log::Count(LogLevel::Error), errorsBefore + 1);
 }
 
 TEST(HostBridge, CurrentIsTheLiveBridge) {
     {
-        HostBridge bridge(HostBridge::CreateHost("sim"));
+        HostBridge bridge(Quorva::HostKinds::Create("sim"));
         EXPECT_EQ(HostBridge::Current(), &bridge);
         EXPECT_TRUE(HostBridge::Current()->HasHost());
     }
@@ -93,7 +98,7 @@ TEST(HostBridge, CurrentIsTheLiveBridge) {
 
 TEST(HostBridge, TheFrameLoopDeliversOnItsRealClockEvenWhilePaused) {
     Runtime runtime;
-    HostBridge bridge(HostBridge::CreateHost("sim"));
+    HostBridge bridge(Quorva::HostKinds::Create("sim"));
     runtime.AddSystem(&bridge);
     std::vector<std::string> got;
     bridge.RegisterReceiver("SDKManager",

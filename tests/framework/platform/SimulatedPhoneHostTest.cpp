@@ -1,4 +1,4 @@
-#include "engine/host/SimulatedPhoneHost.h"
+#include "framework/platform/SimulatedPhoneHost.h"
 
 #include "engine/host/HostBridge.h"
 #include "engine/log/Log.h"
@@ -10,6 +10,10 @@
 #include <vector>
 
 namespace engine {
+using Quorva::HostCall;
+using Quorva::RewardedOutcome;
+using Quorva::SimulatedPhoneHost;
+
 namespace {
 
 struct Answer {

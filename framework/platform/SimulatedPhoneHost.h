@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace Quorva {
 
 // How the next rewarded video ends.
 enum class RewardedOutcome {
@@ -32,12 +32,12 @@ enum class RewardedOutcome {
 
 struct HostCall {
     std::string method;  // "Class.method" for static calls
-    HostArgs args;
+    engine::HostArgs args;
     double time = 0;        // host clock when called
     bool accepted = false;  // false: unknown method or arguments of the wrong kinds
 };
 
-class SimulatedPhoneHost : public PhoneHost {
+class SimulatedPhoneHost : public engine::PhoneHost {
   public:
     struct Settings {
         std::uint64_t seed = 0;               // 0: a fresh seed every run
@@ -73,14 +73,15 @@ class SimulatedPhoneHost : public PhoneHost {
 
     std::string_view Name() const override { return "sim"; }
     bool IsPresent() const override { return true; }
-    HostObject CallStaticObject(std::string_view className, std::string_view method,
-                                const HostArgs& args) override;
-    void CallStatic(std::string_view className, std::string_view method, const HostArgs& args) override;
-    void Call(HostObject target, std::string_view method, const HostArgs& args) override;
-    void Advance(double unscaledSeconds, HostBridge& bridge) override;
+    engine::HostObject CallStaticObject(std::string_view className, std::string_view method,
+                                        const engine::HostArgs& args) override;
+    void CallStatic(std::string_view className, std::string_view method,
+                    const engine::HostArgs& args) override;
+    void Call(engine::HostObject target, std::string_view method, const engine::HostArgs& args) override;
+    void Advance(double unscaledSeconds, engine::HostBridge& bridge) override;
 
-    std::optional<HostAdOverlay> AdOverlay() const override;
-    HostBannerState Banner() const override { return _banner; }
+    std::optional<engine::HostAdOverlay> AdOverlay() const override;
+    engine::HostBannerState Banner() const override { return _banner; }
     // The player closes the full-screen ad (ignored while it cannot be skipped).
     void CloseAd() override;
 
@@ -100,7 +101,7 @@ class SimulatedPhoneHost : public PhoneHost {
     struct Scheduled {
         double due;
         std::uint64_t order;
-        std::function<void(HostBridge&)> action;
+        std::function<void(engine::HostBridge&)> action;
     };
     struct ShowingAd {
         std::int32_t type = 0;
@@ -111,13 +112,13 @@ class SimulatedPhoneHost : public PhoneHost {
         double endsAt = 0, skippableAt = 0;
     };
 
-    void Record(std::string method, const HostArgs& args, bool accepted);
-    void At(double delay, std::function<void(HostBridge&)> action);
+    void Record(std::string method, const engine::HostArgs& args, bool accepted);
+    void At(double delay, std::function<void(engine::HostBridge&)> action);
     void Answer(double delay, std::string method, std::string text);
     void ShowAd(const std::string& unit, std::int32_t type);
-    void StartAd(HostBridge& bridge, std::uint64_t serial);
-    void FinishAd(HostBridge& bridge, std::uint64_t serial);
-    void CloseAdNow(HostBridge& bridge, std::uint64_t serial);
+    void StartAd(engine::HostBridge& bridge, std::uint64_t serial);
+    void FinishAd(engine::HostBridge& bridge, std::uint64_t serial);
+    void CloseAdNow(engine::HostBridge& bridge, std::uint64_t serial);
     std::string AdText(std::int32_t code, std::int32_t type, const std::string& unit) const;
     std::string NewSessionId();
 
@@ -130,9 +131,9 @@ class SimulatedPhoneHost : public PhoneHost {
     std::deque<HostCall> _calls;
     std::deque<RewardedOutcome> _script;
     std::optional<ShowingAd> _ad;
-    HostBannerState _banner;
+    engine::HostBannerState _banner;
     double _interstitialReadyAt = 0;
     bool _exitRequested = false;
 };
 
-}  // namespace engine
+}  // namespace Quorva
