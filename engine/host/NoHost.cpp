@@ -6,8 +6,6 @@ HostObject NoHost::CallStaticObject(std::string_view, std::string_view, const Ho
     return {};
 }
 
-void NoHost::CallStatic(std::string_view, std::string_view, const HostArgs&) {}
-
 void NoHost::Call(HostObject, std::string_view, const HostArgs&) {}
 
 void NoHost::Advance(double, HostBridge&) {}

@@ -11,7 +11,6 @@ class NoHost : public PhoneHost {
     bool IsPresent() const override { return false; }
     HostObject CallStaticObject(std::string_view className, std::string_view method,
                                 const HostArgs& args) override;
-    void CallStatic(std::string_view className, std::string_view method, const HostArgs& args) override;
     void Call(HostObject target, std::string_view method, const HostArgs& args) override;
     void Advance(double unscaledSeconds, HostBridge& bridge) override;
 };

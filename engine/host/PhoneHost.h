@@ -22,7 +22,6 @@ class PhoneHost {
     // A static method that returns an object (the SDK's factory); none when unknown.
     virtual HostObject CallStaticObject(std::string_view className, std::string_view method,
                                         const HostArgs& args) = 0;
-    virtual void CallStatic(std::string_view className, std::string_view method, const HostArgs& args) = 0;
     virtual void Call(HostObject target, std::string_view method, const HostArgs& args) = 0;
 
     // Real (unscaled) time passes on the host; answers that fall due are sent.

@@ -31,7 +31,6 @@ class MeshBuilder {
     // The hero's body: a soft blob with a flattened base, two eyes and a shine spot.
     MeshBuilder& Jelly(float radius);
 
-    const MeshData& Data() const { return _data; }
     MeshData Take() { return std::move(_data); }
 
     static MeshData MakeBox(glm::vec3 size = glm::vec3(1));

@@ -111,12 +111,6 @@ HostObject SimulatedPhoneHost::CallStaticObject(std::string_view className, std:
     return {kSdkObjectId};
 }
 
-void SimulatedPhoneHost::CallStatic(std::string_view className, std::string_view method,
-                                    const HostArgs& args) {
-    Record(fmt::format("{}.{}", className, method), args, false);
-    Log::WarningHere("{0}--->{1}", "no static method", method);
-}
-
 void SimulatedPhoneHost::At(double delay, std::function<void(HostBridge&)> action) {
     _timeline.push_back({_now + std::max(0.0, delay), _order++, std::move(action)});
 }

@@ -75,8 +75,6 @@ class SimulatedPhoneHost : public engine::PhoneHost {
     bool IsPresent() const override { return true; }
     engine::HostObject CallStaticObject(std::string_view className, std::string_view method,
                                         const engine::HostArgs& args) override;
-    void CallStatic(std::string_view className, std::string_view method,
-                    const engine::HostArgs& args) override;
     void Call(engine::HostObject target, std::string_view method, const engine::HostArgs& args) override;
     void Advance(double unscaledSeconds, engine::HostBridge& bridge) override;
 
@@ -87,13 +85,11 @@ class SimulatedPhoneHost : public engine::PhoneHost {
 
     // Tests: the outcomes of the next rewarded videos, in order; then the default.
     void ScriptRewardedOutcome(RewardedOutcome outcome) { _script.push_back(outcome); }
-    Settings& MutableSettings() { return _settings; }
 
     const std::deque<HostCall>& Calls() const { return _calls; }
     std::vector<HostCall> CallsTo(std::string_view method) const;
     const std::string& UserName() const { return _userName; }
     const std::string& SessionId() const { return _sessionId; }  // of the last login; empty before
-    const std::string& ReceiverName() const { return _receiver; }
     bool ExitRequested() const { return _exitRequested; }
     double Now() const { return _now; }
 
