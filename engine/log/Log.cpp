@@ -85,6 +85,10 @@ void Log::SetLevel(LogLevel level) {
     }
 }
 
+LogLevel Log::Level() {
+    return State().level;
+}
+
 void Log::SetConsoleLevel(LogLevel level) {
     auto& state = State();
     state.consoleLevel = level;

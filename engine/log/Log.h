@@ -22,6 +22,7 @@ class Log {
     // Opens the file sink at `filePath` (empty: console only). Safe to call more than once.
     static void Init(const std::string& filePath, LogLevel level = LogLevel::Debug);
     static void SetLevel(LogLevel level);
+    static LogLevel Level();
     // The console may show less than the file keeps (the game shows warnings and errors unless
     // asked to be verbose); the file records everything from SetLevel's level up.
     static void SetConsoleLevel(LogLevel level);
