@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "bench/SkillWorld.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/skills/SkillsType.h"
 
 namespace {
@@ -58,6 +60,9 @@ void BM_SkillFrame(benchmark::State& state) {
         topUp();
         world.Frame();
     }
+    engine::PhysicsSystem* physics = engine::PhysicsSystem::Current();
+    const auto rebuilds = [physics] { return physics ? physics->World().PairListRebuilds() : 0u; };
+    const auto rebuildsBefore = rebuilds();
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
@@ -70,6 +75,8 @@ void BM_SkillFrame(benchmark::State& state) {
     state.counters["median_ms"] = Median(ms);
     state.counters["live"] = static_cast<double>(world.game->AllEnenmyList.size());
     state.counters["kills"] = world.game->Kills;
+    // Pair list builds per frame: a step that builds the list afresh costs several kept ones.
+    state.counters["pair_builds"] = static_cast<double>(rebuilds() - rebuildsBefore) / ms.size();
 }
 BENCHMARK(BM_SkillFrame)->DenseRange(0, 4)->Iterations(600)->Unit(benchmark::kMillisecond);
 

@@ -113,12 +113,16 @@ void DamageTextPanel::Place(DamageText* widget) {
 void DamageTextPanel::OnDamageText(engine::Transform* target, std::int32_t targetID, float damage) {
     for (DamageText* widget : Texts) {
         if (widget->TargetID == targetID) {
+            widget->AddDamage(damage);
             widget->timer = kNumberSeconds;
-            widget->Damage.SetValue(widget->Damage.Value() + damage);
             return;
         }
     }
     if (!target) return;
+    if (Texts.size() >= kMaxNumbers) {
+        Recycle(Texts.front());
+        Texts.erase(Texts.begin());
+    }
     DamageText* widget = TakeWidget();
     if (!widget) return;
     widget->SetDamage(targetID, target, damage);

@@ -6,6 +6,10 @@
 // frame the numbers count their life down, follow their enemy while it is the same life, and go
 // back to the pool when their time is up. Widgets only come from the pool and go back to it:
 // in play nothing is allocated once the pool has grown to the crowd's size.
+//
+// At most kMaxNumbers show at once: a hit on a new enemy life when all are in use takes the
+// oldest number's widget. A skill that sweeps a crowd hits hundreds of enemies a second, and a
+// screen full of numbers reads no better than 60 while each one costs its tweens every frame.
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +32,7 @@ class DamageTextPanel : public engine::UIPanel {
     static constexpr float kBossTextHeight = 2.1f;
     static constexpr float kBossBarHeight = 1.75f;
     static constexpr float kNumberSeconds = 1.0f;
+    static constexpr std::size_t kMaxNumbers = 60;
 
     engine::Slider* BossHealthSlider = nullptr;
     std::vector<DamageText*> Texts;

@@ -5,6 +5,7 @@
 
 #include "engine/core/CloneMap.h"
 #include "engine/core/GameObject.h"
+#include "engine/time/Time.h"
 #include "engine/tween/TweenManager.h"
 
 DamageText::DamageText(const DamageText& other)
@@ -38,6 +39,17 @@ void DamageText::SetDamage(std::int32_t index, engine::Transform* target, float 
     Damage.SetValue(damage);
 }
 
+void DamageText::AddDamage(float damage) {
+    const float total = Damage.Value() + damage;
+    timer = 1.0f;
+    if (_poppedFrame != engine::Time::FrameCount()) {
+        Damage.SetValue(total);
+        return;
+    }
+    Damage.SetValueWithoutEvent(total);
+    if (engine::Text* text = OneText.get()) text->SetText(DamageLabel(total));
+}
+
 void DamageText::ResetDamage() {
     Damage.SetValueWithoutEvent(0.0f);
     TargetPoint = nullptr;
@@ -45,6 +57,7 @@ void DamageText::ResetDamage() {
     timer = 0.0f;
     _damageCombo = 0;
     _scale = 1.0f;
+    _poppedFrame = -1;
     if (engine::Text* text = OneText.get()) {
         text->SetText(std::string());
         text->SetColor(glm::vec4(1.0f));
@@ -71,4 +84,5 @@ void DamageText::OnDamageChanged(float value) {
     engine::TweenManager::DOScale(widget, _scale, 0.5f).SetDelay(0.25f);
     if (engine::Text* text = OneText.get()) engine::TweenManager::DOColor(text, color, 0.35f);
     timer = 1.0f;
+    _poppedFrame = engine::Time::FrameCount();
 }

@@ -3,7 +3,9 @@
 // places it and merges hits: a hit on the enemy life the number already follows (same TargetID)
 // adds to Damage, which re-runs the change handler; any other hit takes a widget from the pool
 // and calls SetDamage. Every merged hit, up to the seventh, turns the number from white towards
-// red and grows it by 7 %.
+// red and grows it by 7 %. Hits in the same frame show as their sum and pop the number once
+// (one colour step, one set of tweens): a crowd hit by several projectiles at once would
+// otherwise start three tweens per hit.
 //
 // The screen owns following TargetPoint and counting `timer` down; this component keeps the
 // number's value, colour and size.
@@ -42,6 +44,9 @@ class DamageText : public engine::Component {
     void OnCloned(const engine::CloneMap& map) override;
 
     void SetDamage(std::int32_t index, engine::Transform* target, float damage);
+    // A further hit on the same enemy life: adds to Damage and restarts the life; pops the
+    // number unless it already popped in this frame.
+    void AddDamage(float damage);
     void ResetDamage();
 
     std::int32_t DamageCombo() const { return _damageCombo; }
@@ -55,5 +60,6 @@ class DamageText : public engine::Component {
 
     std::int32_t _damageCombo = 0;
     float _scale = 1.0f;
+    long long _poppedFrame = -1;
     bool _registered = false;
 };

@@ -40,7 +40,7 @@ EnemyController* BlackHoleBullet::Held(std::size_t i) const {
 }
 
 void BlackHoleBullet::OnTriggerEnter(engine::Collider* other) {
-    if (!other || !dynamic_cast<engine::CapsuleCollider*>(other)) return;
+    if (!other || other->Kind() != engine::ColliderKind::Capsule) return;
     engine::GameObject* object = other->GameObject();
     if (!object->CompareTag(EnemyController::kEnemyTag)) return;  // bosses pass through
     EnemyController* enemy = object->GetComponentInParent<EnemyController>();

@@ -10,8 +10,9 @@ EnemyController* EnemyBody::Of(engine::Collider* other) {
     engine::GameObject* object = other->GameObject();
     if (!object->CompareTag(EnemyController::kEnemyTag) && !object->CompareTag(EnemyController::kBossTag))
         return nullptr;
-    if (!dynamic_cast<engine::CapsuleCollider*>(other) && !dynamic_cast<engine::BoxCollider*>(other))
-        return nullptr;
+    // The shape kind, not a dynamic_cast: this runs for every contact of every projectile.
+    const engine::ColliderKind kind = other->Kind();
+    if (kind != engine::ColliderKind::Capsule && kind != engine::ColliderKind::Box) return nullptr;
     return object->GetComponentInParent<EnemyController>();
 }
 

@@ -14,7 +14,7 @@ void TornadoBullet::OnCloned(const engine::CloneMap& map) {
 }
 
 EnemyController* TornadoBullet::Touched(engine::Collider* other) {
-    if (!other || !dynamic_cast<engine::CapsuleCollider*>(other)) return nullptr;
+    if (!other || other->Kind() != engine::ColliderKind::Capsule) return nullptr;
     engine::GameObject* object = other->GameObject();
     if (!object->CompareTag(EnemyController::kEnemyTag) && !object->CompareTag(EnemyController::kBossTag))
         return nullptr;
