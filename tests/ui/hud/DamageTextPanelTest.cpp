@@ -59,6 +59,51 @@ TEST_F(DamageNumbersTest, HitsOnOneLifeMergeUntilTheNumberExpires) {
     EXPECT_EQ(Numbers().PoolSize(), 1u);
 }
 
+TEST_F(DamageNumbersTest, HitsInOneFrameShowTheirSumAndPopTheNumberOnce) {
+    engine::GameObject* enemy = Enemy({0, 0, 0}, 41);
+    Hit(enemy, 12.0f);
+    Hit(enemy, 8.0f);
+    Hit(enemy, 5.0f);
+    ASSERT_EQ(Numbers().Texts.size(), 1u);
+    DamageText* number = Numbers().Texts[0];
+    EXPECT_EQ(number->OneText->GetText(), "25");
+    EXPECT_FLOAT_EQ(number->Damage.Value(), 25.0f);
+    EXPECT_EQ(number->DamageCombo(), 1) << "one colour step for one frame's hits";
+    Step();
+    Hit(enemy, 1.0f);
+    Hit(enemy, 1.0f);
+    EXPECT_EQ(number->OneText->GetText(), "27");
+    EXPECT_EQ(number->DamageCombo(), 2);
+    EXPECT_FLOAT_EQ(number->timer, 1.0f);
+}
+
+TEST_F(DamageNumbersTest, PastTheCapANewNumberTakesTheOldestOnesWidget) {
+    const std::size_t cap = DamageTextPanel::kMaxNumbers;
+    std::vector<engine::GameObject*> enemies;
+    for (std::size_t i = 0; i < cap + 3; ++i)
+        enemies.push_back(Enemy({float(i % 10) - 5.0f, 0, float(i / 10)}, 500 + std::int32_t(i)));
+    for (std::size_t i = 0; i < cap; ++i) Hit(enemies[i], 2.0f);
+    ASSERT_EQ(Numbers().Texts.size(), cap);
+    DamageText* oldest = Numbers().Texts.front();
+    Step();
+    // A hit on a number still shown merges: nothing is recycled.
+    Hit(enemies[1], 3.0f);
+    EXPECT_EQ(Numbers().Texts.size(), cap);
+    EXPECT_EQ(Numbers().Texts[1]->OneText->GetText(), "5");
+    for (std::size_t i = cap; i < cap + 3; ++i) Hit(enemies[i], 9.0f);
+    ASSERT_EQ(Numbers().Texts.size(), cap);
+    EXPECT_EQ(Numbers().PoolSize(), cap) << "the cap bounds the pool too";
+    EXPECT_EQ(Numbers().Texts.front()->TargetID, 503) << "the three oldest gave way";
+    EXPECT_EQ(Numbers().Texts.back()->TargetID, 500 + std::int32_t(cap) + 2);
+    EXPECT_EQ(Numbers().Texts[cap - 3], oldest) << "the oldest widget shows a new number";
+    EXPECT_EQ(oldest->OneText->GetText(), "9");
+    EXPECT_EQ(oldest->DamageCombo(), 1);
+    EXPECT_FLOAT_EQ(oldest->Transform()->LocalScale().x, 1.0f);
+    Seconds(1.2f);
+    EXPECT_TRUE(Numbers().Texts.empty());
+    EXPECT_EQ(Numbers().PoolFree(), cap);
+}
+
 TEST_F(DamageNumbersTest, AWidgetRecycledAndTakenAgainInOneFrameIsListedOnce) {
     engine::GameObject* first = Enemy({0, 0, 0}, 1);
     engine::GameObject* second = Enemy({1, 0, 0}, 2);
