@@ -8,6 +8,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UICanvas.h"
@@ -16,6 +17,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameSkillLevelUpCommand.h"
 #include "game/core/GameSkillModel.h"
+#include "game/core/MusicDirector.h"
 #include "game/core/SaveData.h"
 #include "game/core/ScreenRegistry.h"
 #include "game/data/GetData.h"
@@ -83,6 +85,12 @@ void StartPanel::StartPanelInit() {
     BindHandler("OnToggleVibration", [this] { OnToggleVibration(); });
     BindHandler("OnToggleVedio", [this] { OnToggleVedio(); });
     BindHandler("OnFeedBackButtonDown", [this] { OnFeedBackButtonDown(); });
+    // Every change while dragging is stored and heard at once; no click sound, it would repeat
+    // at every step of the drag.
+    if (auto* music = Find<engine::Slider>("MusicSlider"))
+        music->OnValueChanged.AddListener([this](float volume) { OnMusicVolumeChanged(volume); });
+    if (auto* effects = Find<engine::Slider>("EffectsSlider"))
+        effects->OnValueChanged.AddListener([this](float volume) { OnEffectsVolumeChanged(volume); });
 
     RegisterEvent<GameSkillLevelUpEvent>([this](const GameSkillLevelUpEvent&) {
         UpdateView();
@@ -115,6 +123,7 @@ void StartPanel::OnOpen(engine::UIPanelData*) {
         if (auto* sound = Find<engine::Toggle>("VedioToggle"))
             sound->SetIsOnWithoutNotify(game->CanPlaySound);
     }
+    ShowStoredVolumes();
     if (SaveData::Ticket() > 0 && !ScreenRegistry::IsShowing("TicketPanel"))
         ScreenRegistry::Open("TicketPanel", engine::UILevel::PopUI);
 }
@@ -280,6 +289,23 @@ void StartPanel::OnToggleVedio() {
 void StartPanel::OnFeedBackButtonDown() {
     ScreenActions::Click();
     if (Quorva::PlatformManager* platform = Quorva::PlatformManager::Instance()) platform->FeedBack();
+}
+
+void StartPanel::ShowStoredVolumes() {
+    if (auto* music = Find<engine::Slider>("MusicSlider"))
+        music->SetValueWithoutNotify(MusicDirector::MusicVolume());
+    if (auto* effects = Find<engine::Slider>("EffectsSlider"))
+        effects->SetValueWithoutNotify(MusicDirector::EffectsVolume());
+}
+
+// The sound toggle stays the master switch: while it is off the music stays at 0 and no effect
+// plays, whatever the sliders say; the stored volumes apply again when it is switched on.
+void StartPanel::OnMusicVolumeChanged(float volume) {
+    MusicDirector::SetMusicVolume(volume);
+}
+
+void StartPanel::OnEffectsVolumeChanged(float volume) {
+    MusicDirector::SetEffectsVolume(volume);
 }
 
 void StartPanel::OnCoinUp() {

@@ -1,7 +1,8 @@
 #pragma once
 // The hall, between runs: the start button, the three permanent upgrades (maximum hit points,
 // damage, coin income) bought with coins or, when short of coins, with a ticket or a rewarded
-// video, the hero screen and shop buttons, and the settings (vibration, sound, feedback).
+// video, the hero screen and shop buttons, and the settings (vibration, sound, feedback, and the
+// music and effects volumes, kept as preferences by MusicDirector and applied as they are dragged).
 //
 // Opened at the common layer at program start and whenever the player leaves a finished run;
 // it closes itself when a run starts. After a won run it refills the ticket-or-video allowance of
@@ -56,6 +57,8 @@ class StartPanel : public engine::UIPanel, public engine::ControllerOf<Globbit> 
     void OnToggleVibration();
     void OnToggleVedio();
     void OnFeedBackButtonDown();
+    void OnMusicVolumeChanged(float volume);
+    void OnEffectsVolumeChanged(float volume);
     void OnCoinUp();
 
     CardState StateOf(int i) const { return _cardState[static_cast<std::size_t>(i)]; }
@@ -74,6 +77,7 @@ class StartPanel : public engine::UIPanel, public engine::ControllerOf<Globbit> 
 
   private:
     void SetCardState(int i, CardState state);
+    void ShowStoredVolumes();
     void Grant(int i);
     void ReportPurchase(int i);
     std::int32_t LevelOf(int i) const;

@@ -1,10 +1,15 @@
 // The hall: the three upgrade cards and their states, paying with coins, a ticket or a video,
-// the allowance refill after a won run, the start button, the ticket screen and the settings.
+// the allowance refill after a won run, the start button, the ticket screen and the settings
+// (toggles and the two volume sliders).
 #include <glm/geometric.hpp>
 
+#include "engine/audio/Audio.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "framework/AudioManager.h"
 #include "game/core/GameSkillModel.h"
+#include "game/core/MusicDirector.h"
 #include "tests/ui/hall/HallFixture.h"
 #include "ui/StartPanel.h"
 
@@ -215,6 +220,92 @@ TEST_F(StartPanelTest, SettingsFlipTheGameFlagsAndTheHallShowsThemAgainNextTime)
     EXPECT_TRUE(game->CanVibrate);
     EXPECT_TRUE(Reported("Vibration1"));
     EXPECT_EQ(Host().CallsTo("sdkVibrate").size(), 1u);
+}
+
+// Drags a slider as a player does: press at its centre, move by `dx` screen pixels, release.
+void Drag(engine::UIPanel* panel, const char* control, float dx) {
+    const glm::vec2 centre = engine::UIInput::ScreenPointOf(panel->FindObject(control));
+    ASSERT_TRUE(engine::UIInput::PointerDown(centre));
+    engine::UIInput::PointerMove(centre + glm::vec2(dx, 0.0f));
+    engine::UIInput::PointerUp(centre + glm::vec2(dx, 0.0f));
+}
+
+struct VolumeCase {
+    const char* slider;
+    float (*stored)();
+    float (*applied)();
+};
+
+const VolumeCase kVolumeCases[] = {
+    {"MusicSlider", &MusicDirector::MusicVolume, &engine::Audio::MusicVolume},
+    {"EffectsSlider", &MusicDirector::EffectsVolume, &engine::Audio::EffectsVolume},
+};
+
+TEST_F(StartPanelTest, EachVolumeSliderStoresAndAppliesItsVolumeAsItIsDragged) {
+    StartProgram(0);
+    StartPanel* hall = Hall();
+    ASSERT_TRUE(Tap(hall, "SettingButton"));
+    for (const VolumeCase& c : kVolumeCases) {
+        SCOPED_TRACE(c.slider);
+        // Past either end the value stops at 0 or 1; a press at the centre is the middle.
+        const std::pair<float, float> drags[] = {{-2000.0f, 0.0f}, {0.0f, 0.5f}, {2000.0f, 1.0f}};
+        for (const auto& [dx, expected] : drags) {
+            Drag(hall, c.slider, dx);
+            EXPECT_NEAR(hall->Find<engine::Slider>(c.slider)->Value(), expected, 0.02f) << dx;
+            EXPECT_NEAR(c.stored(), expected, 0.02f) << dx;
+            EXPECT_NEAR(c.applied(), expected, 0.02f) << dx;
+        }
+        // A value set by code goes the same way, and the slider's own clamp keeps it in range.
+        hall->Find<engine::Slider>(c.slider)->SetValue(0.25f);
+        EXPECT_FLOAT_EQ(c.stored(), 0.25f);
+        EXPECT_FLOAT_EQ(c.applied(), 0.25f);
+    }
+    // The preferences outlive the program: read back from a reopened store.
+    engine::PreferenceStore::CloseDefault();
+    EXPECT_FLOAT_EQ(MusicDirector::MusicVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(MusicDirector::EffectsVolume(), 0.25f);
+}
+
+TEST_F(StartPanelTest, TheSlidersShowTheStoredVolumesWhenTheHallOpens) {
+    StartProgram(0);
+    // A first visit shows the defaults.
+    EXPECT_FLOAT_EQ(Hall()->Find<engine::Slider>("MusicSlider")->Value(), MusicDirector::kDefaultMusicVolume);
+    EXPECT_FLOAT_EQ(Hall()->Find<engine::Slider>("EffectsSlider")->Value(),
+                    MusicDirector::kDefaultEffectsVolume);
+    MusicDirector::SetMusicVolume(0.3f);
+    MusicDirector::SetEffectsVolume(0.7f);
+    StartPanel* hall = Reopen();
+    EXPECT_FLOAT_EQ(hall->Find<engine::Slider>("MusicSlider")->Value(), 0.3f);
+    EXPECT_FLOAT_EQ(hall->Find<engine::Slider>("EffectsSlider")->Value(), 0.7f);
+}
+
+TEST_F(StartPanelTest, WithTheSoundOffTheSlidersStoreButNothingIsHeard) {
+    StartProgram(0);
+    engine::GameObject::Create("Music")->AddComponent<MusicDirector>();
+    Quorva::AudioManager::SetCanPlaySound([this] { return game->CanPlaySound; });  // as the scene does
+    struct Unhook {
+        ~Unhook() { Quorva::AudioManager::SetCanPlaySound({}); }
+    } unhook;  // the source captures this fixture
+    StartPanel* hall = Hall();
+    ASSERT_TRUE(Tap(hall, "SettingButton"));
+    ASSERT_TRUE(Tap(hall, "VedioToggle"));
+    Step();
+    ASSERT_FALSE(game->CanPlaySound);
+    EXPECT_FLOAT_EQ(engine::Audio::MusicVolume(), 0.0f);
+
+    Drag(hall, "MusicSlider", 2000.0f);
+    Drag(hall, "EffectsSlider", 2000.0f);
+    Step();
+    EXPECT_FLOAT_EQ(MusicDirector::MusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(engine::Audio::MusicVolume(), 0.0f);
+    EXPECT_FALSE(Quorva::AudioManager::CanPlaySound());
+
+    // Switched on again, the volumes the player chose while it was off are heard.
+    ASSERT_TRUE(Tap(hall, "VedioToggle"));
+    Step();
+    EXPECT_FLOAT_EQ(engine::Audio::MusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(engine::Audio::EffectsVolume(), 1.0f);
+    EXPECT_TRUE(Quorva::AudioManager::CanPlaySound());
 }
 
 TEST_F(StartPanelTest, TheHeroAndShopButtonsOpenTheirScreensByName) {
