@@ -41,12 +41,15 @@ for target in "${targets[@]}"; do
   corpus="$out/$target-corpus"
   mkdir -p "$corpus"
   start=$(date +%s)
+  marker="$out/$target.started"
+  touch "$marker"
   status=0
   # -max_len 4096 keeps one input fast; -timeout catches a hang as a finding.
   "build/fuzz/fuzz/$target" "$corpus" -runs="$runs" -max_len=4096 -timeout=10 \
     -artifact_prefix="build/fuzz/crashes/$target-" >"$out/$target.log" 2>&1 || status=$?
   seconds=$(( $(date +%s) - start ))
   done_runs=$(grep -oE 'Done [0-9]+ runs' "$out/$target.log" | grep -oE '[0-9]+' || true)
-  crashes=$(ls build/fuzz/crashes/ 2>/dev/null | grep -c "^$target-" || true)
+  # Only this run's findings: crash files of earlier runs stay in the folder until looked at.
+  crashes=$(find build/fuzz/crashes -name "$target-*" -newer "$marker" 2>/dev/null | wc -l)
   printf '%-16s %12s %8s %s\n' "$target" "${done_runs:-stopped (exit $status)}" "$crashes" "$seconds"
 done
