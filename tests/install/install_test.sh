@@ -34,7 +34,11 @@ grep -q "^Exec=\"$work/first/bin/globbit\" --window$" "$work/first/share/applica
 mv "$work/first" "$work/moved"
 prefix="$work/moved"
 # The programs' constant data must not name the trees (debug information may: it is not read).
-for program in globbit globbit-backend; do
+# A sanitizer build is the exception: GCC writes each object's source path into the descriptors
+# of its instrumented globals, whatever the prefix maps say, so the check runs on plain builds.
+programs="globbit globbit-backend"
+if grep -q '^GLOBBIT_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt"; then programs=""; fi
+for program in $programs; do
   objcopy -O binary --only-section=.rodata "$prefix/bin/$program" "$work/$program.rodata"
   for tree in "$build" "$source"; do
     if grep -aqF "$tree" "$work/$program.rodata"; then fail "$program names the build path $tree"; fi
