@@ -3,6 +3,9 @@
 // median milliseconds of one frame and the heap allocations per frame in the steady state
 // (operator new is counted, this executable only). Then a 600 s chapter played through headless
 // (no boss, the hero cannot be hurt) and its wall time, at 60 and at 50 frames a second.
+// Then the endless horde (a won run going on): N live enemies, the stream topping the crowd up as
+// the skills thin it, ms per frame at 2,000 / 5,000 / 10,000 / 100,000 (pin it to one core:
+// `taskset -c 3 run_bench --benchmark_filter=Endless`).
 // The game's reports go to the reference backend, started in this process on a loopback port,
 // as they do in a connected game (unanswered reports would be retried inside the timed frames).
 //
@@ -28,6 +31,7 @@
 #include "engine/time/Time.h"
 #include "framework/SingletonRegistry.h"
 #include "framework/backend/Constant.h"
+#include "game/core/EndingMode.h"
 #include "game/core/GameManager.h"
 #include "game/core/ThrowAwayData.h"
 #include "game/enemies/EnemyCreator.h"
@@ -250,6 +254,51 @@ void BM_Chapter600(benchmark::State& state) {
 }
 // Argument: frames per second (60, or 50 for one physics step per frame).
 BENCHMARK(BM_Chapter600)->Arg(60)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The endless horde with its cap held at N: the run is won (as a boss's death wins it) and goes
+// on; the horde's step is set far on, so its enemies are tough and the crowd stays near N while
+// the skills fire into it. Twelve seconds fill the crowd and let it close in; then frames are timed.
+void BM_EndlessHorde(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    RunWorld world;
+    if (!world.ok) {
+        state.SkipWithError("the scene lacks the game manager, hero, spawner or joystick");
+        return;
+    }
+    for (int i = 0; i < 120; ++i) world.Frame();
+    world.game->GameOver(EndingMode::Victory);
+    if (!world.game->ContinueEndless()) {
+        state.SkipWithError("the won run did not go on as the endless horde");
+        return;
+    }
+    world.player->NotBeDamage = true;
+    world.spawner->EndlessCapLimit = n;
+    world.spawner->EndlessStep = 40;
+    world.spawner->EndlessCap = n;
+    for (int i = 0; i < 720; ++i) world.Frame();
+
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(state.max_iterations));
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        world.Frame();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["median_ms"] = Median(ms);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(ms.size());
+    state.counters["live"] = static_cast<double>(world.game->AllEnenmyList.size());
+    state.counters["kills"] = world.game->Kills;
+}
+BENCHMARK(BM_EndlessHorde)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "engine/events/TypeEventSystem.h"
 #include "engine/tween/TweenManager.h"
+#include "game/core/ClarityMode.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
@@ -35,6 +36,14 @@ void CoinPanel::ShowCoin() {
 
 void CoinPanel::OnCoinDown() {
     using engine::TweenManager;
+    // Clarity mode: the counter only turns red, it does not shake.
+    if (ClarityMode::On()) {
+        if (CoinText)
+            TweenManager::DOColor(CoinText, kShortColour, kColourSeconds).OnComplete([this] {
+                ResetCoinTween();
+            });
+        return;
+    }
     TweenManager::DOShakePosition(Transform(), kShakeSeconds, {1.0f, 1.0f, 0.0f}, 3, 90.0f, false, true)
         .SetId(kShakeId)
         .OnComplete([this] { ResetCoinTween(); });

@@ -9,6 +9,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayoutBuilder.h"
+#include "game/core/ClarityMode.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyEvents.h"
 
@@ -119,6 +120,13 @@ void DamageTextPanel::OnDamageText(engine::Transform* target, std::int32_t targe
         }
     }
     if (!target) return;
+    if (_clarity) {
+        std::int32_t pushedOut = 0;
+        if (!_clarityCap.Admit(engine::Time::TimeSinceStart(), targetID, damage, pushedOut)) return;
+        // The displaced number ends at once; Update drops it from the list.
+        for (DamageText* widget : Texts)
+            if (pushedOut != 0 && widget->TargetID == pushedOut) widget->timer = -1.0f;
+    }
     if (Texts.size() >= kMaxNumbers) {
         Recycle(Texts.front());
         Texts.erase(Texts.begin());
@@ -141,6 +149,7 @@ void DamageTextPanel::OnBossCreated(engine::Transform* boss) {
 
 void DamageTextPanel::Update() {
     const float dt = engine::Time::DeltaTime();
+    _clarity = ClarityMode::On();
     // A recycled widget leaves the list at once: the pool may hand it out again within this frame,
     // and it must not then be on the list twice.
     std::size_t kept = 0;

@@ -8,7 +8,8 @@
 // in play nothing is allocated once the pool has grown to the crowd's size.
 //
 // At most kMaxNumbers show at once: a hit on a new enemy life when all are in use takes the
-// oldest number's widget. A skill that sweeps a crowd hits hundreds of enemies a second, and a
+// oldest number's widget. In clarity mode only the largest few new numbers a second show
+// (DamageNumberCap). A skill that sweeps a crowd hits hundreds of enemies a second, and a
 // screen full of numbers reads no better than 60 while each one costs its tweens every frame.
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIPanelData.h"
 #include "game/enemies/DamageText.h"
+#include "ui/DamageNumberCap.h"
 
 class DamageTextPanelData : public engine::UIPanelData {};
 
@@ -71,4 +73,7 @@ class DamageTextPanel : public engine::UIPanel {
     engine::Ref<engine::GameObject> _widgetAsset;
     std::vector<DamageText*> _free;
     std::size_t _made = 0;
+    // Clarity mode, read once a frame, and its limit on new numbers.
+    bool _clarity = false;
+    DamageNumberCap _clarityCap;
 };

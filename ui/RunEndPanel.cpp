@@ -50,3 +50,12 @@ void RunEndPanel::PayAndLeave(std::int32_t coins) {
     game->GameRetryButtonDown();
     CloseSelf();
 }
+
+void RunEndPanel::PayAndGoOnEndless() {
+    GameManager* game = GameManager::Instance();
+    if (_paid || !game || !game->HoldsRunForEndless()) return;
+    _paid = true;
+    game->CoinUp(_coin);
+    game->ContinueEndless();
+    CloseSelf();
+}

@@ -29,6 +29,8 @@ class RunEndPanel : public engine::UIPanel {
     void TakeReward();
     void SetText(const char* control, const std::string& text);
     void SetSprite(const char* control, const char* sprite);
+    // Pays the reward once and lets the won run go on as the endless horde (the victory screen).
+    void PayAndGoOnEndless();
 
     std::int32_t _coin = 0;
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UICanvas.h"
 #include "framework/platform/PlatformManager.h"
+#include "game/core/ClarityMode.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSkillLevelUpCommand.h"
@@ -84,6 +85,7 @@ void StartPanel::StartPanelInit() {
     // The toggles and the feedback button call these through the layout's bindings.
     BindHandler("OnToggleVibration", [this] { OnToggleVibration(); });
     BindHandler("OnToggleVedio", [this] { OnToggleVedio(); });
+    BindHandler("OnToggleClarity", [this] { OnToggleClarity(); });
     BindHandler("OnFeedBackButtonDown", [this] { OnFeedBackButtonDown(); });
     // Every change while dragging is stored and heard at once; no click sound, it would repeat
     // at every step of the drag.
@@ -110,7 +112,7 @@ void StartPanel::OnOpen(engine::UIPanelData*) {
         _cardState[at] = CardState::Buyable;
     }
     GameManager* game = GameManager::Instance();
-    if (game && game->endingMode == EndingMode::Victory) SaveData::GameSkillAdsLevelUp(0, true);
+    if (game && game->WonThisRun()) SaveData::GameSkillAdsLevelUp(0, true);
     for (int i = 0; i < kUpgrades; ++i) {
         isAniming[static_cast<std::size_t>(i)] = true;
         UpdataArrowsAmin(i, false);
@@ -286,6 +288,14 @@ void StartPanel::OnToggleVedio() {
     ScreenActions::Report("Sound", toggle && toggle->IsOn() ? "1" : "0");
 }
 
+void StartPanel::OnToggleClarity() {
+    ScreenActions::Click();
+    auto* toggle = Find<engine::Toggle>("ClarityToggle");
+    const bool on = toggle ? toggle->IsOn() : !ClarityMode::On();
+    ClarityMode::Set(on);
+    ScreenActions::Report("Clarity", on ? "1" : "0");
+}
+
 void StartPanel::OnFeedBackButtonDown() {
     ScreenActions::Click();
     if (Quorva::PlatformManager* platform = Quorva::PlatformManager::Instance()) platform->FeedBack();
@@ -296,6 +306,9 @@ void StartPanel::ShowStoredVolumes() {
         music->SetValueWithoutNotify(MusicDirector::MusicVolume());
     if (auto* effects = Find<engine::Slider>("EffectsSlider"))
         effects->SetValueWithoutNotify(MusicDirector::EffectsVolume());
+    if (auto* clarity = Find<engine::Toggle>("ClarityToggle"))
+        clarity->SetIsOnWithoutNotify(ClarityMode::On());
+    if (auto* label = Find<engine::Text>("ClarityLabel")) label->SetText(GetData::GetText("pt2005"));
 }
 
 // The sound toggle stays the master switch: while it is off the music stays at 0 and no effect

@@ -56,6 +56,7 @@ class StartPanel : public engine::UIPanel, public engine::ControllerOf<Globbit> 
     void OnSettingButtonDown();
     void OnToggleVibration();
     void OnToggleVedio();
+    void OnToggleClarity();
     void OnFeedBackButtonDown();
     void OnMusicVolumeChanged(float volume);
     void OnEffectsVolumeChanged(float volume);

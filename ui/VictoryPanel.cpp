@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/ui/Button.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/data/GetData.h"
@@ -11,6 +12,8 @@ void VictoryPanel::OnInit(engine::UIPanelData*) {
     DataAs<VictoryPanelData>();
     _coin = 0;
     BindRunEndButtons();
+    if (auto* endless = Find<engine::Button>("EndlessButton"))
+        endless->OnClick.AddListener([this] { PayAndGoOnEndless(); });
 }
 
 void VictoryPanel::OnOpen(engine::UIPanelData*) {
@@ -32,6 +35,7 @@ void VictoryPanel::OnOpen(engine::UIPanelData*) {
     SetText("TextR", std::to_string(game ? game->Kills : 0));
     SetText("RetryText", GetData::GetText("pt2003"));
     SetText("CoinText", std::to_string(_coin * kVideoFactor));
+    SetText("EndlessText", GetData::GetText("pt2004"));
 }
 
 void VictoryPanel::OnShow() {

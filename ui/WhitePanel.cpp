@@ -2,6 +2,7 @@
 
 #include "engine/routine/Waits.h"
 #include "engine/tween/TweenManager.h"
+#include "game/core/ClarityMode.h"
 #include "game/core/GameManager.h"
 
 void WhitePanel::OnInit(engine::UIPanelData*) {
@@ -18,19 +19,21 @@ void WhitePanel::OnOpen(engine::UIPanelData*) {
         game->IsLazyTime = true;
     }
     _flashing = true;
+    _soft = ClarityMode::On();
     StartCoroutine(Shock());
 }
 
 engine::Routine WhitePanel::Shock() {
     if (_image) {
-        _tweener =
-            engine::TweenManager::DOColor(_image, white, kFadeInSeconds).SetEase(engine::Ease::InCubic);
+        const glm::vec4 peak = _soft ? glm::vec4(white.r, white.g, white.b, kSoftAlpha) : white;
+        _tweener = engine::TweenManager::DOColor(_image, peak, _soft ? kSoftFadeInSeconds : kFadeInSeconds)
+                       .SetEase(engine::Ease::InCubic);
         co_await engine::WaitWhile{[this] { return _tweener.IsActive(); }};
     }
-    co_await engine::WaitForSeconds{kHoldSeconds};
+    if (!_soft) co_await engine::WaitForSeconds{kHoldSeconds};
     if (_image) {
-        _tweener =
-            engine::TweenManager::DOColor(_image, clear, kFadeOutSeconds).SetEase(engine::Ease::InCubic);
+        _tweener = engine::TweenManager::DOColor(_image, clear, _soft ? kSoftFadeOutSeconds : kFadeOutSeconds)
+                       .SetEase(engine::Ease::InCubic);
         co_await engine::WaitWhile{[this] { return _tweener.IsActive(); }};
     }
     co_await engine::NextFrame{};

@@ -1,7 +1,8 @@
 #pragma once
 // The white flash of a bomb, opened by the hero's bomb pick-up at the pop-up layer. While it
 // runs the game is in lazy time (no progress, no movement, no shown damage); it fades in to
-// white, holds, fades out and closes itself, all on game time.
+// white, holds, fades out and closes itself, all on game time. In clarity mode it is a soft short
+// flash instead: to a third of white and back in a fifth of a second, no hold.
 #include <glm/vec4.hpp>
 
 #include "engine/routine/Routine.h"
@@ -17,6 +18,9 @@ class WhitePanel : public engine::UIPanel {
     static constexpr float kFadeInSeconds = 0.2f;
     static constexpr float kHoldSeconds = 0.1f;
     static constexpr float kFadeOutSeconds = 0.3f;
+    static constexpr float kSoftAlpha = 0.35f;
+    static constexpr float kSoftFadeInSeconds = 0.05f;
+    static constexpr float kSoftFadeOutSeconds = 0.15f;
 
     glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec4 clear{1.0f, 1.0f, 1.0f, 0.0f};
@@ -35,4 +39,5 @@ class WhitePanel : public engine::UIPanel {
     // has not ended since: a flash must not restart play in the hall or on an end screen.
     bool _restorePlay = false;
     bool _flashing = false;
+    bool _soft = false;  // clarity mode when the flash began
 };

@@ -169,14 +169,15 @@ void GameManager::SetGameLevel(std::int32_t value) {
 
 std::int32_t GameManager::Income() {
     // trunc(Kills x 0.05) in whole numbers: one coin per 20 kills, exact for every count.
-    _income = Kills >= 0 ? Kills / 20 : -((-static_cast<std::int64_t>(Kills)) / 20);
+    const std::int64_t kills = static_cast<std::int64_t>(Kills) - (_endless ? _endlessKillsFrom : 0);
+    _income = static_cast<std::int32_t>(kills >= 0 ? kills / 20 : -((-kills) / 20));
     return _income;
 }
 
 // --- every frame ---
 
 void GameManager::ProgressUp() {
-    if (IsLazyTime || _chapterProgress >= _totalProgress) return;
+    if (IsLazyTime || (!_endless && _chapterProgress >= _totalProgress)) return;
     const float dt = engine::Time::DeltaTime();
     _chapterProgress += dt;
 
@@ -232,6 +233,8 @@ void GameManager::ResetRunSchedules() {
 
 void GameManager::OnStartButtonDown() {
     endingMode = EndingMode::Null;
+    _endless = false;
+    _endlessKillsFrom = 0;
     IsLazyTime = false;
     ResetRunSchedules();
     TakeFirstSkill();
@@ -248,6 +251,7 @@ void GameManager::GameOver(EndingMode mode) {
     if (endingMode != EndingMode::Null) return;
     endingMode = mode;
     IsLazyTime = true;
+    _victoryHeld = mode == EndingMode::Victory && !_endless;
     FinshGame.Invoke();
     const std::string level = "Level_" + std::to_string(SaveData::Chapter() + 1);
     switch (mode) {
@@ -268,8 +272,26 @@ void GameManager::GameOver(EndingMode mode) {
     }
 }
 
+bool GameManager::ContinueEndless() {
+    if (!HoldsRunForEndless()) {
+        engine::Log::WarningHere("no victory holds the run: the endless horde cannot begin");
+        return false;
+    }
+    _endless = true;
+    _victoryHeld = false;
+    _endlessKillsFrom = Kills;
+    _income = 0;
+    endingMode = EndingMode::Null;
+    IsLazyTime = false;
+    ScreenRegistry::Show("StatusBarPanel");
+    StartEndless.Invoke();
+    return true;
+}
+
 void GameManager::GameRetryButtonDown() {
-    if (endingMode == EndingMode::Victory) ChapterUp();
+    _victoryHeld = false;
+    // The horde began from a victory: the chapter was won even though the run ended in a defeat.
+    if (WonThisRun()) ChapterUp();
     ScreenRegistry::Show("StatusBarPanel");
     ScreenRegistry::Close("PausePanel");
     ScreenRegistry::Open("StartPanel", engine::UILevel::Common);
@@ -282,6 +304,8 @@ void GameManager::GameRetryButtonDown() {
     // with the objects ResetEnemy destroys (pooled ones are inactive and not drawn).
     ResetEnemy();
     ResetGame.Invoke();
+    _endless = false;
+    _endlessKillsFrom = 0;
 }
 
 void GameManager::ResetEnemy() {

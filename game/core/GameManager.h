@@ -10,7 +10,11 @@
 //   StartGame     a run starts (OnStartButtonDown)
 //   FinshGame     the run has ended (GameOver)
 //   ResetGame     back in the hall (GameRetryButtonDown); every run-scoped component resets
+//   StartEndless  a won run goes on as the endless horde (ContinueEndless, from the victory screen)
 //   CallToCoinUp  the coin balance changed
+// A victory holds the run's build (skills, the hero's stats) while its screen is open, so the
+// endless horde can go on with it; leaving for the hall lets it go at ResetGame. In the horde the
+// progress clock runs past the chapter's end, and the run ends at death as a defeat.
 // IsLazyTime is set while no run is being played; the engine's time scale (PauseGame /
 // ContinueGame) is independent of it.
 #include <array>
@@ -58,6 +62,7 @@ class GameManager : public engine::Component {
     GameEvent FinshGame;
     GameEvent ResetGame;
     GameEvent CallToCoinUp;
+    GameEvent StartEndless;
     // Every live enemy and boss: the spawners add, an enemy removes itself when it dies or is pooled.
     std::vector<engine::Ref<engine::GameObject>> AllEnenmyList;
     // The hero model templates, indexed by JellyType value (set in the scene).
@@ -83,8 +88,15 @@ class GameManager : public engine::Component {
     std::int32_t GameLevel() const { return gameLevel; }
     // Stores the level; a different value sends GameLevelUpEvent.
     void SetGameLevel(std::int32_t value);
-    // The end-of-run income: trunc(Kills x 0.05), kept in _income.
+    // The end-of-run income: trunc(Kills x 0.05), kept in _income; in the endless horde only the
+    // kills made since the victory count (the victory's reward was paid when the horde began).
     std::int32_t Income();
+    // Whether the run goes on as the endless horde.
+    bool IsEndless() const { return _endless; }
+    // Whether this run's chapter is won: a victory on screen, or the horde after one.
+    bool WonThisRun() const { return endingMode == EndingMode::Victory || _endless; }
+    // A victory on screen of a chapter run: its skills and hero stats are kept for the horde.
+    bool HoldsRunForEndless() const { return _victoryHeld; }
     std::int32_t Coin() const { return _coin; }
     std::int32_t Ticket() const { return _ticket; }
 
@@ -101,6 +113,9 @@ class GameManager : public engine::Component {
     // The first ending of a run stands; later calls are ignored.
     void GameOver(EndingMode mode);
     void GameRetryButtonDown();
+    // From the victory screen: the run goes on as the endless horde (StartEndless); false, and
+    // nothing changes, unless a victory holds the run.
+    bool ContinueEndless();
     void ResetEnemy();
     void ChapterUp();
     // A gain (>= 1) is scaled by the hero's income; a spend that would make the balance
@@ -147,6 +162,9 @@ class GameManager : public engine::Component {
     float _totalProgress = 600.0f;
     std::int32_t gameLevel = -1;
     std::int32_t _income = 0;
+    bool _endless = false;
+    bool _victoryHeld = false;
+    std::int32_t _endlessKillsFrom = 0;
     std::int32_t _coin = 0;
     std::int32_t _ticket = 0;
     std::array<std::int32_t, kPickUpSlots> _timE = kFirstPickUpPercent;

@@ -112,8 +112,8 @@ void EnemyController::LoadDataRow() {
         engine::Log::ErrorHere("{0}--->{1}", "no enemy row", row);
         return;
     }
-    HitPoint = rows[static_cast<std::size_t>(row)].HitPoint;
-    EnemyAttack = rows[static_cast<std::size_t>(row)].Attack;
+    HitPoint = rows[static_cast<std::size_t>(row)].HitPoint * Strength;
+    EnemyAttack = rows[static_cast<std::size_t>(row)].Attack * Strength;
 }
 
 void EnemyController::Awake() {

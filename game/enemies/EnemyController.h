@@ -59,6 +59,8 @@ class EnemyController : public engine::Component {
     float HitPoint = 100.0f;
     float NextHitPoint = 100.0f;
     float EnemyAttack = 1.0f;
+    // Hit points and attack of the row are multiplied by it (the endless horde's rising steps).
+    float Strength = 1.0f;
     float EnemyRunSpeed = 0.0f;
     float EnemyRotateSpeed = 0.0f;
     float EnemyAttackSpeed = 0.2f;

@@ -51,6 +51,7 @@ void EnemyCreator::Start() {
     if (GameManager* game = GameManager::Instance()) {
         game->StartGame.Add(this, &EnemyCreator::OnStartGame);
         game->FinshGame.Add(this, &EnemyCreator::OnFinshGame);
+        game->StartEndless.Add(this, &EnemyCreator::OnStartEndless);
     }
     auto& bus = engine::TypeEventSystem::Global();
     bus.Register<GMCreateEnemy>([this](const GMCreateEnemy&) { OnGMCreateEnemy(); })
@@ -63,6 +64,7 @@ void EnemyCreator::OnDestroy() {
     if (GameManager* game = GameManager::Instance()) {
         game->StartGame.Remove(this, &EnemyCreator::OnStartGame);
         game->FinshGame.Remove(this, &EnemyCreator::OnFinshGame);
+        game->StartEndless.Remove(this, &EnemyCreator::OnStartEndless);
     }
 }
 
@@ -146,6 +148,44 @@ engine::Routine EnemyCreator::TargetedCreator() {
     engine::Log::Debug("难度：{0}---{1}结束", gameLevel, templateName());
 }
 
+void EnemyCreator::OnStartEndless() {
+    StopAllCoroutines();
+    isBossAlive = false;
+    // Every kind the chapter has (chapters 0, 5, 10, ... never bring the last one).
+    gameLevel = std::max(0, static_cast<std::int32_t>(Enemy.size()) - (SaveData::Chapter() % 5 == 0 ? 2 : 1));
+    EndlessStep = 0;
+    EndlessCap = EndlessCapAt(0);
+    StartCoroutine(EndlessCreator());
+}
+
+std::int32_t EnemyCreator::EndlessCapAt(std::int32_t step) const {
+    const double cap = kMainStreamCap * std::pow(static_cast<double>(kEndlessCapGrowth), step);
+    return static_cast<std::int32_t>(
+        std::min(cap, static_cast<double>(std::max(EndlessCapLimit, kMainStreamCap))));
+}
+
+float EnemyCreator::EndlessStrength() const {
+    return EndlessCap > 0 ? 1.0f + kEndlessStrengthStep * static_cast<float>(EndlessStep) : 1.0f;
+}
+
+engine::Routine EnemyCreator::EndlessCreator() {
+    float sinceStep = 0.0f;
+    while (true) {
+        GameManager* game = GameManager::Instance();
+        const auto live = static_cast<std::int32_t>(game ? game->AllEnenmyList.size() : 0);
+        const std::int32_t batch = std::min(EndlessCap - live, EndlessCap / 40 + 1);
+        for (std::int32_t i = 0; i < batch; ++i) CreateEnemy(engine::Random::Range(0, gameLevel + 1));
+        co_await engine::WaitForSeconds{kEndlessTick};
+        sinceStep += kEndlessTick;
+        if (sinceStep >= kEndlessStepSeconds) {
+            sinceStep = 0.0f;
+            ++EndlessStep;
+            EndlessCap = EndlessCapAt(EndlessStep);
+            engine::Log::Debug("无尽：第{0}波，上限{1}", EndlessStep, EndlessCap);
+        }
+    }
+}
+
 glm::vec3 EnemyCreator::TargetPosion() const {
     const float r = 25.0f + engine::Random::Range(-1.0f, 1.0f);
     const float theta = engine::Random::Value() * 6.283f;
@@ -168,6 +208,9 @@ engine::GameObject* EnemyCreator::CreateEnemy(int _type) {
     if (!enemy) {
         enemy = engine::Instantiate(*templ, TargetPosion(), kNoRotation, Transform());
         if (!enemy) return nullptr;
+        // A fresh copy reads its row, with the factor, at its Start.
+        if (EnemyController* controller = enemy->GetComponent<EnemyController>())
+            controller->Strength = EndlessStrength();
         const engine::CrowdAnimation* source = BodyOf(*templ);
         engine::CrowdAnimation* body = BodyOf(*enemy);
         if (source && body) body->prototype = source->prototype;
@@ -180,7 +223,10 @@ engine::GameObject* EnemyCreator::CreateEnemy(int _type) {
         engine::Transform* t = enemy->Transform();
         if (t->Parent() != Transform()) t->SetParent(Transform());
         t->SetPositionAndRotation(TargetPosion(), kNoRotation);
-        if (EnemyController* controller = enemy->GetComponent<EnemyController>()) controller->ResetFromPool();
+        if (EnemyController* controller = enemy->GetComponent<EnemyController>()) {
+            controller->Strength = EndlessStrength();
+            controller->ResetFromPool();
+        }
     }
     if (GameManager* game = GameManager::Instance()) game->AddEnemy(enemy);
     ++CreatedByTemplate[static_cast<std::size_t>(_type) % CreatedByTemplate.size()];
@@ -208,6 +254,8 @@ void EnemyCreator::OnGMCreateEnemy() {
 
 void EnemyCreator::OnFinshGame() {
     gameLevel = 0;
+    EndlessCap = 0;
+    EndlessStep = 0;
     isBossAlive = false;
     TimeToCreate = kFirstInterval;
     StopAllCoroutines();

@@ -11,6 +11,7 @@
 #include "engine/routine/Waits.h"
 #include "engine/time/Time.h"
 #include "framework/AudioManager.h"
+#include "game/core/ClarityMode.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameServices.h"
 #include "game/core/SaveData.h"
@@ -68,6 +69,7 @@ void PlayerManager::Start() {
         game->StartGame.Add(this, &PlayerManager::OnStartGame);
         game->ResetGame.Add(this, &PlayerManager::OnResetGame);
         game->FinshGame.Add(this, &PlayerManager::OnFinshGame);
+        game->StartEndless.Add(this, &PlayerManager::OnStartEndless);
         _registered = true;
     } else {
         engine::Log::ErrorHere("no game manager: the run lifecycle is not heard");
@@ -84,6 +86,7 @@ void PlayerManager::OnDestroy() {
         game->StartGame.Remove(this, &PlayerManager::OnStartGame);
         game->ResetGame.Remove(this, &PlayerManager::OnResetGame);
         game->FinshGame.Remove(this, &PlayerManager::OnFinshGame);
+        game->StartEndless.Remove(this, &PlayerManager::OnStartEndless);
     }
     _instance = nullptr;
 }
@@ -104,6 +107,12 @@ void PlayerManager::Update() {
 // --- run lifecycle ---
 
 void PlayerManager::OnResetGame() {
+    if (_statsHeld) {
+        _statsHeld = false;
+        PlayerContrller* controller = contrller.get();
+        if (Jelly* hero = controller ? controller->jelly.get() : nullptr; hero && ThePlayeroon)
+            ThePlayeroon->PlayeroonInitAndReset(hero->Index());
+    }
     CanResurrect = true;
     _awaitingRevive = false;
     HitPoint = MaxHP;
@@ -132,9 +141,12 @@ void PlayerManager::OnStartGame() {
 void PlayerManager::OnFinshGame() {
     NotBeDamage = true;
     _awaitingRevive = false;
-    // Back to the hero's own row: the hall upgrades and the run's passive skills go.
+    // Back to the hero's own row: the hall upgrades and the run's passive skills go (after a
+    // victory only when the player leaves for the hall: the endless horde goes on with them).
+    GameManager* game = GameManager::Instance();
+    _statsHeld = game && game->HoldsRunForEndless();
     PlayerContrller* controller = contrller.get();
-    if (Jelly* hero = controller ? controller->jelly.get() : nullptr; hero && ThePlayeroon)
+    if (Jelly* hero = controller ? controller->jelly.get() : nullptr; hero && ThePlayeroon && !_statsHeld)
         ThePlayeroon->PlayeroonInitAndReset(hero->Index());
     StopAllCoroutines();
     // A level-up cut short by the end of the run must not block the next run's level-ups, and
@@ -142,6 +154,13 @@ void PlayerManager::OnFinshGame() {
     EndLevelUpDisplay();
     IsLeveling = false;
     isMagneting = false;
+}
+
+void PlayerManager::OnStartEndless() {
+    _statsHeld = false;
+    NotBeDamage = false;
+    _awaitingRevive = false;
+    HitPoint = MaxHP;
 }
 
 // --- hit points ---
@@ -352,6 +371,7 @@ std::function<void(std::int32_t)>& PlayerManager::Vibrator() {
 }
 
 void PlayerManager::Vibrate(std::int32_t milliseconds) {
+    if (ClarityMode::On()) return;  // clarity mode: no vibration in play
     if (auto& vibrator = Vibrator())
         vibrator(milliseconds);
     else

@@ -86,6 +86,8 @@ class PlayerManager : public engine::Component {
     void OnStartGame();
     void OnFinshGame();
     void OnResetGame();
+    // The won run goes on as the endless horde: the hero is hurt again, at full hit points.
+    void OnStartEndless();
 
     // Whether the revive offer is open and waiting for its ResurrectEvent.
     bool AwaitingRevive() const { return _awaitingRevive; }
@@ -113,4 +115,6 @@ class PlayerManager : public engine::Component {
     engine::Ref<engine::GameObject> _levelUpEffect;
     bool _awaitingRevive = false;
     bool _registered = false;
+    // A victory held the run: the hero's stats go back to its row at ResetGame instead.
+    bool _statsHeld = false;
 };

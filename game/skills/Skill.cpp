@@ -54,5 +54,7 @@ void Skill::OnDestroy() {
 }
 
 void Skill::OnFinshGame() {
+    // A victory keeps the skill for the endless horde; leaving for the hall ends it (SkillManager).
+    if (GameManager* game = GameManager::Instance(); game && game->HoldsRunForEndless()) return;
     engine::Destroy(GameObject());
 }

@@ -34,6 +34,7 @@ void SkillManager::Start() {
         game->StartGame.Add(this, &SkillManager::OnStartGame);
         game->FinshGame.Add(this, &SkillManager::OnFinshGame);
         game->ResetGame.Add(this, &SkillManager::OnResetGame);
+        game->StartEndless.Add(this, &SkillManager::OnStartEndless);
         _subscribed = true;
     }
     OnResetGame();
@@ -46,6 +47,7 @@ void SkillManager::OnDestroy() {
             game->StartGame.Remove(this, &SkillManager::OnStartGame);
             game->FinshGame.Remove(this, &SkillManager::OnFinshGame);
             game->ResetGame.Remove(this, &SkillManager::OnResetGame);
+            game->StartEndless.Remove(this, &SkillManager::OnStartEndless);
         }
         _subscribed = false;
     }
@@ -67,9 +69,21 @@ void SkillManager::OnStartGame() {
 
 void SkillManager::OnFinshGame() {
     SetShown(Screen.get(), false);
+    // A victory holds the skills for the endless horde: they rest (no emitter fires) until the
+    // horde begins or the player leaves for the hall.
+    if (GameManager* game = GameManager::Instance(); game && game->HoldsRunForEndless())
+        GameObject()->SetActive(false);
+}
+
+void SkillManager::OnStartEndless() {
+    GameObject()->SetActive(true);
 }
 
 void SkillManager::OnResetGame() {
+    // Skills a victory held end here.
+    for (const engine::Ref<engine::GameObject>& object : SkillsInEffect)
+        if (engine::GameObject* skill = object.get()) engine::Destroy(skill);
+    GameObject()->SetActive(true);
     SkillsInEffect.clear();
     EnemysInScreen.clear();
     ActiveSkillLibary.clear();

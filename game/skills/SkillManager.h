@@ -70,6 +70,7 @@ class SkillManager : public engine::Component {
     void OnStartGame();
     void OnFinshGame();
     void OnResetGame();
+    void OnStartEndless();
     static bool Accepts(const Skill& s, bool firstOffer, const std::vector<Skill*>& targetList);
     static void FillHud(const std::vector<engine::Ref<Skill>>& skills, std::vector<HudSkill>& out);
 

@@ -329,6 +329,8 @@ SCREEN_TEXTS = [
 # Texts of screens added later, after the skill texts, so the earlier rows keep their keys.
 LATER_SCREEN_TEXTS = [
     ("pt1201", "放弃", "Give up"),
+    ("pt2004", "无尽模式", "Endless"),
+    ("pt2005", "清晰模式", "Clarity"),
 ]
 
 

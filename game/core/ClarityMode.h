@@ -1,0 +1,13 @@
+#pragma once
+// The clarity preference ("ClarityMode", 1 on, 0 or absent off), set by the hall's settings.
+// With it on, the bomb's white-out is a soft short flash, damage numbers show only the largest few
+// a second, and the coin counter's shake and the phone's vibration are off. Each reader asks when
+// it acts (one preference read; the damage numbers ask once a frame).
+class ClarityMode {
+  public:
+    static constexpr const char* kPreferenceKey = "ClarityMode";
+
+    static bool On();
+    // Stores the preference at once.
+    static void Set(bool on);
+};

@@ -1,0 +1,150 @@
+// The endless horde on the real scene: a won run goes on from the victory screen with its skills,
+// the stream's cap rises past the chapter's 200, and the run ends at death as a defeat that still
+// counts the chapter as won.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/ui/UIInput.h"
+#include "engine/ui/UIKit.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveData.h"
+#include "game/enemies/EnemyCreator.h"
+#include "game/player/FloatingJoystick.h"
+#include "game/player/PlayerManager.h"
+#include "game/scene/GameScene.h"
+#include "game/skills/SkillManager.h"
+#include "tests/game/core/GameCoreFixture.h"
+#include "ui/DefeatPanel.h"
+#include "ui/SkillChoiceAutopilot.h"
+#include "ui/VictoryPanel.h"
+
+namespace core_test {
+namespace {
+
+class EndlessHordeTest : public GameCoreTest {
+  protected:
+    // Frames with the skill offers answered and the stick held (which keeps the clock going).
+    void Frames(int n) {
+        engine::GameObject* stick = engine::GameObject::Find(FloatingJoystick::kObjectName);
+        for (int i = 0; i < n; ++i) {
+            SkillChoiceAutopilot::Answer();
+            if (stick)
+                stick->GetComponent<FloatingJoystick>()->Stick().SetDirect(i % 600 < 300 ? 1.0f : -1.0f,
+                                                                           0.3f);
+            runtime.Step(1.0f / 60.0f);
+        }
+    }
+    static int LiveSkills() {
+        const SkillManager* skills = SkillManager::Instance();
+        if (!skills) return 0;
+        return static_cast<int>(std::count_if(skills->SkillsInEffect.begin(), skills->SkillsInEffect.end(),
+                                              [](const auto& s) { return s.get() != nullptr; }));
+    }
+    engine::PhysicsSystem physics{runtime};
+};
+
+TEST_F(EndlessHordeTest, TheCapStartsAtTheStreamsAndGrowsByHalfAStepToItsLimit) {
+    EnemyCreator spawner;
+    const struct {
+        std::int32_t step, limit, cap;
+    } cases[] = {{0, 10000, 200},    {1, 10000, 300},    {2, 10000, 450},      {9, 10000, 7688},
+                 {10, 10000, 10000}, {40, 10000, 10000}, {40, 100000, 100000}, {3, 100, 200}};
+    for (const auto& c : cases) {
+        spawner.EndlessCapLimit = c.limit;
+        EXPECT_EQ(spawner.EndlessCapAt(c.step), c.cap) << "step " << c.step << ", limit " << c.limit;
+    }
+}
+
+TEST_F(EndlessHordeTest, AWonRunGoesOnWithItsSkillsTheCapRisesAndDeathEndsItAsAWin) {
+    GameScene scene;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(scene.LoadValues(problems)) << problems.front();
+    scene.Build({});
+    runtime.Step(1.0f / 60.0f);
+    GameManager* game = GameManager::Instance();
+    PlayerManager* player = PlayerManager::Instance();
+    EnemyCreator* spawner = engine::FindObjectOfType<EnemyCreator>();
+    ASSERT_TRUE(game && player && spawner);
+    EXPECT_FALSE(game->ContinueEndless()) << "only a victory can go on";
+
+    game->OnStartButtonDown();
+    Frames(180);
+    ASSERT_GE(LiveSkills(), 1);
+    const int skillsAtWin = LiveSkills();
+    game->Kills = 400;
+    game->SetChapterProgressSeconds(598.0f);
+    game->GameOver(EndingMode::Victory);
+    Frames(2);
+    EXPECT_EQ(LiveSkills(), skillsAtWin) << "the victory holds the run's skills";
+    EXPECT_TRUE(game->AllEnenmyList.empty());
+
+    auto* victory = engine::UIKit::GetPanel<VictoryPanel>();
+    ASSERT_NE(victory, nullptr);
+    const std::int32_t coinsBefore = SaveData::Coin();
+    engine::GameObject* endless = victory->FindObject("EndlessButton");
+    ASSERT_TRUE(endless && engine::UIInput::TapObject(endless));
+    EXPECT_GT(SaveData::Coin(), coinsBefore) << "the victory's reward is paid as the horde begins";
+    EXPECT_TRUE(game->IsEndless());
+    EXPECT_EQ(game->endingMode, EndingMode::Null);
+    EXPECT_FALSE(engine::UIKit::IsOpen<VictoryPanel>());
+
+    // 45 s of horde with the hero unhurt: two steps, and more enemies than the chapter ever holds.
+    player->NotBeDamage = true;
+    std::size_t most = 0;
+    const std::int32_t killsAtStart = game->Kills;
+    for (int i = 0; i < 45 * 60; ++i) {
+        Frames(1);
+        most = std::max(most, game->AllEnenmyList.size());
+    }
+    EXPECT_EQ(spawner->EndlessStep, 2);
+    EXPECT_EQ(spawner->EndlessCap, 450);
+    EXPECT_GT(most, static_cast<std::size_t>(EnemyCreator::kMainStreamCap));
+    EXPECT_GT(game->Kills, killsAtStart) << "the held skills fire again";
+    EXPECT_GT(game->ChapterProgressSeconds(), 600.0f) << "the run clock goes past the chapter";
+
+    // Death, with the revive spent: a defeat, paid for the horde's kills only.
+    player->NotBeDamage = false;
+    player->CanResurrect = false;
+    player->HP(-1.0e9f);
+    Frames(2);
+    EXPECT_EQ(game->endingMode, EndingMode::Defeat);
+    auto* defeat = engine::UIKit::GetPanel<DefeatPanel>();
+    ASSERT_NE(defeat, nullptr);
+    EXPECT_TRUE(engine::UIKit::IsOpen<DefeatPanel>());
+    EXPECT_EQ(defeat->Coin(), (game->Kills - 400) / 20);
+    EXPECT_EQ(LiveSkills(), 0);
+
+    ASSERT_EQ(SaveData::Chapter(), 0);
+    defeat->OnContinueButtonDown();
+    Frames(1);
+    EXPECT_EQ(SaveData::Chapter(), 1) << "the horde began with a win";
+    EXPECT_FALSE(game->IsEndless());
+}
+
+TEST_F(EndlessHordeTest, LeavingTheVictoryForTheHallLetsTheHeldSkillsGo) {
+    GameScene scene;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(scene.LoadValues(problems)) << problems.front();
+    scene.Build({});
+    runtime.Step(1.0f / 60.0f);
+    GameManager* game = GameManager::Instance();
+    ASSERT_NE(game, nullptr);
+    game->OnStartButtonDown();
+    Frames(120);
+    ASSERT_GE(LiveSkills(), 1);
+    game->GameOver(EndingMode::Victory);
+    Frames(1);
+    auto* victory = engine::UIKit::GetPanel<VictoryPanel>();
+    ASSERT_NE(victory, nullptr);
+    victory->OnContinueButtonDown();
+    Frames(1);
+    EXPECT_EQ(LiveSkills(), 0);
+    EXPECT_TRUE(SkillManager::Instance()->GameObject()->ActiveSelf());
+    EXPECT_EQ(SaveData::Chapter(), 1);
+    EXPECT_FALSE(game->ContinueEndless());
+}
+
+}  // namespace
+}  // namespace core_test
