@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
@@ -18,9 +19,12 @@
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIPanel.h"
+#include "game/core/EndingMode.h"
 #include "game/core/GameManager.h"
 #include "game/core/ScreenRegistry.h"
+#include "game/enemies/EnemyCreator.h"
 #include "game/player/FloatingJoystick.h"
+#include "game/player/PlayerManager.h"
 #include "game/scene/PlayerActions.h"
 #include "game/scene/ReplayPlayer.h"
 #include "game/scene/ScreenView.h"
@@ -82,6 +86,22 @@ void JumpProgress(float progressFrom) {
         game->SetChapterProgressSeconds(progressFrom);
 }
 
+// --endless-horde: the run is won as a boss's death wins it, the horde goes on at once with its
+// cap held at `enemies` (its step far on, so its enemies are tough), and the hero takes no damage.
+constexpr double kHordeAt = 3.0;
+void StartHorde(int enemies) {
+    GameManager* game = GameManager::Instance();
+    EnemyCreator* spawner = engine::FindObjectOfType<EnemyCreator>();
+    if (!game || !spawner || enemies <= 0) return;
+    game->GameOver(EndingMode::Victory);
+    ScreenRegistry::Close("VictoryPanel");
+    if (!game->ContinueEndless()) return;
+    spawner->EndlessCapLimit = enemies;
+    spawner->EndlessStep = 40;
+    spawner->EndlessCap = enemies;
+    if (PlayerManager* player = PlayerManager::Instance()) player->NotBeDamage = true;
+}
+
 }  // namespace
 
 void DesktopMode::AddOptions(CLI::App& app, DesktopOptions& options) {
@@ -91,6 +111,11 @@ void DesktopMode::AddOptions(CLI::App& app, DesktopOptions& options) {
            "--progress-from", options.progressFrom,
            "Window, with --start-run: the chapter's clock starts at this many seconds (590: the boss)")
         ->check(CLI::Range(0.0f, 600.0f));
+    app.add_option(
+           "--endless-horde", options.endlessHorde,
+           "Window, with --start-run: at 3 s the run is won and goes on as the endless horde held at N "
+           "enemies, the hero unhurt")
+        ->check(CLI::Range(0, 1000000));
     app.add_option("--screenshot", options.screenshotPath,
                    "Window: write a PNG of the frame at --screenshot-at");
     app.add_option("--screenshot-at", options.screenshotAt,
@@ -146,6 +171,10 @@ void DesktopMode::Step(engine::Runtime& runtime, float dt) {
     if (_replay) _replay->BeforeStep();
     runtime.Step(dt);
     _clock += dt;
+    if (_options.startRun && !_replay && _options.endlessHorde > 0 && !_hordeStarted && _clock >= kHordeAt) {
+        _hordeStarted = true;
+        StartHorde(_options.endlessHorde);
+    }
     // Scripted presses and openings that fell due (each once).
     auto due = [this](std::vector<std::string>& list, void (*act)(const std::string&)) {
         for (auto it = list.begin(); it != list.end();) {
@@ -231,6 +260,7 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
 
     bool started = _clock > 0.0;
     bool screenshotDone = _options.screenshotPath.empty();
+    bool statsPrinted = false;
     auto last = Clock::now();
     while (!stop && !_input->QuitRequested()) {
         const auto now = Clock::now();
@@ -242,6 +272,16 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
             screenshotDone = true;
         }
         Step(runtime, dt);
+        if (!statsPrinted && !_options.screenshotPath.empty() &&
+            _renderer->LastScreenshot() == _options.screenshotPath) {
+            // The frame of the screenshot, for a look at what it cost to draw.
+            statsPrinted = true;
+            const engine::FrameStats& frame = _renderer->LastFrame();
+            GameManager* game = GameManager::Instance();
+            std::printf(
+                "globbit: screenshot frame: %d draw calls, %zu crowd instances drawn, %zu enemies live\n",
+                frame.drawCalls, frame.crowdDrawn, game ? game->AllEnenmyList.size() : 0);
+        }
         if (!started) {
             started = true;
             if (_options.exitAfterFirstFrame) {

@@ -36,6 +36,9 @@ struct DesktopOptions {
     // With startRun: the chapter's progress clock starts at this many seconds (590 brings the
     // boss in a few seconds), as the debug panel's jump does.
     float progressFrom = 0.0f;
+    // With startRun: at kHordeAt seconds the run is taken as won and goes on as the endless horde,
+    // its cap held at this many enemies and the hero unhurt (a look at a big crowd); 0: no.
+    int endlessHorde = 0;
     // A PNG of the frame drawn when the game clock reaches screenshotAt seconds.
     std::string screenshotPath;
     float screenshotAt = 0.0f;
@@ -89,5 +92,6 @@ class DesktopMode {
     std::unique_ptr<ScreenView> _screens;
     ReplayPlayer* _replay = nullptr;
     double _clock = 0.0;  // game-loop seconds since the first frame
+    bool _hordeStarted = false;
     Autopilot _autopilot;
 };

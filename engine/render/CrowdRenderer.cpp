@@ -29,6 +29,7 @@ layout(location = 7) in vec4 iAnimB;     // row B1, fraction B
 layout(location = 8) in vec4 iTint;
 uniform mat4 uViewProj;
 uniform sampler2D uPalette;
+uniform vec3 uTint;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColour;
@@ -56,7 +57,7 @@ void main() {
     vec3 world = yaw * local + iPoseYaw.xyz;
     vWorld = world;
     vNormal = yaw * n;
-    vColour = vec4(mix(aColour.rgb, iTint.rgb, iTint.a), aColour.a);
+    vColour = vec4(mix(aColour.rgb * uTint, iTint.rgb, iTint.a), aColour.a);
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -554,6 +555,7 @@ int CrowdRenderer::Draw(const Camera& camera, const Lighting& lighting) {
     _program.Use();
     _program.Set("uViewProj", camera.ViewProjection());
     _program.Set("uPalette", 0);
+    _program.Set("uTint", _tint);
     SetLighting(_program, camera, lighting);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _palette);

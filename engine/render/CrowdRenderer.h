@@ -87,6 +87,11 @@ class CrowdRenderer {
     // rendered, so headless runs never see instances as hidden.
     bool Visible(CrowdInstanceId id) const;
 
+    // One colour every instance's albedo is multiplied by (before its own hit tint), so a whole
+    // crowd takes the look of its surroundings at no cost per instance; white leaves it as baked.
+    void SetTint(glm::vec3 tint) { _tint = tint; }
+    glm::vec3 Tint() const { return _tint; }
+
     // Advances every clock by dt seconds (scaled game time); the Renderer does it each frame.
     void Update(float dt);
 
@@ -114,6 +119,7 @@ class CrowdRenderer {
     std::vector<uint32_t> _free;
     size_t _alive = 0;
     bool _rendered = false;
+    glm::vec3 _tint{1.f};
 
     // Per-frame scratch, kept between frames so the steady state allocates nothing.
     std::vector<Anim> _anim;

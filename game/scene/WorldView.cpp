@@ -1,5 +1,6 @@
 #include "game/scene/WorldView.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -102,6 +103,22 @@ void WorldView::UseStyle(int style) {
     light.fogEnd = 80.0f;
     light.shadowStrength = 0.5f;
     _renderer.SetClearColour(mood.sky);
+    _renderer.Crowd().SetTint(EnemyTint(style));
+}
+
+glm::vec3 WorldView::EnemyTint(int style) {
+    // Half-way from white to each ground's main colour, that colour first brought to a brightest
+    // channel of 1, so a tint shifts the hue and never darkens a crowd into the shadows.
+    static const glm::vec3 kGround[5] = {
+        {0.486f, 0.753f, 0.353f},  // meadow grass 7cc05a
+        {0.910f, 0.784f, 0.541f},  // desert sand e8c88a
+        {0.700f, 0.820f, 0.970f},  // snow dde8f7 in its blue shadows
+        {0.900f, 0.350f, 0.180f},  // the lava's glow (the rock itself is near black)
+        {0.612f, 0.592f, 0.659f},  // ruins stone 9c97a8
+    };
+    const int n = WorldViewMeshes::kTileDesigns;
+    const glm::vec3 ground = kGround[((style % n) + n) % n];
+    return glm::mix(glm::vec3(1.0f), ground / std::max(ground.r, std::max(ground.g, ground.b)), 0.5f);
 }
 
 WorldView::~WorldView() {

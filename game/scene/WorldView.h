@@ -41,8 +41,10 @@ class WorldView {
     // The ground tiles' edge; the designs are built for it (rebuilt if a tile says otherwise).
     float TileWidth() const { return _tileWidth; }
     void EnsureTileWidth(float width);
-    // The light, sky and fog of a ground design (called by the tiles as they draw).
+    // The light, sky, fog and the enemies' tint of a ground design (the tiles call it as they draw).
     void UseStyle(int style);
+    // The colour the crowd's albedo is multiplied by on ground design `style`.
+    static glm::vec3 EnemyTint(int style);
     int Style() const { return _style; }
 
   private:

@@ -172,6 +172,9 @@ TEST_F(PlayerContrllerTest, TheRunEndPutsThePlayedHeroBackOnItsOwnRow) {
     EXPECT_NEAR(manager->ThePlayeroon->Attack, row + 0.3f, 1e-5f);
     manager->ThePlayeroon->Attack += 0.5f;  // a passive skill
     game->GameOver(EndingMode::Victory);
+    // A victory holds the build for the endless horde; the hall gets the hero's own row.
+    EXPECT_NEAR(manager->ThePlayeroon->Attack, row + 0.8f, 1e-5f);
+    game->GameRetryButtonDown();
     EXPECT_FLOAT_EQ(manager->ThePlayeroon->Attack, row);
 }
 
