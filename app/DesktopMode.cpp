@@ -93,6 +93,7 @@ void StartHorde(int enemies) {
     GameManager* game = GameManager::Instance();
     EnemyCreator* spawner = engine::FindObjectOfType<EnemyCreator>();
     if (!game || !spawner || enemies <= 0) return;
+    game->SetChapterProgressSeconds(game->TotalProgress());  // the chapter's clock at its end
     game->GameOver(EndingMode::Victory);
     ScreenRegistry::Close("VictoryPanel");
     if (!game->ContinueEndless()) return;

@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "framework/AudioManager.h"
+#include "game/core/ClarityMode.h"
 #include "game/core/GameSkillModel.h"
 #include "game/core/MusicDirector.h"
 #include "tests/ui/hall/HallFixture.h"
@@ -264,6 +265,25 @@ TEST_F(StartPanelTest, EachVolumeSliderStoresAndAppliesItsVolumeAsItIsDragged) {
     engine::PreferenceStore::CloseDefault();
     EXPECT_FLOAT_EQ(MusicDirector::MusicVolume(), 0.25f);
     EXPECT_FLOAT_EQ(MusicDirector::EffectsVolume(), 0.25f);
+}
+
+TEST_F(StartPanelTest, TheClarityToggleIsAStoredPreferenceShownAtTheNextVisit) {
+    StartProgram(0);
+    StartPanel* hall = Hall();
+    ASSERT_TRUE(Tap(hall, "SettingButton"));
+    EXPECT_FALSE(hall->Find<engine::Toggle>("ClarityToggle")->IsOn()) << "off on a fresh install";
+    EXPECT_EQ(TextOf(hall, "ClarityLabel"), GetData::GetText("pt2005"));
+    ASSERT_TRUE(Tap(hall, "ClarityToggle"));
+    EXPECT_TRUE(ClarityMode::On());
+    engine::PreferenceStore::CloseDefault();  // read back from the file
+    EXPECT_EQ(engine::PreferenceStore::Default().GetInt(ClarityMode::kPreferenceKey), 1);
+    hall = Reopen();
+    EXPECT_TRUE(hall->Find<engine::Toggle>("ClarityToggle")->IsOn());
+    if (!hall->FindObject("Setting")->ActiveSelf()) {
+        ASSERT_TRUE(Tap(hall, "SettingButton"));
+    }
+    ASSERT_TRUE(Tap(hall, "ClarityToggle"));
+    EXPECT_FALSE(ClarityMode::On());
 }
 
 TEST_F(StartPanelTest, TheSlidersShowTheStoredVolumesWhenTheHallOpens) {
