@@ -29,6 +29,7 @@
 #include "game/scene/ReplayPlayer.h"
 #include "game/scene/ScreenView.h"
 #include "game/scene/WorldView.h"
+#include "ui/SkillChoiceAutopilot.h"
 
 namespace {
 
@@ -93,7 +94,6 @@ void StartHorde(int enemies) {
     GameManager* game = GameManager::Instance();
     EnemyCreator* spawner = engine::FindObjectOfType<EnemyCreator>();
     if (!game || !spawner || enemies <= 0) return;
-    game->SetChapterProgressSeconds(game->TotalProgress());  // the chapter's clock at its end
     game->GameOver(EndingMode::Victory);
     ScreenRegistry::Close("VictoryPanel");
     if (!game->ContinueEndless()) return;
@@ -115,7 +115,7 @@ void DesktopMode::AddOptions(CLI::App& app, DesktopOptions& options) {
     app.add_option(
            "--endless-horde", options.endlessHorde,
            "Window, with --start-run: at 3 s the run is won and goes on as the endless horde held at N "
-           "enemies, the hero unhurt")
+           "enemies, the hero unhurt, skill offers taken at once")
         ->check(CLI::Range(0, 1000000));
     app.add_option("--screenshot", options.screenshotPath,
                    "Window: write a PNG of the frame at --screenshot-at");
@@ -176,6 +176,9 @@ void DesktopMode::Step(engine::Runtime& runtime, float dt) {
         _hordeStarted = true;
         StartHorde(_options.endlessHorde);
     }
+    // The horde brings level-ups every few seconds: its offers are taken at once, so the crowd is
+    // what the screen shows.
+    if (_hordeStarted && SkillChoiceAutopilot::ChoiceOpen()) PlayerActions::AutopilotAnswer();
     // Scripted presses and openings that fell due (each once).
     auto due = [this](std::vector<std::string>& list, void (*act)(const std::string&)) {
         for (auto it = list.begin(); it != list.end();) {

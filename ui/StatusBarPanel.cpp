@@ -36,6 +36,7 @@ void StatusBarPanel::OnInit(engine::UIPanelData*) {
 
     if (GameManager* game = GameManager::Instance()) {
         game->StartGame.Add(this, &StatusBarPanel::OnStartGame);
+        game->StartEndless.Add(this, &StatusBarPanel::OnStartGame);  // the bars go on in the horde
         game->FinshGame.Add(this, &StatusBarPanel::OnFinshGame);
         game->ResetGame.Add(this, &StatusBarPanel::OnReSetGame);
     }
@@ -56,6 +57,7 @@ void StatusBarPanel::OnOpen(engine::UIPanelData*) {
 void StatusBarPanel::OnClose() {
     if (GameManager* game = GameManager::Instance()) {
         game->StartGame.Remove(this, &StatusBarPanel::OnStartGame);
+        game->StartEndless.Remove(this, &StatusBarPanel::OnStartGame);
         game->FinshGame.Remove(this, &StatusBarPanel::OnFinshGame);
         game->ResetGame.Remove(this, &StatusBarPanel::OnReSetGame);
     }
