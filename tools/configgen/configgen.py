@@ -162,7 +162,7 @@ ACTIVE = [
      dict(value=(120, 180), amount=(1, 1), radius=(0.7, 2.4), cool=(7.5, 3.0))),
     (7, "Orbit Blades", "环绕飞刃", "blades", "Blades circle around you and cut whatever they touch.",
      "Spins + SpinBullet",
-     dict(value=(100, 220), amount=(5, 14), radius=(4.0, 9.5, 11.5), cool=(2.0, 2.0))),
+     dict(value=(100, 220), amount=(5, 14), radius=(5.0, 9.5, 11.5), cool=(2.0, 2.0))),
     (8, "Tornado", "龙卷风", "tornadoes", "Tornadoes sweep forward and throw enemies back.",
      "BulletCreator Random + TornadoBullet",
      dict(value=(120, 160), amount=(1, 3), cool=(4.8, 1.8))),
