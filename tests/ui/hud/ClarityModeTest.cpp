@@ -64,9 +64,10 @@ TEST_F(ClarityModeTest, TheBombFlashIsASoftShortOneWithClarityOn) {
         ASSERT_NE(white, nullptr);
         float brightest = 0.0f;
         int frames = 0;
-        while (engine::UIKit::IsOpen<WhitePanel>() && frames < 120) {
+        while (frames < 120) {
             Step();
             ++frames;
+            if (!engine::UIKit::IsOpen<WhitePanel>()) break;  // closed: its image is gone
             brightest = std::max(brightest, white->Color().a);
         }
         EXPECT_NEAR(brightest, c.brightest, 0.02f);
