@@ -258,9 +258,12 @@ void StartPanel::ShowDailyRun() {
         best->SetText(fmt::format("#{0:016x}", DailyRun::SeedFor(today)));
         return;
     }
-    best->SetText(fmt::format("{0}: {1} {2}:{3:02d}  {4} {5}", GetData::GetText("Daily_Best"),
-                              result->victory ? GetData::GetText("pt2000") : "", result->seconds / 60,
-                              result->seconds % 60, result->kills, GetData::GetText("pt502")));
+    // A win needs no time (it is the whole chapter); a defeat tells how long it lasted.
+    const std::string reached = result->victory
+                                    ? GetData::GetText("pt2000")
+                                    : fmt::format("{0}:{1:02d}", result->seconds / 60, result->seconds % 60);
+    best->SetText(fmt::format("{0}: {1}  {2} {3}", GetData::GetText("Daily_Best"), reached, result->kills,
+                              GetData::GetText("pt502")));
 }
 
 void StartPanel::StartRun(bool daily) {

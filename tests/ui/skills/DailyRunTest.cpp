@@ -152,7 +152,7 @@ TEST_F(DailyRunTest, TheDaysBestIsKeptInTheSaveStoreAndOnlyImproved) {
     EXPECT_EQ(DailyRun::BestOf(day)->kills, 10);
     const std::string shown = TextOf(engine::UIKit::GetPanel<StartPanel>(), "DailyBestText");
     EXPECT_NE(shown.find(GetData::GetText("Daily_Best")), std::string::npos) << shown;
-    EXPECT_NE(shown.find("10:00"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(GetData::GetText("pt2000") + "  10 "), std::string::npos) << shown;
     EXPECT_EQ(engine::SaveStore::Default().LoadIntArray(DailyRun::kBestKey),
               (std::vector<std::int32_t>{20261225, 1, 600, 10}));
     FirstOfferOn(Day(2026, 12, 26));
