@@ -377,3 +377,28 @@ TEST_F(WebDeliveryTest, TheRetryListStaysBoundedWhenManyReportsAreDelayed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A backend that limits this address answers 429 once its bucket is empty: for the game that
+// is a failed attempt like any other, so the report is kept for a later batch, not dropped.
+TEST_F(WebDeliveryTest, ATooManyRequestsAnswerKeepsTheReport) {
+    backend::BackendServer limited(*backend::BackendSettings::Load(backend::BackendSettings::DefaultPath()));
+    backend::BackendOptions options;
+    options.port = 0;
+    options.http.perAddress.limitLoopback = true;
+    options.http.perAddress.burst = 1;
+    options.http.perAddress.requestsPerSecond = 0.001;  // no second token during the test
+    ASSERT_TRUE(limited.Start(options));
+    Constant::CUR_SERVER = limited.BaseUrl() + "Globbit/";
+    Report("Day", "1");
+    Run(1.0);
+    Report("Banner", "0");
+    Run(20.0);  // three answers of 429
+    EXPECT_EQ(limited.Reports().size(), 1u);
+    ASSERT_EQ(Web().delayList.size(), 1u);
+    EXPECT_EQ(Web().delayList.front()->retryTimes, 3);
+    EXPECT_EQ(nlohmann::json::parse(Stored("MSGLIST")).size(), 1u);
+}
+
+}  // namespace
