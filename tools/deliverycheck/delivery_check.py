@@ -73,10 +73,12 @@ def run_game(build, data, seconds, frame_dt=1.0 / 60.0):
 
 
 def pending(data):
+    """Undelivered reports in the game's store: one row each (and an older version's list)."""
     db = sqlite3.connect(os.path.join(data, "save.db"))
-    row = db.execute("SELECT value FROM kv WHERE key = 'MSGLIST'").fetchone()
+    rows = db.execute("SELECT COUNT(*) FROM kv WHERE key >= 'MSGROW:' AND key < 'MSGROW;'").fetchone()[0]
+    old = db.execute("SELECT value FROM kv WHERE key = 'MSGLIST'").fetchone()
     db.close()
-    return len(json.loads(row[0])) if row else 0
+    return rows + (len(json.loads(old[0])) if old else 0)
 
 
 LINE = re.compile(r"SendReport--->([^-]+)--->[^ ]*?--->([A-Za-z0-9+/=]*)$")

@@ -4,7 +4,8 @@
 Half the kills hit a first launch (a fresh data folder), half a game that goes on from the
 last one. After each kill: the store passes PRAGMA integrity_check; a marked install has its
 100 starter coins and its ids; nothing acknowledged went back (the ids never change, the total
-play time never decreases); the two stored report lists are JSON arrays of equal length.
+play time never decreases); every stored report row is whole (an older version's two report
+lists, if any, are JSON arrays of equal length).
 
     python3 tools/deliverycheck/save_kill_check.py [--kills 1000] [--build build/release]
 
@@ -36,6 +37,15 @@ def values(path):
     rows = dict(db.execute("SELECT key, value FROM kv").fetchall()) if has_table else {}
     db.close()
     return verdict, rows
+
+
+def report_row_ok(value):
+    """A stored report's row: {"type": name, "entry": {...}} with the entry's request."""
+    try:
+        row = json.loads(value)
+    except (TypeError, ValueError):
+        return False
+    return isinstance(row, dict) and isinstance(row.get("type"), str) and isinstance(row.get("entry"), dict)
 
 
 def startup_seconds(program, folder):
@@ -112,6 +122,9 @@ def main():
             if ("MSGLIST" in rows) != ("MSGDATACLASSLIST" in rows) or (
                     "MSGLIST" in rows and len(json.loads(rows["MSGLIST"])) != len(json.loads(rows["MSGDATACLASSLIST"]))):
                 uneven += 1
+            for key, value in rows.items():
+                if key.startswith("MSGROW:") and not report_row_ok(value):
+                    uneven += 1
             if not first:
                 for key in ("quorva_id", "play_id", "user_create_time"):
                     if key in last and rows.get(key) != last[key]:
@@ -126,7 +139,7 @@ def main():
         if args.kills == 0:
             return
         print(f"kills {args.kills}: corrupt stores {corrupt}, acknowledged values lost {lost}, "
-              f"marked installs without starter values {broken_first}, report lists out of step {uneven}; "
+              f"marked installs without starter values {broken_first}, report lists or rows damaged {uneven}; "
               f"play time reached {last.get('UserRealRunTime', 0):.1f} s, coins {last.get('Coin')}")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
