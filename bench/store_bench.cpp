@@ -76,8 +76,9 @@ void BM_SaveString(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveString)->Arg(16)->Arg(4096);
 
-// The web manager's undelivered reports: both lists in one transaction, with `range(0)` stored
-// reports of about 600 bytes each (1,000 is the cap, reached only after long offline play).
+// The undelivered reports as whole lists, as the web manager wrote them before the rows below:
+// both lists in one transaction, with `range(0)` stored reports of about 600 bytes each (1,000
+// is the cap, reached only after long offline play).
 void BM_SaveReportLists(benchmark::State& state) {
     auto dir = BenchFolder();
     const std::string entry =
