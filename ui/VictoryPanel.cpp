@@ -36,6 +36,7 @@ void VictoryPanel::OnOpen(engine::UIPanelData*) {
     SetText("RetryText", GetData::GetText("pt2003"));
     SetText("CoinText", std::to_string(_coin * kVideoFactor));
     SetText("EndlessText", GetData::GetText("pt2004"));
+    ShowStatistics();
 }
 
 void VictoryPanel::OnShow() {
