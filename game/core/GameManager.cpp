@@ -29,6 +29,7 @@
 #include "game/core/RunStatistics.h"
 #include "game/core/SaveData.h"
 #include "game/core/ScreenRegistry.h"
+#include "game/core/TimeManager.h"
 
 namespace {
 
@@ -346,6 +347,8 @@ void GameManager::OnPauseButtonDown() {
 }
 void GameManager::PauseGame() {
     if (engine::Time::TimeScale() != 0.0f) engine::Time::SetTimeScale(0.0f);
+    // A paused game is often left for good: its play time is written now.
+    if (TimeManager* clock = TimeManager::Instance()) clock->SaveNow();
 }
 void GameManager::OnContinueButtonDown() {
     ContinueGame();
