@@ -23,6 +23,7 @@
 #include "framework/backend/Constant.h"
 #include "framework/platform/PlatformHooks.h"
 #include "framework/platform/SerializeEventReport.h"
+#include "game/core/DailyRun.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameReports.h"
 #include "game/core/GameServices.h"
@@ -251,6 +252,7 @@ void GameManager::GameOver(EndingMode mode) {
     if (endingMode != EndingMode::Null) return;
     endingMode = mode;
     IsLazyTime = true;
+    DailyRun::RunEnded(mode == EndingMode::Victory, _chapterProgress, Kills);
     FinshGame.Invoke();
     const std::string level = "Level_" + std::to_string(SaveData::Chapter() + 1);
     switch (mode) {

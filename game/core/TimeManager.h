@@ -45,6 +45,10 @@ class TimeManager : public engine::Component {
 
     // Local wall-clock "now" for the launch day (tests set a fixed day); empty: the system clock.
     static void SetClock(Clock clock) { _clock = std::move(clock); }
+    // The clock's "now" (the system clock's unless one was set).
+    static std::chrono::system_clock::time_point Now() {
+        return _clock ? _clock() : std::chrono::system_clock::now();
+    }
     // Whole calendar days from the local date of `from` to the local date of `to`.
     static std::int32_t DaysBetween(std::chrono::system_clock::time_point from,
                                     std::chrono::system_clock::time_point to);
