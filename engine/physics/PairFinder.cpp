@@ -138,26 +138,6 @@ void PairFinder::BuildPairTables() {
     }
 }
 
-template <typename Visit>
-void PairFinder::QueryTable(const PairItem& item, int group, Visit&& visit) const {
-    // Items of the table overlap `item` only if their centres lie within the table's reach
-    // of its box. A range wider than the wrapped table visits each bucket once.
-    const PairTable& t = _tables[group];
-    const int32_t x0 = PairCell(item.minX - t.reach, t.inverseCell);
-    const int32_t z0 = PairCell(item.minZ - t.reach, t.inverseCell);
-    int32_t x1 = PairCell(item.maxX + t.reach, t.inverseCell);
-    int32_t z1 = PairCell(item.maxZ + t.reach, t.inverseCell);
-    if (int64_t(x1) - x0 > int64_t(t.maskX)) x1 = x0 + int32_t(t.maskX);
-    if (int64_t(z1) - z0 > int64_t(t.maskZ)) z1 = z0 + int32_t(t.maskZ);
-    for (int32_t z = z0; z <= z1; ++z) {
-        const uint32_t row = t.base + ((uint32_t(z) & t.maskZ) << t.shiftZ);
-        for (int32_t x = x0; x <= x1; ++x) {
-            const uint32_t b = row + (uint32_t(x) & t.maskX);
-            for (uint32_t k = _cellStart[b], end = _cellStart[b + 1]; k < end; ++k) visit(_items[k]);
-        }
-    }
-}
-
 void PairFinder::FillSolverPair(SolverPair& sp, const PairItem& a, const PairItem& b, uint32_t flags,
                                 uint32_t pair) {
     sp.bodyA = a.body;
@@ -269,6 +249,31 @@ void PairFinder::LeaveList(uint32_t shape, bool fresh, bool strayed) {
         }
     }
     if (fresh && _hot[shape].flags & kHotLive) AddFresh(shape);
+}
+
+void PairFinder::BuildForQueries(const std::vector<SolverBody>& bodies) {
+    // The tables only, as a build lays them out; the kept list is left for the next step.
+    _stepBodies = &bodies;
+    _freshShapes.clear();
+    AssignGrowing(_freshMark, _hot.size(), 0);
+    AssignGrowing(_itemOf, _hot.size(), kNone);
+    BuildPairTables();
+    _stepBodies = nullptr;
+}
+
+PairFinder::PlaneBox PairFinder::BoundsOfGroup(int group) const {
+    PlaneBox bounds{kInfinity, kInfinity, -kInfinity, -kInfinity};
+    if (!((_tableGroups >> group) & 1u)) return bounds;
+    const PairTable& t = _tables[group];
+    for (uint32_t k = _cellStart[t.base], end = _cellStart[t.base + t.count]; k < end; ++k) {
+        const PairItem& item = _items[k];
+        if (!(item.minX <= item.maxX)) continue;  // left the tables
+        bounds.minX = std::min(bounds.minX, item.minX);
+        bounds.minZ = std::min(bounds.minZ, item.minZ);
+        bounds.maxX = std::max(bounds.maxX, item.maxX);
+        bounds.maxZ = std::max(bounds.maxZ, item.maxZ);
+    }
+    return bounds;
 }
 
 void PairFinder::RebuildPairList() {
@@ -421,7 +426,7 @@ void PairFinder::JoinGroups() {
             const PairTable& f = _tables[from];
             for (uint32_t k = _cellStart[f.base], end = _cellStart[f.base + f.count]; k < end; ++k) {
                 const PairItem& p = _items[k];
-                QueryTable(p, into, [&](const PairItem& q) { test(p, q); });
+                QueryTable(p.minX, p.minZ, p.maxX, p.maxZ, into, [&](const PairItem& q) { test(p, q); });
             }
         }
     }
@@ -481,7 +486,8 @@ void PairFinder::CollectFreshPairs() {
         const int g = _largeGroup[l];
         for (uint32_t hs = _tableGroups; hs != 0; hs &= hs - 1) {
             const int h = std::countr_zero(hs);
-            if (meets(g, h)) QueryTable(p, h, [&](const PairItem& q) { test(p, q); });
+            if (meets(g, h))
+                QueryTable(p.minX, p.minZ, p.maxX, p.maxZ, h, [&](const PairItem& q) { test(p, q); });
         }
     }
     _largeOrder.resize(_large.size());
