@@ -11,7 +11,7 @@ set -euo pipefail
 old=$1
 new=$2
 rounds=${3:-3}
-benches=${BENCHES:-"engine_core_bench:. tween_bench:. physics_bench:PhysicsWorldCrowd/(2000|10000) run_bench:RunFrame skill_bench:SkillFrame/(0|4)/"}
+benches=${BENCHES:-"engine_core_bench:. tween_bench:. physics_bench:PhysicsWorld(Crowd/(2000|10000)|Queries) run_bench:RunFrame skill_bench:SkillFrame/(0|4)/"}
 work=$(mktemp -d "${TMPDIR:-/tmp}/globbit-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 

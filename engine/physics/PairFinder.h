@@ -142,6 +142,20 @@ class PairFinder {
     // The build's parts: the overlaps within each group's table as candidates (their count),
     // those into pairs, the groups that meet each other, and the per-shape and per-body index.
     size_t SweepGroups();
+    // The sweep's steps: one group's table, the cells a cell meets besides itself (its right
+    // neighbour and the three cells of the next row, as ranges of items), room for the cell's
+    // candidates, and the cell's items against itself and those ranges. Each returns the
+    // candidate count so far.
+    struct ForwardCells {
+        uint32_t side[2];
+        bool sideNext;  // the right neighbour follows the cell in memory
+        uint32_t rows[3][2];
+        uint32_t rowCount;
+    };
+    size_t SweepTable(const PairTable& t, size_t found);
+    ForwardCells ForwardOf(const PairTable& t, uint32_t local) const;
+    void ReserveCandidates(size_t found, uint32_t own, const ForwardCells& f);
+    size_t SweepCell(uint32_t s, uint32_t e, const ForwardCells& f, float listReach, size_t found);
     void PairsFromCandidates(size_t found);
     void JoinGroups();
     void IndexKeptList(size_t shapeCount);
