@@ -45,5 +45,6 @@ for name, sides in times.items():
     if "old" not in sides or "new" not in sides:
         continue
     o, n = statistics.median(sides["old"]), statistics.median(sides["new"])
-    print(f"{name:58} {o:10.4f} {n:10.4f} {n / o:8.3f}")
+    ratio = f"{n / o:8.3f}" if o > 0 else f"{'-':>8}"  # a benchmark that timed nothing
+    print(f"{name:58} {o:10.4f} {n:10.4f} {ratio}")
 EOF

@@ -553,19 +553,7 @@ void PhysicsWorld::Integrate(float dt) {
 void PhysicsWorld::EnsureQueryIndex() {
     if (!_queryDirty) return;
     RefreshAllShapes();
-    if (_finder.IsStale()) {
-        // The bodies where they stand, as the step hands them to the finder (the last one the
-        // fixed slot), to lay the tables out by.
-        _queryBodies.resize(_bodies.size() + 1);
-        for (size_t i = 0; i < _bodies.size(); ++i) {
-            const Body& b = _bodies[i];
-            const bool moves = b.alive && b.type == BodyType::Dynamic;
-            _queryBodies[i] = {
-                b.position.x, b.position.z, 0, 0, moves ? b.inverseMass : 0.0f, b.position.y, 0};
-        }
-        _queryBodies[_bodies.size()] = {0, 0, 0, 0, 0, 0, 0};
-        _finder.BuildForQueries(_queryBodies);
-    }
+    if (_finder.IsStale()) LayOutTablesForQueries();
     _queryOutsiders.clear();
     _finder.AppendOutsiders(
         [&](uint32_t body, float& x, float& z) {
@@ -573,7 +561,26 @@ void PhysicsWorld::EnsureQueryIndex() {
             z = _bodies[body].position.z;
         },
         _queryOutsiders);
-    // Small: as wide as a shape the tables hold. A box that is not a number meets nothing.
+    SortOutsiders();
+    _queryBoundsKnown = 0;
+    _queryDirty = false;
+}
+
+void PhysicsWorld::LayOutTablesForQueries() {
+    // The bodies where they stand, as the step hands them to the finder (the last one the
+    // fixed slot).
+    _queryBodies.resize(_bodies.size() + 1);
+    for (size_t i = 0; i < _bodies.size(); ++i) {
+        const Body& b = _bodies[i];
+        const bool moves = b.alive && b.type == BodyType::Dynamic;
+        _queryBodies[i] = {b.position.x, b.position.z, 0, 0, moves ? b.inverseMass : 0.0f, b.position.y, 0};
+    }
+    _queryBodies[_bodies.size()] = {0, 0, 0, 0, 0, 0, 0};
+    _finder.BuildForQueries(_queryBodies);
+}
+
+void PhysicsWorld::SortOutsiders() {
+    // Small: no wider than a cell. A box that is not a number meets nothing.
     const float margin = _finder.PairMargin(), smallWidth = _finder.CellSize();
     _queryLarge.clear();
     _querySmall.clear();
@@ -592,8 +599,6 @@ void PhysicsWorld::EnsureQueryIndex() {
     std::sort(_querySmall.begin(), _querySmall.end(), [](const Outsider& l, const Outsider& r) {
         return l.minX < r.minX || (l.minX == r.minX && l.shape < r.shape);
     });
-    _queryBoundsKnown = 0;
-    _queryDirty = false;
 }
 
 template <typename Test>
@@ -829,6 +834,51 @@ bool RayPrism(const State& s, const glm::vec3& o, const glm::vec3& d, float& tHi
 
 }  // namespace
 
+template <typename Test>
+void PhysicsWorld::RayThroughGroup(int g, const glm::vec3& origin, const glm::vec3& d, const float& best,
+                                   Test&& test) {
+    // The group's table is walked along the ray in pieces two cells long, until a hit is
+    // nearer than the next piece: a shape hit at distance t has its item over the point at t.
+    const float planeLength = std::sqrt(d.x * d.x + d.z * d.z);
+    const PlaneBox& bounds = QueryBounds(g);
+    if (!(bounds.minX <= bounds.maxX)) return;
+    if (planeLength < 1e-8f) {
+        _finder.VisitItems({origin.x, origin.z, origin.x, origin.z}, 1u << g, test);
+        return;
+    }
+    // Clip to the group's items so an endless ray stops where they end.
+    float tStart = 0.0f, tEnd = best;
+    const float o[2] = {origin.x, origin.z}, dd[2] = {d.x, d.z};
+    const float lo[2] = {bounds.minX, bounds.minZ}, hi[2] = {bounds.maxX, bounds.maxZ};
+    bool inside = true;
+    for (int axis = 0; axis < 2 && inside; ++axis) {
+        if (std::abs(dd[axis]) < 1e-12f) {
+            if (o[axis] < lo[axis] || o[axis] > hi[axis]) inside = false;
+            continue;
+        }
+        float a0 = (lo[axis] - o[axis]) / dd[axis], a1 = (hi[axis] - o[axis]) / dd[axis];
+        if (a0 > a1) std::swap(a0, a1);
+        tStart = std::max(tStart, a0);
+        tEnd = std::min(tEnd, a1);
+    }
+    if (!inside || !(tStart <= tEnd)) return;
+    const float piece = 2.0f * _finder.CellOfGroup(g) / planeLength;
+    const double pieces = std::ceil(double(tEnd - tStart) / double(piece));
+    if (!(pieces <= double(_finder.ItemsOfGroup(g)))) {
+        _finder.VisitGroup(g, test);  // a ray across most of the table: every item once
+        return;
+    }
+    for (int64_t k = 0, count = std::max<int64_t>(1, int64_t(pieces)); k < count; ++k) {
+        const float ta = tStart + float(k) * piece;
+        if (k > 0 && best <= ta) break;
+        const float tb = std::min(tStart + float(k + 1) * piece, tEnd);
+        const float ax = origin.x + d.x * ta, az = origin.z + d.z * ta;
+        const float bx = origin.x + d.x * tb, bz = origin.z + d.z * tb;
+        _finder.VisitItems({std::min(ax, bx), std::min(az, bz), std::max(ax, bx), std::max(az, bz)}, 1u << g,
+                           test);
+    }
+}
+
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                            uint32_t layerMask, PhysicsRayHit& hit, bool hitTriggers) {
     const float length =
@@ -864,49 +914,8 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
                 toX = d.x < 0.0f ? origin.x : origin.x + reachX;
     VisitOutsiders(std::isnan(fromX) ? -kInfinity : fromX, std::isnan(toX) ? kInfinity : toX, test);
 
-    // Each group's table is walked along the ray in pieces two cells long, until a hit is
-    // nearer than the next piece: a shape hit at distance t has its item over the point at t.
-    const float planeLength = std::sqrt(d.x * d.x + d.z * d.z);
-    for (uint32_t groups = layerMask & _finder.TableGroups(); groups != 0; groups &= groups - 1) {
-        const int g = std::countr_zero(groups);
-        const PlaneBox& bounds = QueryBounds(g);
-        if (!(bounds.minX <= bounds.maxX)) continue;
-        if (planeLength < 1e-8f) {
-            _finder.VisitItems({origin.x, origin.z, origin.x, origin.z}, 1u << g, test);
-            continue;
-        }
-        // Clip to the group's items so an endless ray stops where they end.
-        float tStart = 0.0f, tEnd = best;
-        const float o[2] = {origin.x, origin.z}, dd[2] = {d.x, d.z};
-        const float lo[2] = {bounds.minX, bounds.minZ}, hi[2] = {bounds.maxX, bounds.maxZ};
-        bool inside = true;
-        for (int axis = 0; axis < 2 && inside; ++axis) {
-            if (std::abs(dd[axis]) < 1e-12f) {
-                if (o[axis] < lo[axis] || o[axis] > hi[axis]) inside = false;
-                continue;
-            }
-            float a0 = (lo[axis] - o[axis]) / dd[axis], a1 = (hi[axis] - o[axis]) / dd[axis];
-            if (a0 > a1) std::swap(a0, a1);
-            tStart = std::max(tStart, a0);
-            tEnd = std::min(tEnd, a1);
-        }
-        if (!inside || !(tStart <= tEnd)) continue;
-        const float piece = 2.0f * _finder.CellOfGroup(g) / planeLength;
-        const double pieces = std::ceil(double(tEnd - tStart) / double(piece));
-        if (!(pieces <= double(_finder.ItemsOfGroup(g)))) {
-            _finder.VisitGroup(g, test);  // a ray across most of the table: every item once
-            continue;
-        }
-        for (int64_t k = 0, count = std::max<int64_t>(1, int64_t(pieces)); k < count; ++k) {
-            const float ta = tStart + float(k) * piece;
-            if (k > 0 && best <= ta) break;
-            const float tb = std::min(tStart + float(k + 1) * piece, tEnd);
-            const float ax = origin.x + d.x * ta, az = origin.z + d.z * ta;
-            const float bx = origin.x + d.x * tb, bz = origin.z + d.z * tb;
-            _finder.VisitItems({std::min(ax, bx), std::min(az, bz), std::max(ax, bx), std::max(az, bz)},
-                               1u << g, test);
-        }
-    }
+    for (uint32_t groups = layerMask & _finder.TableGroups(); groups != 0; groups &= groups - 1)
+        RayThroughGroup(std::countr_zero(groups), origin, d, best, test);
     if (bestShape == kNone) return false;
     hit.shape = IdOf(bestShape);
     hit.userData = _shapes[bestShape].def.userData;

@@ -167,7 +167,13 @@ class PhysicsWorld {
     void RefreshAllShapes();
     void RefreshHot(uint32_t index);
     void EnsureQueryIndex();
+    void LayOutTablesForQueries();
+    void SortOutsiders();
     const PlaneBox& QueryBounds(int group);
+    // Calls test(shape) for the items of group g's table along the ray (d of unit length) up to
+    // `best`, which test() shortens as it finds nearer hits.
+    template <typename Test>
+    void RayThroughGroup(int g, const glm::vec3& origin, const glm::vec3& d, const float& best, Test&& test);
     // Calls test(shape) for the shapes the tables leave out whose boxes may reach [minX, maxX].
     template <typename Test>
     void VisitOutsiders(float minX, float maxX, Test&& test) const;

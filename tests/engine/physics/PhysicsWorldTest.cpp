@@ -691,8 +691,9 @@ TEST(PhysicsWorld, QueriesMatchTheBruteForceReferenceAsTheWorldChanges) {
                     world.OverlapCircle(c, radius, mask, got, triggers);
                     ASSERT_EQ(got, reference.Overlap(c, radius, mask, triggers)) << "overlap " << q;
                     const glm::vec3 o{pos(rng), 3.0f * unit(rng), pos(rng)};
-                    const glm::vec3 dir{unit(rng) - 0.5f, q % 4 == 0 ? unit(rng) - 0.5f : 0.0f,
-                                        unit(rng) - 0.5f};
+                    glm::vec3 dir{unit(rng) - 0.5f, q % 4 == 0 ? unit(rng) - 0.5f : 0.0f, unit(rng) - 0.5f};
+                    if (q % 7 == 0)
+                        dir = q % 2 ? glm::vec3(dir.x, 0, 0) : glm::vec3(0, 0, dir.z);  // along an axis
                     const float maxDistance = q % 5 == 0 ? INFINITY : 20.0f * unit(rng);
                     float expectDistance;
                     const PhysicsShapeId expect =
