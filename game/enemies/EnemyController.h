@@ -21,6 +21,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/CrowdAnimation.h"
+#include "game/core/RunStatistics.h"
 #include "game/enemies/EnemyType.h"
 #include "game/player/HeroAnimator.h"
 
@@ -79,8 +80,9 @@ class EnemyController : public engine::Component {
 
     // --- operations ---
     // Damage intake from the hero's skills; isShowDamage sends a damage number. Scaled by the
-    // hero's attack (damage x (Attack + 0.75)).
-    void Damage(float damage, bool isShowDamage);
+    // hero's attack (damage x (Attack + 0.75)). `source` names the dealer for the run's
+    // statistics (a skill's name key, RunStatistics::kBomb ...).
+    void Damage(float damage, bool isShowDamage, std::string_view source = RunStatistics::kOther);
     void EnemyDestroy();
     void DestroyForPool();
     void ResetFromPool();
@@ -134,4 +136,6 @@ class EnemyController : public engine::Component {
     float _yaw = 0.0f;
     bool _yawKnown = false;
     glm::vec3 _knockBack{0.0f};  // velocity of the current push
+    // Who dealt the blow that ended this life (the run's statistics count the kill for it).
+    std::string_view _killedBy = RunStatistics::kOther;
 };

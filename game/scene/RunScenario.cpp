@@ -132,6 +132,7 @@ std::string RunScenarioReport::Text() const {
         out << "\n";
     }
     out << fmt::format("saved chapter after the end screen: {0}\n", chapterAfter);
+    out << statistics.Text();
     return out.str();
 }
 
@@ -222,6 +223,7 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
         });
 
         game->OnStartButtonDown();
+        report.heroHitPointsAtStart = player->HitPoint;
         // Gems flying in at the end of a frame are collected when they leave the map while flying.
         std::vector<engine::Ref<engine::GameObject>> flying, flyingNow;
         const float startTime = engine::Time::TimeSinceStart();
@@ -290,6 +292,8 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
             if (const auto* controller = t->GameObject()->GetComponent<EnemyController>())
                 report.bossHitPointsLeft = std::max(0.0f, controller->HitPoint);
         report.bossDamage = BossTally::damage;
+        report.heroHitPointsAtEnd = player->HitPoint;
+        report.statistics = RunStatistics::Current();
         if (game->endingMode == EndingMode::Victory && report.bossArrivedAt >= 0.0f)
             report.bossKilledAfter = engine::Time::TimeSinceStart() - bossArrivedGameTime;
         // The end screen's continue button: a victory raises the saved chapter.
