@@ -7,9 +7,9 @@
 #   e.g. bash bench/compare_builds.sh /tmp/old/bench build/release/bench 3
 #
 # BENCHES overrides the list: "name:filter name:filter" (filter as --benchmark_filter).
-# run_bench and skill_bench find the game's data through their build tree: a bench folder copied
-# out of its tree runs them without a scene (their rows then show a dash), so give OLD as the
-# bench folder of a whole build tree (a worktree of the old commit) when they matter.
+# run_bench and skill_bench find the game's data by walking up from their folder (or through
+# GLOBBIT_DATA_DIR): a bench folder copied out of its build tree runs them without a scene (their
+# rows then show a dash), so give OLD as the bench folder of a whole build tree when they matter.
 set -euo pipefail
 old=$1
 new=$2
