@@ -20,6 +20,7 @@
 #include "engine/ui/UIPanel.h"
 #include "game/core/GameManager.h"
 #include "game/core/ScreenRegistry.h"
+#include "game/core/TimeManager.h"
 #include "game/player/FloatingJoystick.h"
 #include "game/scene/PlayerActions.h"
 #include "game/scene/ReplayPlayer.h"
@@ -208,6 +209,11 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
 
     auto toRenderer = _input->rawEventHook;
     _input->rawEventHook = [toRenderer](const SDL_Event& event) {
+        // A window left in the background may never be seen again: keep its play time now.
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                              event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+            if (TimeManager* clock = TimeManager::Instance()) clock->SaveNow();
+        }
         if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.sym == SDLK_g &&
             (event.key.keysym.mod & KMOD_CTRL) && (event.key.keysym.mod & KMOD_SHIFT)) {
             ToggleDebugPanel();

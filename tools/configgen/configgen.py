@@ -344,9 +344,38 @@ LATER_SCREEN_TEXTS = [
 ]
 
 
+# The run statistics table of the end screens ("Stat_" + a dealer or hurt source key) and the
+# hall's daily run.
+RUN_STATISTICS_TEXTS = [
+    ("Stat_Skill", "技能", "Skill"),
+    ("Stat_Damage", "伤害", "Damage"),
+    ("Stat_Kills", "击杀", "Kills"),
+    ("Stat_Taken", "受到伤害", "Damage taken"),
+    ("Stat_Gems", "宝石", "Gems"),
+    ("Stat_Coins", "金币", "Coins"),
+    ("Stat_Level", "等级", "Level"),
+    ("Stat_None", "无", "None"),
+    ("Stat_Bomb", "炸弹", "Bomb"),
+    ("Stat_Revive", "复活冲击", "Revive blast"),
+    ("Stat_Other", "其他", "Other"),
+    ("Stat_Normal", "小兵", "Grunt"),
+    ("Stat_Lancer", "枪兵", "Lancer"),
+    ("Stat_Axeman", "斧兵", "Axeman"),
+    ("Stat_Saber", "剑士", "Swordsman"),
+    ("Stat_Shielder", "盾兵", "Shield bearer"),
+    ("Stat_Caster", "法师", "Caster"),
+    ("Stat_Boss fireball", "首领火球", "Boss fireball"),
+    ("Stat_Boss knife", "首领飞刀", "Boss knife"),
+    ("Stat_Boss lightning", "首领闪电", "Boss lightning"),
+    ("Stat_Boss contact", "首领撞击", "Boss contact"),
+    ("Daily_Run", "每日挑战", "Daily run"),
+    ("Daily_Best", "今日最佳", "Best today"),
+]
+
+
 def translation(skill_texts):
     rows = []
-    for n, (key, zh, en) in enumerate(SCREEN_TEXTS + skill_texts + LATER_SCREEN_TEXTS):
+    for n, (key, zh, en) in enumerate(SCREEN_TEXTS + skill_texts + LATER_SCREEN_TEXTS + RUN_STATISTICS_TEXTS):
         rows.append({"Key": f"T{n + 1:04d}", "Index": key, "zh_CN": zh, "en_US": en})
     return rows
 
