@@ -69,8 +69,14 @@ void TapControl(const std::string& target) {
     engine::UIPanel* panel = ScreenRegistry::Get(target.substr(0, slash));
     engine::GameObject* control =
         panel && slash != std::string::npos ? panel->FindObject(target.substr(slash + 1)) : nullptr;
-    if (!control || !engine::UIInput::TapObject(control))
+    if (!control || !engine::UIInput::Reaches(control)) {
         engine::Log::WarningHere("{0}--->{1}", target, "nothing to tap there");
+        if (!control) return;
+    }
+    // As the player's own press and release, so the session's recording replays it.
+    const glm::vec2 point = engine::UIInput::ScreenPointOf(control);
+    PlayerActions::PointerDown(point);
+    PlayerActions::PointerUp(point);
 }
 
 // The debug panel opens and closes with Ctrl+Shift+G: a chord no player presses by chance.

@@ -7,11 +7,15 @@
 #   e.g. bash bench/compare_builds.sh /tmp/old/bench build/release/bench 3
 #
 # BENCHES overrides the list: "name:filter name:filter" (filter as --benchmark_filter).
+# A benchmark that times nothing (e.g. one that found no data) shows a dash in its row.
 set -euo pipefail
 old=$1
 new=$2
 rounds=${3:-3}
-benches=${BENCHES:-"engine_core_bench:. tween_bench:. physics_bench:PhysicsWorldCrowd/(2000|10000) run_bench:RunFrame skill_bench:SkillFrame/(0|4)/"}
+# A copied build folder finds no data files of its own: point it at this tree's (the game's
+# benchmarks fail without them and would drop out of the table).
+export GLOBBIT_DATA_DIR=${GLOBBIT_DATA_DIR:-$(cd "$(dirname "$0")/.." && pwd)/assets}
+benches=${BENCHES:-"engine_core_bench:. tween_bench:. physics_bench:PhysicsWorld(Crowd/(2000|10000)|Queries) run_bench:RunFrame skill_bench:SkillFrame/(0|4)/"}
 work=$(mktemp -d "${TMPDIR:-/tmp}/globbit-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -38,6 +42,9 @@ for path in sorted(work.glob("*.json")):
     for b in json.loads(path.read_text())["benchmarks"]:
         if b.get("run_type") == "aggregate":
             continue
+        if b.get("error_occurred"):
+            print(f"{side} {b['name']}: {b.get('error_message', 'failed')}", file=sys.stderr)
+            continue
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
         times.setdefault(b["name"], {}).setdefault(side, []).append(b["real_time"] * scale)
 print(f"{'benchmark':58} {'old ms':>10} {'new ms':>10} {'new/old':>8}")
@@ -45,5 +52,6 @@ for name, sides in times.items():
     if "old" not in sides or "new" not in sides:
         continue
     o, n = statistics.median(sides["old"]), statistics.median(sides["new"])
-    print(f"{name:58} {o:10.4f} {n:10.4f} {n / o:8.3f}")
+    ratio = f"{n / o:8.3f}" if o > 0 else f"{'-':>8}"  # a benchmark that timed nothing
+    print(f"{name:58} {o:10.4f} {n:10.4f} {ratio}")
 EOF
