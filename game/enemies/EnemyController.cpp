@@ -273,8 +273,13 @@ void EnemyController::TakeDamageToPlayer() {
     const float amount = EnemyAttackSpeed * EnemyAttack;
     if (_EnemyType == EnemyType::Boss)
         BossTally::Hurt(BossHarm::Contact, amount);
-    else if (PlayerManager* manager = PlayerManager::Instance())
+    else if (PlayerManager* manager = PlayerManager::Instance()) {
+        const float before = manager->HitPoint;
         manager->HP(-amount);
+        const auto kind = static_cast<std::size_t>(_EnemyType);
+        if (kind < DamageToPlayer.size() && before > manager->HitPoint)
+            DamageToPlayer[kind] += before - manager->HitPoint;
+    }
 }
 
 void EnemyController::OnTriggerEnter(engine::Collider* other) {

@@ -11,6 +11,7 @@
 // a life is counted and dropped once.
 //
 // Per-step work is a handful of vector operations and allocates nothing.
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,9 @@ class EnemyController : public engine::Component {
 
     // Hits dealt to the hero by every enemy since the program started (reports and tests).
     static inline std::int64_t HitsOnPlayer = 0;
+    // Hit points the hero really lost to ordinary enemies' touch, by kind (0..5), since the
+    // program started (the balance runs' damage taken by source; bosses count in BossTally).
+    static inline std::array<float, 6> DamageToPlayer{};
 
     // --- operations ---
     // Damage intake from the hero's skills; isShowDamage sends a damage number. Scaled by the

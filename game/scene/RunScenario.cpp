@@ -34,6 +34,7 @@
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyCreator.h"
 #include "game/enemies/EnemyEvents.h"
+#include "game/enemies/EnemyType.h"
 #include "game/player/FloatingJoystick.h"
 #include "game/player/PlayerEvents.h"
 #include "game/player/PlayerManager.h"
@@ -100,6 +101,10 @@ std::string RunScenarioReport::Text() const {
     for (const Sample& s : live) out << fmt::format(" {0}s={1}", s.second, s.live);
     out << "\n";
     out << fmt::format("hits taken: {0}, kills: {1}\n", hitsTaken, kills);
+    out << "hit points lost to enemies:";
+    for (std::size_t i = 0; i < enemyDamage.size(); ++i)
+        out << fmt::format(" {0}={1:.1f}", EnemyTypeName(static_cast<EnemyType>(i)), enemyDamage[i]);
+    out << "\n";
     out << fmt::format("gems dropped: green={0} blue={1} yellow={2} red={3}; collected: {4}\n",
                        gemsDropped[0], gemsDropped[1], gemsDropped[2], gemsDropped[3], gemsCollected);
     out << fmt::format("level reached: {0}\n", level);
@@ -151,6 +156,7 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
     engine::Random::Seed(options.seed);
     engine::Time::SetTimeScale(1.0f);
     const std::int64_t hitsBefore = EnemyController::HitsOnPlayer;
+    const std::array<float, 6> enemyDamageBefore = EnemyController::DamageToPlayer;
 
     // The revive offer's answer (the skill choices are answered through their own screens).
     float reviveAnswerAt = -1.0f;
@@ -231,9 +237,10 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
             if (t >= options.maxSeconds || game->endingMode != EndingMode::Null) break;
             const float angle = 6.2831853f * t / options.circleSeconds;
             glm::vec2 direction(std::cos(angle), std::sin(angle));
+            if (options.steer) direction = options.steer(t);
             // Once the boss is there the player circles it instead, near enough for the
             // skills to reach it and out of reach of its body.
-            if (const engine::Transform* b = boss.get(); b && player->player.get()) {
+            if (const engine::Transform* b = boss.get(); b && player->player.get() && !options.steer) {
                 const glm::vec3 d = b->Position() - player->player->Position();
                 const glm::vec2 toBoss(d.x, d.z);
                 const float distance = glm::length(toBoss);
@@ -250,10 +257,13 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
                 nextSample += 10;
             }
             // Every skill choice at once: the offer's first card, the chest's free reward.
-            SkillChoiceAutopilot::Answer();
+            if (options.answerChoices)
+                options.answerChoices();
+            else
+                SkillChoiceAutopilot::Answer();
             if (reviveAnswerAt >= 0.0f && engine::Time::TimeSinceStart() >= reviveAnswerAt) {
                 reviveAnswerAt = -1.0f;
-                engine::TypeEventSystem::Global().Send(ResurrectEvent{false});
+                engine::TypeEventSystem::Global().Send(ResurrectEvent{options.acceptRevive});
             }
             runtime.Step(options.frameSeconds);
             if (boss.get()) report.heroLowestInFight = std::min(report.heroLowestInFight, player->HitPoint);
@@ -285,6 +295,8 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
                         : game->endingMode == EndingMode::Victory ? "victory"
                                                                   : "time up";
         report.hitsTaken = EnemyController::HitsOnPlayer - hitsBefore;
+        for (std::size_t i = 0; i < report.enemyDamage.size(); ++i)
+            report.enemyDamage[i] = EnemyController::DamageToPlayer[i] - enemyDamageBefore[i];
         report.bossAttacks = BossTally::released;
         if (const engine::Transform* t = boss.get())
             if (const auto* controller = t->GameObject()->GetComponent<EnemyController>())

@@ -12,8 +12,11 @@
 // deterministic as everything else.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "game/enemies/BossTally.h"
 
@@ -27,6 +30,13 @@ struct RunScenarioOptions {
     std::string dataDir;
     float frameSeconds = 1.0f / 60.0f;
     float circleSeconds = 16.0f;  // one loop of the joystick
+    // Another player at the keys (the balance bot): the joystick direction before each frame
+    // (game seconds of the run so far), in place of the circle; and the answer to the waiting
+    // choice screens, in place of taking the first card.
+    std::function<glm::vec2(float seconds)> steer;
+    std::function<void()> answerChoices;
+    // The revive offer (a rewarded video) is taken instead of declined.
+    bool acceptRevive = false;
 };
 
 struct RunScenarioReport {
@@ -68,6 +78,8 @@ struct RunScenarioReport {
     float bossHitPointsLeft = 0.0f;    // at the end
     float heroHitPointsAtBoss = 0.0f;  // the hero's when the boss came
     float heroLowestInFight = 0.0f;    // and the lowest they fell to in the fight
+    // Hit points the hero lost to the ordinary enemies' touch, by kind (EnemyType 0..5).
+    std::array<float, 6> enemyDamage{};
 
     std::string Text() const;
 };
