@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <unordered_set>
 
@@ -216,6 +217,11 @@ void GetData::Check(const DataRoot& d, std::vector<std::string>& problems) {
             problems.push_back(
                 fmt::format("{0}: EnemiesData[{1}].Attack is {2}; a negative attack heals the hero", file, i,
                             row.Attack));
+        }
+        if (!(row.RunSpeed > 0) || !std::isfinite(row.RunSpeed)) {
+            problems.push_back(fmt::format(
+                "{0}: EnemiesData[{1}].RunSpeed is {2}; an enemy needs a run speed factor above 0", file, i,
+                row.RunSpeed));
         }
     }
     for (std::size_t i = 0; i < d.DropsData.size(); ++i) {

@@ -24,6 +24,8 @@ KIND_HIT_POINTS = [10, 16, 26, 40, 65, 50]   # chapter 0
 KIND_ATTACK = [2.0, 3.0, 4.0, 5.0, 5.0, 7.5]  # chapter 0; shielders are tough, casters hit hard
 CHAPTER_HP = [1.0, 1.5, 2.2, 3.0, 4.0,  5.5, 7.0, 8.5, 10.0, 12.0]
 CHAPTER_ATTACK = [1.0, 1.25, 1.5, 1.8, 2.1,  2.5, 2.8, 3.1, 3.4, 3.8]
+# Run speed, times the kind's own: later crowds close in faster (the hero runs at 5).
+CHAPTER_SPEED = [1.0] * 10
 
 
 def enemies():
@@ -34,6 +36,7 @@ def enemies():
                 "Type": f"Chapter{chapter + 1}_{name}",
                 "Attack": round(KIND_ATTACK[kind] * CHAPTER_ATTACK[chapter], 2),
                 "HitPoint": float(round(KIND_HIT_POINTS[kind] * CHAPTER_HP[chapter])),
+                "RunSpeed": CHAPTER_SPEED[chapter],
             })
     return rows
 
