@@ -47,18 +47,9 @@ void ShowProgress(int done, int total, double seconds) {
 
 std::string_view BalanceRunner::SourceName(std::size_t source) {
     if (source < kEnemySources) return EnemyTypeName(static_cast<EnemyType>(source));
-    switch (source - kEnemySources) {
-        case 0:
-            return "boss fireball";
-        case 1:
-            return "boss knife";
-        case 2:
-            return "boss lightning";
-        case 3:
-            return "boss contact";
-        default:
-            return "?";
-    }
+    if (source - kEnemySources < BossTally::kHarms)
+        return BossTally::HurtSource(static_cast<BossHarm>(source - kEnemySources));
+    return "other";
 }
 
 BalanceRunner::Run BalanceRunner::PlayOne(std::int32_t chapter, std::uint64_t seed, float seconds,
@@ -80,9 +71,14 @@ BalanceRunner::Run BalanceRunner::PlayOne(std::int32_t chapter, std::uint64_t se
     run.diedAt = report.diedAt;
     run.level = report.level;
     run.kills = report.kills;
-    for (std::size_t i = 0; i < kEnemySources; ++i) run.damage[i] = report.enemyDamage[i];
-    static_assert(BossTally::kHarms == kSources - kEnemySources);
-    for (std::size_t i = 0; i < BossTally::kHarms; ++i) run.damage[kEnemySources + i] = report.bossDamage[i];
+    // Hit points lost by source, from the run's statistics; whatever they name beyond the
+    // enemy kinds and the boss's harms goes into the last column.
+    double known = 0.0;
+    for (std::size_t i = 0; i + 1 < kSources; ++i) {
+        run.damage[i] = static_cast<float>(report.statistics.DamageTakenFrom(SourceName(i)));
+        known += run.damage[i];
+    }
+    run.damage[kSources - 1] = static_cast<float>(std::max(0.0, report.statistics.DamageTaken() - known));
     return run;
 }
 

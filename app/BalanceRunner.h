@@ -15,9 +15,10 @@
 
 class BalanceRunner {
   public:
-    // Where the hero's lost hit points came from: the six ordinary kinds, then the boss's harms.
+    // Where the hero's lost hit points came from (the run statistics' hurt sources): the six
+    // ordinary kinds, the boss's four harms, then anything else.
     static constexpr std::size_t kEnemySources = 6;
-    static constexpr std::size_t kSources = kEnemySources + 4;
+    static constexpr std::size_t kSources = kEnemySources + 4 + 1;
 
     struct Options {
         std::int32_t firstChapter = 1;
@@ -41,6 +42,7 @@ class BalanceRunner {
         std::array<float, kSources> damage{};
     };
 
+    // The column's source key in the run statistics ("Normal", "Boss fireball", "other").
     static std::string_view SourceName(std::size_t source);
 
     // In the worker: plays one run with the bot and returns it.

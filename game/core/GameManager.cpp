@@ -26,6 +26,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/GameReports.h"
 #include "game/core/GameServices.h"
+#include "game/core/RunStatistics.h"
 #include "game/core/SaveData.h"
 #include "game/core/ScreenRegistry.h"
 
@@ -234,6 +235,7 @@ void GameManager::OnStartButtonDown() {
     endingMode = EndingMode::Null;
     IsLazyTime = false;
     ResetRunSchedules();
+    RunStatistics::Current().Reset();
     TakeFirstSkill();
     StartGame.Invoke();
 }
@@ -318,6 +320,8 @@ bool GameManager::CoinUp(std::int32_t value) {
         engine::TypeEventSystem::Global().Send(CoinDownEvent{});
         return false;
     }
+    // Coins picked up or won by a card during a run (the end screen pays when the run is over).
+    if (!IsLazyTime && total > _coin) RunStatistics::Current().CoinsGained(total - _coin);
     _coin = ClampToInt32(total);
     SaveData::SetCoin(_coin);
     CallToCoinUp.Invoke();

@@ -42,11 +42,26 @@ std::string_view BossTally::HarmName(BossHarm harm) {
     }
 }
 
+std::string_view BossTally::HurtSource(BossHarm harm) {
+    switch (harm) {
+        case BossHarm::Fireball:
+            return "Boss fireball";
+        case BossHarm::Knife:
+            return "Boss knife";
+        case BossHarm::Lightning:
+            return "Boss lightning";
+        case BossHarm::Contact:
+            return "Boss contact";
+        default:
+            return "Boss";
+    }
+}
+
 void BossTally::Hurt(BossHarm harm, float amount) {
     PlayerManager* manager = PlayerManager::Instance();
     if (!manager) return;
     const float before = manager->HitPoint;
-    manager->HP(-amount);
+    manager->HP(-amount, HurtSource(harm));
     const float lost = before - manager->HitPoint;
     if (lost > 0.0f) damage[static_cast<std::size_t>(harm)] += lost;
 }

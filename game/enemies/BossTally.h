@@ -26,6 +26,8 @@ class BossTally {
 
     static std::string_view AttackName(Attack attack);
     static std::string_view HarmName(BossHarm harm);
+    // The harm's source key in the run's statistics ("Boss fireball").
+    static std::string_view HurtSource(BossHarm harm);
 
     // Takes `amount` hit points from the hero (PlayerManager::HP) and counts what it really lost.
     static void Hurt(BossHarm harm, float amount);

@@ -274,13 +274,8 @@ void EnemyController::TakeDamageToPlayer() {
     const float amount = EnemyAttackSpeed * EnemyAttack;
     if (_EnemyType == EnemyType::Boss)
         BossTally::Hurt(BossHarm::Contact, amount);
-    else if (PlayerManager* manager = PlayerManager::Instance()) {
-        const float before = manager->HitPoint;
-        manager->HP(-amount);
-        const auto kind = static_cast<std::size_t>(_EnemyType);
-        if (kind < DamageToPlayer.size() && before > manager->HitPoint)
-            DamageToPlayer[kind] += before - manager->HitPoint;
-    }
+    else if (PlayerManager* manager = PlayerManager::Instance())
+        manager->HP(-amount, EnemyTypeName(_EnemyType));
 }
 
 void EnemyController::OnTriggerEnter(engine::Collider* other) {
@@ -295,7 +290,7 @@ void EnemyController::OnTriggerExit(engine::Collider* other) {
     isOnAttackRange = _playerContacts > 0;
 }
 
-void EnemyController::Damage(float damage, bool isShowDamage) {
+void EnemyController::Damage(float damage, bool isShowDamage, std::string_view source) {
     if (isDestroy) return;
     GameManager* game = GameManager::Instance();
     if (isShowDamage && game && game->IsLazyTime) return;
@@ -304,9 +299,12 @@ void EnemyController::Damage(float damage, bool isShowDamage) {
         if (manager->ThePlayeroon) attack = manager->ThePlayeroon->Attack;
     const float dealt = damage * (attack + 0.75f);
     if (isShowDamage) engine::TypeEventSystem::Global().Send(DamageTextEvent{Transform(), HashID, dealt});
+    // The statistics count the hit points really taken: a bomb's 999 on a weak enemy is not 999.
+    RunStatistics::Current().Dealt(source, std::min(dealt, std::max(HitPoint, 0.0f)));
     HitPoint -= dealt;
     if (HitPoint <= 0.0f && !isDestroy) {
         isDestroy = true;
+        _killedBy = source;
         ShowBlood();
         EnemyDestroy();
     }
@@ -324,6 +322,8 @@ void EnemyController::EnemyDestroy() {
         engine::TypeEventSystem::Global().Send(
             DropsExpEvent{Transform()->Position(), static_cast<std::int32_t>(_EnemyType)});
     if (GameManager* game = GameManager::Instance()) game->Kills += 1;
+    RunStatistics::Current().Killed(_killedBy);
+    _killedBy = RunStatistics::kOther;
     if (IsInScreen || isDestroy) EnemyServices::RemoveInScreen(GameObject());
     if (CompareTag(kEnemyTag))
         DestroyForPool();

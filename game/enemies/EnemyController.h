@@ -11,7 +11,6 @@
 // a life is counted and dropped once.
 //
 // Per-step work is a handful of vector operations and allocates nothing.
-#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/CrowdAnimation.h"
+#include "game/core/RunStatistics.h"
 #include "game/enemies/EnemyType.h"
 #include "game/player/HeroAnimator.h"
 
@@ -79,14 +79,12 @@ class EnemyController : public engine::Component {
 
     // Hits dealt to the hero by every enemy since the program started (reports and tests).
     static inline std::int64_t HitsOnPlayer = 0;
-    // Hit points the hero really lost to ordinary enemies' touch, by kind (0..5), since the
-    // program started (the balance runs' damage taken by source; bosses count in BossTally).
-    static inline std::array<float, 6> DamageToPlayer{};
 
     // --- operations ---
     // Damage intake from the hero's skills; isShowDamage sends a damage number. Scaled by the
-    // hero's attack (damage x (Attack + 0.75)).
-    void Damage(float damage, bool isShowDamage);
+    // hero's attack (damage x (Attack + 0.75)). `source` names the dealer for the run's
+    // statistics (a skill's name key, RunStatistics::kBomb ...).
+    void Damage(float damage, bool isShowDamage, std::string_view source = RunStatistics::kOther);
     void EnemyDestroy();
     void DestroyForPool();
     void ResetFromPool();
@@ -140,4 +138,6 @@ class EnemyController : public engine::Component {
     float _yaw = 0.0f;
     bool _yawKnown = false;
     glm::vec3 _knockBack{0.0f};  // velocity of the current push
+    // Who dealt the blow that ended this life (the run's statistics count the kill for it).
+    std::string_view _killedBy = RunStatistics::kOther;
 };

@@ -146,14 +146,18 @@ void PlayerManager::OnFinshGame() {
 
 // --- hit points ---
 
-void PlayerManager::HP(float value) {
+void PlayerManager::HP(float value, std::string_view source) {
     if (NotBeDamage) return;
+    const float before = HitPoint;
     if (value >= 0.0f) {
         HitPoint = std::min(HitPoint + value, MaxHP);
+        RunStatistics::Current().Healed(HitPoint - before);
         return;
     }
     const float defence = ThePlayeroon ? ThePlayeroon->Defence : 0.0f;
     HitPoint += (1.0f - defence) * value;
+    // Counted before a death below ends the run, so the end screens see the last blow.
+    RunStatistics::Current().Hurt(source, before - HitPoint);
     GameManager* game = GameManager::Instance();
     if (game && game->CanVibrate && VibrateCD < 0.0f) {
         VibrateCD = 1.0f;
@@ -194,8 +198,9 @@ void PlayerManager::OnResurrect(bool revive) {
     if (game) game->IsLazyTime = false;
     if (engine::GameObject* skills = SkillManagerObject.get()) skills->SetActive(true);
     if (revive) {
+        RunStatistics::Current().Healed(MaxHP - HitPoint);
         HitPoint = MaxHP;
-        DieDieDie();
+        DieDieDie(RunStatistics::kRevive);
         if (PlayerContrller* controller = contrller.get()) controller->ResetAnimator();
     } else if (game) {
         game->GameOver(EndingMode::Defeat);
@@ -212,6 +217,7 @@ void PlayerManager::UpdataMaxHP() {
 // --- pick-ups ---
 
 void PlayerManager::Collect(ItemsType itemType) {
+    if (IsExpGem(itemType)) RunStatistics::Current().GemCollected();
     switch (itemType) {
         case ItemsType::ExpGreen:
             ExpUp(10);
@@ -228,7 +234,7 @@ void PlayerManager::Collect(ItemsType itemType) {
         case ItemsType::Bomb:
             PlaySound("TNT");
             ScreenRegistry::Open("WhitePanel", engine::UILevel::PopUI);
-            DieDieDie();
+            DieDieDie(RunStatistics::kBomb);
             break;
         case ItemsType::Coin:
             PlaySound("Coin");
@@ -290,6 +296,7 @@ engine::Routine PlayerManager::LevelUp() {
         Exp -= LevelUpExp;
         LevelUpExp = LevelUpExpArray[static_cast<std::size_t>(std::clamp(level - 1, 0, kMaxLevel - 1))];
         Level = std::min(level + 1, MaxLevel);
+        RunStatistics::Current().LevelReached(Level);
         const bool offered = ScreenRegistry::Open("SkillPanel", engine::UILevel::Common) != nullptr;
         ScreenRegistry::Open("LevelUpPanel", engine::UILevel::Common);
         if (!offered) {
@@ -312,7 +319,7 @@ void PlayerManager::EndLevelUpDisplay() {
 
 // --- clearing the field ---
 
-void PlayerManager::DieDieDie() {
+void PlayerManager::DieDieDie(std::string_view source) {
     GameManager* game = GameManager::Instance();
     if (!game) return;
     auto& enemies = game->AllEnenmyList;
@@ -338,7 +345,7 @@ void PlayerManager::DieDieDie() {
             continue;
         }
         ++hits;
-        enemy->Damage(kClearDamage, false);
+        enemy->Damage(kClearDamage, false, source);
         // Dead but still listed (it does not leave by itself): pass on.
         if (enemy->isDestroy && index < enemies.size() && enemies[index].get() == object) ++index;
     }

@@ -17,12 +17,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/events/UnRegisterHandle.h"
 #include "engine/routine/RoutineHandle.h"
 #include "game/core/GameEvent.h"
+#include "game/core/RunStatistics.h"
 #include "game/player/Playeroon.h"
 #include "game/world/ItemsType.h"
 
@@ -75,14 +77,16 @@ class PlayerManager : public engine::Component {
 
     // --- operations ---
     // Positive heals (capped at MaxHP), negative damages (reduced by Defence); ignored while
-    // NotBeDamage. Hit points at exactly 0 are still alive.
-    void HP(float value);
+    // NotBeDamage. Hit points at exactly 0 are still alive. `source` names what hurt the hero
+    // in the run's statistics (an enemy kind's name, "Boss fireball" ...).
+    void HP(float value, std::string_view source = RunStatistics::kOther);
     void UpdataMaxHP();
     void Collect(ItemsType itemType);
     void ExpUp(std::int32_t value);
     engine::Routine LevelUp();
-    // Clears the field: every ordinary enemy of the registry takes hidden damage until it dies.
-    void DieDieDie();
+    // Clears the field: every ordinary enemy of the registry takes hidden damage until it dies
+    // (`source` gets the kills in the run's statistics).
+    void DieDieDie(std::string_view source = RunStatistics::kBomb);
     void OnStartGame();
     void OnFinshGame();
     void OnResetGame();

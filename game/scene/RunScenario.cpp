@@ -34,7 +34,6 @@
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyCreator.h"
 #include "game/enemies/EnemyEvents.h"
-#include "game/enemies/EnemyType.h"
 #include "game/player/FloatingJoystick.h"
 #include "game/player/PlayerEvents.h"
 #include "game/player/PlayerManager.h"
@@ -101,10 +100,6 @@ std::string RunScenarioReport::Text() const {
     for (const Sample& s : live) out << fmt::format(" {0}s={1}", s.second, s.live);
     out << "\n";
     out << fmt::format("hits taken: {0}, kills: {1}\n", hitsTaken, kills);
-    out << "hit points lost to enemies:";
-    for (std::size_t i = 0; i < enemyDamage.size(); ++i)
-        out << fmt::format(" {0}={1:.1f}", EnemyTypeName(static_cast<EnemyType>(i)), enemyDamage[i]);
-    out << "\n";
     out << fmt::format("gems dropped: green={0} blue={1} yellow={2} red={3}; collected: {4}\n",
                        gemsDropped[0], gemsDropped[1], gemsDropped[2], gemsDropped[3], gemsCollected);
     out << fmt::format("level reached: {0}\n", level);
@@ -137,6 +132,7 @@ std::string RunScenarioReport::Text() const {
         out << "\n";
     }
     out << fmt::format("saved chapter after the end screen: {0}\n", chapterAfter);
+    out << statistics.Text();
     return out.str();
 }
 
@@ -156,7 +152,6 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
     engine::Random::Seed(options.seed);
     engine::Time::SetTimeScale(1.0f);
     const std::int64_t hitsBefore = EnemyController::HitsOnPlayer;
-    const std::array<float, 6> enemyDamageBefore = EnemyController::DamageToPlayer;
 
     // The revive offer's answer (the skill choices are answered through their own screens).
     float reviveAnswerAt = -1.0f;
@@ -228,6 +223,7 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
         });
 
         game->OnStartButtonDown();
+        report.heroHitPointsAtStart = player->HitPoint;
         // Gems flying in at the end of a frame are collected when they leave the map while flying.
         std::vector<engine::Ref<engine::GameObject>> flying, flyingNow;
         const float startTime = engine::Time::TimeSinceStart();
@@ -295,13 +291,13 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
                         : game->endingMode == EndingMode::Victory ? "victory"
                                                                   : "time up";
         report.hitsTaken = EnemyController::HitsOnPlayer - hitsBefore;
-        for (std::size_t i = 0; i < report.enemyDamage.size(); ++i)
-            report.enemyDamage[i] = EnemyController::DamageToPlayer[i] - enemyDamageBefore[i];
         report.bossAttacks = BossTally::released;
         if (const engine::Transform* t = boss.get())
             if (const auto* controller = t->GameObject()->GetComponent<EnemyController>())
                 report.bossHitPointsLeft = std::max(0.0f, controller->HitPoint);
         report.bossDamage = BossTally::damage;
+        report.heroHitPointsAtEnd = player->HitPoint;
+        report.statistics = RunStatistics::Current();
         if (game->endingMode == EndingMode::Victory && report.bossArrivedAt >= 0.0f)
             report.bossKilledAfter = engine::Time::TimeSinceStart() - bossArrivedGameTime;
         // The end screen's continue button: a victory raises the saved chapter.

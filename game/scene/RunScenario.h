@@ -18,6 +18,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "game/core/RunStatistics.h"
 #include "game/enemies/BossTally.h"
 
 struct RunScenarioOptions {
@@ -78,8 +79,11 @@ struct RunScenarioReport {
     float bossHitPointsLeft = 0.0f;    // at the end
     float heroHitPointsAtBoss = 0.0f;  // the hero's when the boss came
     float heroLowestInFight = 0.0f;    // and the lowest they fell to in the fight
-    // Hit points the hero lost to the ordinary enemies' touch, by kind (EnemyType 0..5).
-    std::array<float, 6> enemyDamage{};
+    // The hero's hit points right after the start and when the run ended, and the run's
+    // statistics as the end screen showed them.
+    float heroHitPointsAtStart = 0.0f;
+    float heroHitPointsAtEnd = 0.0f;
+    RunStatistics statistics;
 
     std::string Text() const;
 };

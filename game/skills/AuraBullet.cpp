@@ -37,10 +37,12 @@ void AuraBullet::Update() {
     timer = 0.0f;
     if (EnemysInAura.empty()) return;
     const float value = bulletData ? bulletData->data.SkillValue : 0.0f;
+    const std::string_view source = bulletData ? std::string_view(bulletData->data.SkillName.str())
+                                               : std::string_view(RunStatistics::kOther);
     for (const engine::Ref<engine::GameObject>& e : EnemysInAura)
         if (engine::GameObject* object = e.get())
             if (EnemyController* enemy = object->GetComponent<EnemyController>())
-                enemy->Damage(DamageFrequency * value, true);
+                enemy->Damage(DamageFrequency * value, true, source);
     // The dead go back to the pool: they leave the aura now, not when their contact ends.
     EnemysInAura.erase(std::remove_if(EnemysInAura.begin(), EnemysInAura.end(),
                                       [](const engine::Ref<engine::GameObject>& e) {

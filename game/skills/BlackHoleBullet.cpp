@@ -108,7 +108,7 @@ void BlackHoleBullet::MakeDynamic(std::size_t i) {
 void BlackHoleBullet::Drain(std::size_t i, EnemyController& enemy) {
     const float seconds = _owed[i];
     _owed[i] = 0.0f;
-    if (seconds > 0.0f) enemy.Damage(data.SkillValue * seconds, true);
+    if (seconds > 0.0f) enemy.Damage(data.SkillValue * seconds, true, data.SkillName.str());
 }
 
 void BlackHoleBullet::ReleaseAll(bool settle) {

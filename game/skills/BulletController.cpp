@@ -8,7 +8,7 @@ void BulletController::OnCollisionEnter(const engine::Collision& collision) {
     if (combo <= 0 || !collision.gameObject) return;  // already spent this step
     EnemyController* enemy = collision.gameObject->GetComponentInParent<EnemyController>();
     if (!enemy) return;
-    enemy->Damage(data.SkillValue, true);
+    enemy->Damage(data.SkillValue, true, data.SkillName.str());
     EffectOnHit(enemy->Transform());
     ComboLow();
 }

@@ -15,7 +15,7 @@ void BurstBallBullet::OnCollisionEnter(const engine::Collision& /*collision*/) {
         engine::GameObject* blast = engine::Instantiate(*blastTemplate, Transform()->Position(),
                                                         glm::quat(1, 0, 0, 0), Transform()->Parent());
         if (TheBurst* b = blast ? blast->GetComponent<TheBurst>() : nullptr)
-            b->SetTheBurst(data.AOERadius, data.SkillValue);
+            b->SetTheBurst(data.AOERadius, data.SkillValue, data.SkillName);
     }
     EffectOnHit(EffectPoint ? EffectPoint.get() : Transform());
     engine::Destroy(GameObject());

@@ -26,6 +26,6 @@ void CometBullet::Update() {
         engine::GameObject* blast =
             engine::Instantiate(*blastTemplate, Transform()->Position(), glm::quat(1, 0, 0, 0), Transform());
         if (TheBurst* b = blast ? blast->GetComponent<TheBurst>() : nullptr)
-            b->SetTheBurst(_range, data.SkillValue);
+            b->SetTheBurst(_range, data.SkillValue, data.SkillName);
     }
 }

@@ -24,7 +24,7 @@ void JellyShockBullet::Start() {
         engine::GameObject* blast =
             engine::Instantiate(*blastTemplate, Transform()->Position(), glm::quat(1, 0, 0, 0), Transform());
         if (TheBurst* b = blast ? blast->GetComponent<TheBurst>() : nullptr)
-            b->SetTheBurst(kBlastShare * range, data.SkillValue);
+            b->SetTheBurst(kBlastShare * range, data.SkillValue, data.SkillName);
     }
     timer = 0.0f;
     engine::Destroy(GameObject(), kLifeSeconds);

@@ -15,7 +15,7 @@ void LighteningBullet::Start() {
         engine::GameObject* blast =
             engine::Instantiate(*blastTemplate, Transform()->Position(), glm::quat(1, 0, 0, 0), Transform());
         if (TheBurst* b = blast ? blast->GetComponent<TheBurst>() : nullptr)
-            b->SetTheBurst(data.AOERadius, data.SkillValue);
+            b->SetTheBurst(data.AOERadius, data.SkillValue, data.SkillName);
     }
     engine::Destroy(GameObject(), kLifeSeconds);
 }

@@ -36,5 +36,5 @@ void MeteoriteBullet::Update() {
 
 void MeteoriteBullet::OnTriggerEnter(engine::Collider* other) {
     if (!HasStruck()) return;
-    if (EnemyController* enemy = EnemyBody::Of(other)) enemy->Damage(damage, true);
+    if (EnemyController* enemy = EnemyBody::Of(other)) enemy->Damage(damage, true, data.SkillName.str());
 }

@@ -7,7 +7,7 @@ void PiercingBulletController::OnTriggerEnter(engine::Collider* other) {
     if (combo <= 0) return;
     EnemyController* enemy = EnemyBody::Of(other);
     if (!enemy) return;
-    enemy->Damage(data.SkillValue, true);
+    enemy->Damage(data.SkillValue, true, data.SkillName.str());
     EffectOnHit(enemy->Transform());
     ComboLow();
 }

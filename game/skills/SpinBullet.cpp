@@ -16,7 +16,7 @@ void SpinBullet::OnTriggerEnter(engine::Collider* other) {
     EnemyController* enemy = EnemyBody::Of(other);
     if (!enemy) return;
     if (BulletData* d = bulletData.get()) data = d->data;
-    enemy->Damage(data.SkillValue, true);
+    enemy->Damage(data.SkillValue, true, data.SkillName.str());
     if (engine::GameObject* effect = JellyBallHitEffect.get()) {
         const glm::vec3 at = enemy->Transform()->Position() + glm::vec3(0.0f, 0.83f, 0.0f);
         if (engine::GameObject* shown = engine::Instantiate(*effect, at, glm::quat(1, 0, 0, 0))) {

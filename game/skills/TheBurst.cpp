@@ -1,5 +1,7 @@
 #include "game/skills/TheBurst.h"
 
+#include <utility>
+
 #include "engine/core/Engine.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/enemies/EnemyController.h"
@@ -13,8 +15,9 @@ void TheBurst::Awake() {
     if (!mSphereCollider) mSphereCollider = GetComponent<engine::SphereCollider>();
 }
 
-void TheBurst::SetTheBurst(float radius, float value) {
+void TheBurst::SetTheBurst(float radius, float value, engine::SharedText dealer) {
     damage = value;
+    source = std::move(dealer);
     if (engine::SphereCollider* sphere = mSphereCollider.get()) {
         sphere->SetRadius(radius);
         if (!sphere->Enabled()) sphere->SetEnabled(true);
@@ -35,7 +38,9 @@ void TheBurst::Update() {
     for (const engine::Ref<engine::Transform>& t : mEnemyList)
         if (engine::Transform* raw = t.get())
             if (EnemyController* enemy = raw->GameObject()->GetComponent<EnemyController>())
-                enemy->Damage(damage, true);
+                enemy->Damage(damage, true,
+                              source.empty() ? std::string_view(RunStatistics::kOther)
+                                             : std::string_view(source.str()));
     mEnemyList.clear();
     HasBeenDone = true;
 }

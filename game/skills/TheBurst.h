@@ -1,11 +1,13 @@
 #pragma once
 // A one-shot blast: armed with a radius and a damage, it gathers the enemy bodies its sphere
 // touches and hits them all in the first frame it has any; it is removed the frame after. A blast
-// that gathers nothing stays armed until its parent goes.
+// that gathers nothing stays armed until its parent goes. `source` is the skill that set it off
+// (its name key), for the run's statistics.
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SharedText.h"
 
 namespace engine {
 class SphereCollider;
@@ -19,10 +21,11 @@ class TheBurst : public engine::Component {
     std::vector<engine::Ref<engine::Transform>> mEnemyList;
     engine::Ref<engine::SphereCollider> mSphereCollider;
     float damage = 0.0f;
+    engine::SharedText source;
     bool HasBeenDone = false;
     bool ToBeDoing = false;
 
-    void SetTheBurst(float radius, float damage);
+    void SetTheBurst(float radius, float damage, engine::SharedText source = {});
 
     void Awake() override;
     void Update() override;

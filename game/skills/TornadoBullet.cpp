@@ -37,7 +37,7 @@ void TornadoBullet::Update() {
 void TornadoBullet::OnTriggerEnter(engine::Collider* other) {
     EnemyController* enemy = Touched(other);
     if (!enemy || enemy->isDestroy) return;
-    enemy->Damage(_damage, true);
+    enemy->Damage(_damage, true, data.SkillName.str());
     if (enemy->isAttract || enemy->isDestroy) return;
     const engine::Transform* hero = _playerTransform.get();
     glm::vec3 away = enemy->Transform()->Position() - (hero ? hero->Position() : Transform()->Position());
