@@ -20,6 +20,7 @@
 #include "engine/ui/UIPanel.h"
 #include "game/core/GameManager.h"
 #include "game/core/ScreenRegistry.h"
+#include "game/core/TimeManager.h"
 #include "game/player/FloatingJoystick.h"
 #include "game/scene/PlayerActions.h"
 #include "game/scene/ReplayPlayer.h"
@@ -63,8 +64,14 @@ void TapControl(const std::string& target) {
     engine::UIPanel* panel = ScreenRegistry::Get(target.substr(0, slash));
     engine::GameObject* control =
         panel && slash != std::string::npos ? panel->FindObject(target.substr(slash + 1)) : nullptr;
-    if (!control || !engine::UIInput::TapObject(control))
+    if (!control || !engine::UIInput::Reaches(control)) {
         engine::Log::WarningHere("{0}--->{1}", target, "nothing to tap there");
+        if (!control) return;
+    }
+    // As the player's own press and release, so the session's recording replays it.
+    const glm::vec2 point = engine::UIInput::ScreenPointOf(control);
+    PlayerActions::PointerDown(point);
+    PlayerActions::PointerUp(point);
 }
 
 // The debug panel opens and closes with Ctrl+Shift+G: a chord no player presses by chance.
@@ -208,6 +215,11 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
 
     auto toRenderer = _input->rawEventHook;
     _input->rawEventHook = [toRenderer](const SDL_Event& event) {
+        // A window left in the background may never be seen again: keep its play time now.
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                              event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+            if (TimeManager* clock = TimeManager::Instance()) clock->SaveNow();
+        }
         if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.sym == SDLK_g &&
             (event.key.keysym.mod & KMOD_CTRL) && (event.key.keysym.mod & KMOD_SHIFT)) {
             ToggleDebugPanel();

@@ -3,7 +3,7 @@
 //
 //   globbit [--headless | --window] [--host none|sim] [--server local|china|foreign]
 //           [--data-dir DIR] [--assets DIR] [--settings FILE] [--language en|zh] [--verbose]
-//           [--seed N] [--seconds N] [--frame-dt S] [--chapter N]
+//           [--seed N] [--seconds N] [--frame-dt S] [--chapter N] [--date YYYY-MM-DD]
 //   globbit --scenario [--seed N] [--seconds N] [--frame-dt S] [--chapter N] [--data-dir DIR]
 //                      (the scripted run's report)
 //   globbit --replay FILE [--window]   (a recorded session played back and compared)
@@ -47,6 +47,7 @@
 #include "framework/Utils.h"
 #include "framework/backend/Constant.h"
 #include "framework/platform/HostKinds.h"
+#include "game/core/DailyRun.h"
 #include "game/core/SaveData.h"
 #include "game/data/DataFile.h"
 #include "game/data/GetData.h"
@@ -143,6 +144,12 @@ int main(int argc, char** argv) {
     app.add_option("--chapter", settings.chapter,
                    "Save this chapter (1 the first) before the scene is built, e.g. to look at its ground")
         ->check(CLI::Range(1, 1000));
+    std::string date;
+    app.add_option("--date", date,
+                   "Today's date for the daily run, YYYY-MM-DD (default: the UTC date of the clock)")
+        ->check([](const std::string& text) {
+            return DailyRun::ParseDate(text) ? std::string() : "not a date of the form YYYY-MM-DD: " + text;
+        });
     bool scenario = false;
     app.add_flag("--scenario", scenario,
                  "Play the scripted run of a chapter headless and print its report (--seed, --seconds, "
@@ -177,6 +184,7 @@ int main(int argc, char** argv) {
     DesktopOptions desktopOptions;
     DesktopMode::AddOptions(app, desktopOptions);
     CLI11_PARSE(app, argc, argv);
+    if (!date.empty()) DailyRun::ForceDate(DailyRun::ParseDate(date));
 
     // The file keeps the whole record; the console only what needs a person's attention.
     engine::Log::SetConsoleLevel(settings.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);

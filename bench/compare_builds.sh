@@ -11,6 +11,9 @@ set -euo pipefail
 old=$1
 new=$2
 rounds=${3:-3}
+# A copied build folder finds no data files of its own: point it at this tree's (the game's
+# benchmarks fail without them and would drop out of the table).
+export GLOBBIT_DATA_DIR=${GLOBBIT_DATA_DIR:-$(cd "$(dirname "$0")/.." && pwd)/assets}
 benches=${BENCHES:-"engine_core_bench:. tween_bench:. physics_bench:PhysicsWorldCrowd/(2000|10000) run_bench:RunFrame skill_bench:SkillFrame/(0|4)/"}
 work=$(mktemp -d "${TMPDIR:-/tmp}/globbit-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -37,6 +40,9 @@ for path in sorted(work.glob("*.json")):
     side = path.name.split("-", 1)[0]
     for b in json.loads(path.read_text())["benchmarks"]:
         if b.get("run_type") == "aggregate":
+            continue
+        if b.get("error_occurred"):
+            print(f"{side} {b['name']}: {b.get('error_message', 'failed')}", file=sys.stderr)
             continue
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
         times.setdefault(b["name"], {}).setdefault(side, []).append(b["real_time"] * scale)

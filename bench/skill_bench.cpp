@@ -1,7 +1,8 @@
 // The frame cost of the heaviest skills: the whole game scene headless with 2,000 live enemies
 // around a circling hero (streams stopped, the hero untouchable), first without skills, then
 // with a level-10 black hole, tornado and meteorite firing and four extra copies on the hero.
-// Reports the median milliseconds of one frame over 600 frames after 30 s of warm-up.
+// Reports the median milliseconds of one frame over 600 frames after 30 s of warm-up, by the
+// wall clock and by the thread's processor time.
 // The enemies cannot die (10^9 hit points), so both runs keep the same 2,000: kills would add
 // gems, pooling and new enemies on the ring, the crowd's cost rather than the skills'.
 //
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "bench/SkillWorld.h"
@@ -20,6 +22,14 @@
 namespace {
 
 using skill_bench::SkillWorld;
+
+// This thread's processor time in ms: on a shared, loaded machine the wall clock of a frame also
+// counts the time the thread waited for a core, the processor time does not.
+double ThreadMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -63,16 +73,20 @@ void BM_SkillFrame(benchmark::State& state) {
     engine::PhysicsSystem* physics = engine::PhysicsSystem::Current();
     const auto rebuilds = [physics] { return physics ? physics->World().PairListRebuilds() : 0u; };
     const auto rebuildsBefore = rebuilds();
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     ms.reserve(static_cast<std::size_t>(state.max_iterations));
+    cpuMs.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         topUp();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadMs();
         world.Frame();
+        cpuMs.push_back(ThreadMs() - cpuStart);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["median_ms"] = Median(ms);
+    state.counters["median_cpu_ms"] = Median(cpuMs);
     state.counters["live"] = static_cast<double>(world.game->AllEnenmyList.size());
     state.counters["kills"] = world.game->Kills;
     // Pair list builds per frame: a step that builds the list afresh costs several kept ones.

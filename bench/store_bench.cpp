@@ -76,8 +76,9 @@ void BM_SaveString(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveString)->Arg(16)->Arg(4096);
 
-// The web manager's undelivered reports: both lists in one transaction, with `range(0)` stored
-// reports of about 600 bytes each (1,000 is the cap, reached only after long offline play).
+// The undelivered reports as whole lists, as the web manager wrote them before the rows below:
+// both lists in one transaction, with `range(0)` stored reports of about 600 bytes each (1,000
+// is the cap, reached only after long offline play).
 void BM_SaveReportLists(benchmark::State& state) {
     auto dir = BenchFolder();
     const std::string entry =
@@ -105,6 +106,38 @@ void BM_SaveReportLists(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SaveReportLists)->Arg(5)->Arg(100)->Arg(1000);
+
+// The same reports one row each, as the web manager keeps them now: at the cap one new report
+// is one transaction of an insert and a delete of the oldest row, with `range(0)` rows stored.
+void BM_SaveReportRows(benchmark::State& state) {
+    auto dir = BenchFolder();
+    const std::string row =
+        "{\"type\":\"Quorva.PlatformManager+MyReportEvent\",\"entry\":{\"url\":\"http://127.0.0.1:8787/"
+        "Globbit/\","
+        "\"api\":\"index/reportEvent\",\"data\":{\"event\":\"Play_Time\",\"params\":\"" +
+        std::string(240, 'p') + "\",\"ext\":\"" + std::string(240, 'e') +
+        "\"},\"hType\":0,\"unbase64\":true,\"isByte\":true,"
+        "\"idempotencyKey\":\"0123456789abcdef0123456789abcdef\"}}";
+    const auto key = [](std::int64_t n) { return fmt::format("MSGROW:{0:020}", n); };
+    {
+        engine::SaveStore store(dir / "rows.db");
+        {
+            engine::SaveStore::Transaction transaction(store);
+            for (std::int64_t n = 0; n < state.range(0); ++n) store.SaveString(key(n), row);
+            transaction.Commit();
+        }
+        std::int64_t oldest = 0;
+        TimeEach(state, [&](std::int32_t) {
+            engine::SaveStore::Transaction transaction(store);
+            const bool saved =
+                store.SaveString(key(oldest + state.range(0)), row) && store.DeleteKey(key(oldest));
+            ++oldest;
+            return saved && transaction.Commit();
+        });
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveReportRows)->Arg(5)->Arg(100)->Arg(1000);
 
 void BM_LoadInt(benchmark::State& state) {
     auto dir = BenchFolder();

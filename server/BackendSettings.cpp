@@ -5,9 +5,39 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 
 namespace backend {
+
+namespace {
+// The optional "perAddress" section; members left out keep their defaults.
+bool ReadAddressLimits(const nlohmann::json& root, AddressLimits& limits) {
+    if (!root.is_object() || !root.contains("perAddress")) return true;
+    const nlohmann::json& section = root["perAddress"];
+    if (!section.is_object()) return false;
+    const auto number = [&](const char* name, double& out, double least) {
+        if (!section.contains(name)) return true;
+        const nlohmann::json& value = section[name];
+        if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < least)
+            return false;
+        out = value.get<double>();
+        return true;
+    };
+    double connections = static_cast<double>(limits.connections);
+    if (!number("connections", connections, 1.0) || connections > 1e6 ||
+        !number("requestsPerSecond", limits.requestsPerSecond, 0.0) || limits.requestsPerSecond <= 0.0 ||
+        !number("burst", limits.burst, 1.0)) {
+        return false;
+    }
+    limits.connections = static_cast<size_t>(connections);
+    if (section.contains("limitLoopback")) {
+        if (!section["limitLoopback"].is_boolean()) return false;
+        limits.limitLoopback = section["limitLoopback"].get<bool>();
+    }
+    return true;
+}
+}  // namespace
 
 std::optional<BackendSettings> BackendSettings::Load(const std::string& path) {
     std::ifstream in(path);
@@ -39,6 +69,13 @@ std::optional<BackendSettings> BackendSettings::Load(const std::string& path) {
     settings.insertScreenUnitId = *insert;
     settings.videoUnitId = *video;
     settings.bannerUnitId = *banner;
+    if (!ReadAddressLimits(root, settings.perAddress)) {
+        engine::Log::ErrorHere("{0}",
+                               path +
+                                   ": perAddress needs connections >= 1, requestsPerSecond > 0, burst >= 1"
+                                   " (numbers) and limitLoopback (true or false)");
+        return std::nullopt;
+    }
     return settings;
 }
 

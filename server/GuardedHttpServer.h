@@ -7,7 +7,12 @@
 //    trickles a byte every few seconds is cut off after it (a per-read timeout alone is not);
 //  - bytes held by all requests in flight together: at most totalBufferedBytes.
 // Open connections are limited to the worker count; over it a connection gets a 503 and is
-// closed at once. Accepted sockets get TCP_NODELAY (a small answer is not held back 40 ms).
+// closed at once. Per client address (HttpLimits::perAddress, see AddressLimits.h): a new
+// connection over the address's maximum gets a 429 and is closed; a request that finds the
+// address's token bucket empty gets a 429 with Retry-After before its body is read, and the
+// connection is closed after it. Accepted sockets get TCP_NODELAY (a small answer is not held
+// back 40 ms). The per-address check is the server's pre-routing handler: do not replace it.
+#include "server/AddressTable.h"
 #include "server/HttpLimits.h"
 
 #include <httplib.h>
@@ -31,12 +36,14 @@ class GuardedHttpServer : public httplib::Server {
     size_t OpenConnections() const { return _open; }
     // Bytes the requests in flight hold right now, counted against totalBufferedBytes.
     size_t BufferedBytes() const { return _buffered; }
+    const AddressTable& Addresses() const { return _addresses; }
 
   private:
     bool process_and_close_socket(socket_t sock) override;
     bool Stopping() const;
 
     HttpLimits _limits;
+    AddressTable _addresses;
     std::atomic<size_t> _open{0};
     std::atomic<size_t> _buffered{0};
 };

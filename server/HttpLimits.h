@@ -2,6 +2,8 @@
 // The bounds the backend's HTTP server keeps per request, per connection and in total
 // (enforced by GuardedHttpServer). The defaults serve the game's small reports: a report is
 // well under 4 KiB, so a 1 MiB body and 16 KiB of headers leave a wide margin.
+#include "server/AddressLimits.h"
+
 #include <chrono>
 #include <cstddef>
 
@@ -17,6 +19,7 @@ struct HttpLimits {
     std::chrono::milliseconds readTimeout{5000};       // per read, and per write of the answer
     std::chrono::milliseconds idleTimeout{5000};       // between requests on a kept-alive connection
     size_t requestsPerConnection = 10000;
+    AddressLimits perAddress;  // per client address (AddressLimits.h)
 };
 
 }  // namespace backend

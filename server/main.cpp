@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         if (!folder.empty()) std::filesystem::create_directories(folder, error);
     }
 
+    options.http.perAddress = settings->perAddress;
     backend::BackendServer server(*settings);
     server.SetFault(*fault);
     server.SetDelayMs(delayMs);

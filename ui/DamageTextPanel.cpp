@@ -6,7 +6,6 @@
 #include "engine/events/TypeEventSystem.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayoutBuilder.h"
 #include "game/enemies/EnemyController.h"
@@ -99,7 +98,7 @@ DamageText* DamageTextPanel::TakeWidget() {
 }
 
 void DamageTextPanel::Recycle(DamageText* widget) {
-    engine::TweenManager::KillTarget(widget->GameObject());
+    widget->StopTweens();
     widget->ResetDamage();
     widget->Transform()->SetLocalScale(glm::vec3(1.0f));
     widget->GameObject()->SetActive(false);

@@ -24,6 +24,7 @@ void DefeatPanel::OnOpen(engine::UIPanelData*) {
     SetText("TextR", std::to_string(game ? game->Kills : 0));
     SetText("RetryText", GetData::GetText("pt503"));
     SetText("CoinText", std::to_string(_coin * kVideoFactor));
+    ShowStatistics();
 }
 
 void DefeatPanel::OnShow() {

@@ -5,6 +5,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/RunStatistics.h"
+#include "ui/RunStatisticsTable.h"
 #include "ui/ScreenActions.h"
 
 void RunEndPanel::BindRunEndButtons() {
@@ -18,6 +20,16 @@ void RunEndPanel::TakeReward() {
     GameManager* game = GameManager::Instance();
     _coin = game ? game->Income() : 0;
     _paid = false;
+}
+
+void RunEndPanel::ShowStatistics() {
+    const RunStatisticsTable table = RunStatisticsTable::Build(RunStatistics::Current());
+    SetText("StatsNames", table.names);
+    SetText("StatsDamage", table.damage);
+    SetText("StatsKills", table.kills);
+    SetText("StatsTakenNames", table.takenNames);
+    SetText("StatsTaken", table.taken);
+    SetText("StatsSummary", table.summary);
 }
 
 void RunEndPanel::SetText(const char* control, const std::string& text) {

@@ -3,7 +3,7 @@
 // continue button that pays it once and goes back to the hall, and the video button that pays
 // three times the reward after a watched rewarded video "DoMultiply". A failed video leaves the
 // screen open with both buttons usable. Each screen pays at most once: a video still playing
-// when the player continues pays nothing later.
+// when the player continues pays nothing later. Under the rewards both show the run's statistics.
 #include <cstdint>
 #include <string>
 
@@ -27,6 +27,8 @@ class RunEndPanel : public engine::UIPanel {
     void BindRunEndButtons();
     // The reward from the game manager's kills (also stored there as its income).
     void TakeReward();
+    // Fills the run statistics table under the rewards (RunStatisticsTable).
+    void ShowStatistics();
     void SetText(const char* control, const std::string& text);
     void SetSprite(const char* control, const char* sprite);
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UICanvas.h"
 #include "framework/platform/PlatformManager.h"
+#include "game/core/DailyRun.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSkillLevelUpCommand.h"
@@ -79,6 +80,8 @@ void StartPanel::StartPanelInit() {
         if (CostButton[at]) CostButton[at]->OnClick.AddListener([this, i] { OnCostButtonDown(i); });
         if (AdsButton[at]) AdsButton[at]->OnClick.AddListener([this, i] { OnAdsButtonDown(i); });
     }
+    if (auto* daily = Find<engine::Button>("DailyButton"))
+        daily->OnClick.AddListener([this] { OnDailyButtonDown(); });
     if (auto* setting = Find<engine::Button>("SettingButton"))
         setting->OnClick.AddListener([this] { OnSettingButtonDown(); });
     // The toggles and the feedback button call these through the layout's bindings.
@@ -124,6 +127,7 @@ void StartPanel::OnOpen(engine::UIPanelData*) {
             sound->SetIsOnWithoutNotify(game->CanPlaySound);
     }
     ShowStoredVolumes();
+    ShowDailyRun();
     if (SaveData::Ticket() > 0 && !ScreenRegistry::IsShowing("TicketPanel"))
         ScreenRegistry::Open("TicketPanel", engine::UILevel::PopUI);
 }
@@ -236,10 +240,40 @@ void StartPanel::Grant(int i) {
 }
 
 void StartPanel::OnStartButtonDown() {
+    StartRun(false);
+}
+
+void StartPanel::OnDailyButtonDown() {
+    StartRun(true);
+}
+
+void StartPanel::ShowDailyRun() {
+    const auto today = DailyRun::Today();
+    if (auto* title = Find<engine::Text>("DailyText"))
+        title->SetText(fmt::format("{0} {1}", GetData::GetText("Daily_Run"), DailyRun::DateText(today)));
+    auto* best = Find<engine::Text>("DailyBestText");
+    if (!best) return;
+    const auto result = DailyRun::BestOf(today);
+    if (!result) {
+        best->SetText(fmt::format("#{0:016x}", DailyRun::SeedFor(today)));
+        return;
+    }
+    // A win needs no time (it is the whole chapter); a defeat tells how long it lasted.
+    const std::string reached = result->victory
+                                    ? GetData::GetText("pt2000")
+                                    : fmt::format("{0}:{1:02d}", result->seconds / 60, result->seconds % 60);
+    best->SetText(fmt::format("{0}: {1}  {2} {3}", GetData::GetText("Daily_Best"), reached, result->kills,
+                              GetData::GetText("pt502")));
+}
+
+void StartPanel::StartRun(bool daily) {
     ScreenActions::Click();
     ScreenActions::Report("Start", fmt::format("Level_{0}_Start", SaveData::Chapter() + 1));
     if (GameManager* game = GameManager::Instance()) {
-        game->OnStartButtonDown();
+        if (daily)
+            DailyRun::Start();
+        else
+            game->OnStartButtonDown();
         game->CallToCoinUp.Remove(this, &StartPanel::OnCoinUp);
         _coinRegistered = false;
     } else {

@@ -3,6 +3,8 @@
 // damage, coin income) bought with coins or, when short of coins, with a ticket or a rewarded
 // video, the hero screen and shop buttons, and the settings (vibration, sound, feedback, and the
 // music and effects volumes, kept as preferences by MusicDirector and applied as they are dragged).
+// A small button under the start button starts the daily run (DailyRun) and shows its day and
+// the day's best result.
 //
 // Opened at the common layer at program start and whenever the player leaves a finished run;
 // it closes itself when a run starts. After a won run it refills the ticket-or-video allowance of
@@ -50,6 +52,8 @@ class StartPanel : public engine::UIPanel, public engine::ControllerOf<Globbit> 
     void UpdateAdsButton();
     void UpdataArrowsAmin(int i, bool isKill);
     void OnStartButtonDown();
+    // The daily run's button: a run seeded by the date (DailyRun).
+    void OnDailyButtonDown();
     void OnButtonDown(const std::string& buttonMode);
     void OnCostButtonDown(int i);
     void OnAdsButtonDown(int i);
@@ -76,6 +80,9 @@ class StartPanel : public engine::UIPanel, public engine::ControllerOf<Globbit> 
     void OnClose() override;
 
   private:
+    void StartRun(bool daily);
+    // The daily button's texts: today's date, and its best result or, before one, its seed.
+    void ShowDailyRun();
     void SetCardState(int i, CardState state);
     void ShowStoredVolumes();
     void Grant(int i);

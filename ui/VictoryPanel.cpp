@@ -32,6 +32,7 @@ void VictoryPanel::OnOpen(engine::UIPanelData*) {
     SetText("TextR", std::to_string(game ? game->Kills : 0));
     SetText("RetryText", GetData::GetText("pt2003"));
     SetText("CoinText", std::to_string(_coin * kVideoFactor));
+    ShowStatistics();
 }
 
 void VictoryPanel::OnShow() {

@@ -151,7 +151,12 @@ void PhysicsWorld::SetBodyType(PhysicsBodyId id, BodyType type) {
     Body* b = GetBody(id);
     if (!b || b->type == type) return;
     b->type = type;
-    _finder.Stale();  // its shapes move between the kept tables and the fresh ones
+    // Its shapes leave the kept list (their kept pairs made harmless) and are paired afresh each
+    // step, as a kinematic body's always are; made dynamic again, they stay fresh until the next
+    // build. A black hole turns its catch kinematic and back many times a second: building the
+    // list afresh each time would re-pair the whole crowd.
+    for (uint32_t i = 0; i < _shapes.size(); ++i)
+        if (_shapes[i].alive && _shapes[i].body == id.index) LeaveList(i, true);
 }
 void PhysicsWorld::SetMass(PhysicsBodyId id, float mass) {
     if (Body* b = GetBody(id)) {
@@ -244,7 +249,12 @@ void PhysicsWorld::UpdateShape(PhysicsShapeId id, const PhysicsShapeDef& def) {
     s->def.enabled = enabled;
     if (!ValidLayer(s->def.layer)) s->def.layer = 0;
     RefreshShape(id.index);
-    _finder.Stale();
+    // A kinematic body's shapes are paired afresh each step from their current geometry, so a
+    // change to one (a held enemy turning in a black hole, every step) needs no new list.
+    if (s->body != kNone && _bodies[s->body].type == BodyType::Kinematic)
+        LeaveList(id.index, true);
+    else
+        _finder.Stale();
     _gridDirty = true;
 }
 

@@ -390,6 +390,34 @@ bool KeyValueDb::Delete(std::string_view key) {
     return Step(_delete, "DeleteKey", key) && sqlite3_changes(_db) > 0;
 }
 
+std::vector<std::string> KeyValueDb::KeysWithPrefix(std::string_view prefix) {
+    std::vector<std::string> keys;
+    if (!_db) return keys;
+    // The keys in [prefix, next) where `next` is the first string past every extension of
+    // `prefix`: its last byte below 0xff raised by one (an empty or all-0xff prefix: no bound).
+    std::string next(prefix);
+    while (!next.empty() && static_cast<unsigned char>(next.back()) == 0xff) next.pop_back();
+    if (!next.empty()) next.back() = static_cast<char>(static_cast<unsigned char>(next.back()) + 1);
+    sqlite3_stmt* query = nullptr;
+    const char* sql = next.empty() ? "SELECT key FROM kv WHERE key >= ?1 ORDER BY key"
+                                   : "SELECT key FROM kv WHERE key >= ?1 AND key < ?2 ORDER BY key";
+    if (sqlite3_prepare_v2(_db, sql, -1, &query, nullptr) != SQLITE_OK) {
+        Log::Error("{0}--->KeysWithPrefix--->{1}--->{2}", _owner, prefix, sqlite3_errmsg(_db));
+        return keys;
+    }
+    sqlite3_bind_text(query, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_STATIC);
+    if (!next.empty()) sqlite3_bind_text(query, 2, next.data(), static_cast<int>(next.size()), SQLITE_STATIC);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+        keys.emplace_back(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(query, 0)));
+    }
+    if (rc != SQLITE_DONE)
+        Log::Error("{0}--->KeysWithPrefix--->{1}--->{2}", _owner, prefix, sqlite3_errmsg(_db));
+    sqlite3_finalize(query);
+    return keys;
+}
+
 bool KeyValueDb::DeleteAll() {
     if (!_deleteAll) return Step(nullptr, "DeleteAll", "");
     StatementUse use(_deleteAll);

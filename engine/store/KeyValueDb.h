@@ -87,6 +87,9 @@ class KeyValueDb {
     // Untyped rows, for the typed access above and for tests.
     std::optional<Value> Get(std::string_view key);
     bool Has(std::string_view key);
+    // Every key that begins with `prefix`, in byte order (a range scan of the key index; for
+    // loading a group of rows at start, not for every frame).
+    std::vector<std::string> KeysWithPrefix(std::string_view prefix);
     bool PutInteger(std::string_view key, StoredType type, std::int64_t value);
     bool PutReal(std::string_view key, StoredType type, double value);
     bool PutText(std::string_view key, StoredType type, std::string_view value);

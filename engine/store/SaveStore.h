@@ -47,6 +47,8 @@ class SaveStore {
     std::optional<StoredType> TypeOf(std::string_view key) { return _db.TypeOf(key); }
     // True when the key existed.
     bool DeleteKey(std::string_view key) { return _db.Delete(key); }
+    // Every key beginning with `prefix`, in byte order (one range scan; for loads at start).
+    std::vector<std::string> KeysWithPrefix(std::string_view prefix) { return _db.KeysWithPrefix(prefix); }
     bool DeleteAll() { return _db.DeleteAll(); }
 
     // Writes made while a Transaction lives are committed together by its Commit, or not at all

@@ -164,14 +164,19 @@ glm::vec2 UIInput::ScreenPointOf(const GameObject* object) {
     return UICanvas::LayoutToScreen(rect->CanvasCenter());
 }
 
-bool UIInput::TapObject(const GameObject* object) {
+bool UIInput::Reaches(const GameObject* object) {
     if (!object) return false;
-    glm::vec2 point = ScreenPointOf(object);
-    GameObject* hit = Raycast(point);
+    const GameObject* hit = Raycast(ScreenPointOf(object));
     bool onObject = false;
     for (const GameObject* o = hit; o && !onObject; o = o->Parent()) onObject = o == object;
     for (const GameObject* o = object; o && hit && !onObject; o = o->Parent()) onObject = o == hit;
-    Tap(point);
+    return onObject;
+}
+
+bool UIInput::TapObject(const GameObject* object) {
+    if (!object) return false;
+    const bool onObject = Reaches(object);
+    Tap(ScreenPointOf(object));
     return onObject;
 }
 

@@ -30,6 +30,8 @@ class UIInput {
     // inside it, or on the widget it belongs to (a label on a button); false when
     // something else is on top there or it is not on screen.
     static bool TapObject(const GameObject* object);
+    // Whether a tap at the centre of `object` would land on it (as TapObject answers), without tapping.
+    static bool Reaches(const GameObject* object);
 
     // The object hit at a screen point, or null.
     static GameObject* Raycast(glm::vec2 screenPoint);

@@ -83,6 +83,27 @@ std::string StoredEntry(const RequestStruct& request, const std::string& idempot
     return engine::JsonText::Dump(entry);
 }
 
+// "MSGROW:" and the row number, zero-padded so that byte order is the order of the numbers.
+std::string RowKey(std::uint64_t row) {
+    return fmt::format("{0}{1:020}", WebManager::kStoredRowPrefix, row);
+}
+
+std::optional<std::uint64_t> RowNumber(const std::string& key) {
+    const std::size_t prefix = std::char_traits<char>::length(WebManager::kStoredRowPrefix);
+    if (key.size() != prefix + 20) return std::nullopt;
+    std::uint64_t row = 0;
+    for (std::size_t i = prefix; i < key.size(); ++i) {
+        if (key[i] < '0' || key[i] > '9') return std::nullopt;
+        if (row > (UINT64_MAX - 9) / 10) return std::nullopt;
+        row = row * 10 + static_cast<std::uint64_t>(key[i] - '0');
+    }
+    return row;
+}
+
+std::string TypeNameOf(const RequestStruct& request) {
+    return request.data.has_value() ? engine::JsonRecords::NameOf(request.data) : "";
+}
+
 std::string BaseOf(const std::string& url) {
     const std::size_t scheme = url.find("://");
     const std::size_t path = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
@@ -130,12 +151,8 @@ void WebManager::OnDestroy() {
 
 void WebManager::Flush() {
     if (_storeDirty) {
-        // A long list costs milliseconds to write (31 ms for 1,000 reports on a busy machine):
-        // then it is written at most once a second, and new reports wait for that write.
-        if (storedList.size() > kListWrittenEveryFrame && _sinceStoreWrite < fLoop1Second) return;
         SaveToLocalstroage();
         _storeDirty = false;
-        _sinceStoreWrite = 0.0;
     }
     if (_unsent.empty()) return;
     // Sending may make new reports (an OnStart callback): those wait for the next flush.
@@ -174,8 +191,17 @@ void WebManager::SendRequest(RequestStruct requestStruct, std::optional<WebEvent
 void WebManager::Keep(const Message& webMsg) {
     webMsg->storedEntry = StoredEntry(webMsg->request, webMsg->idempotencyKey);
     storedList.push_back(webMsg);
+    _rowsToWrite.push_back(webMsg);
     DropOldest();
     _storeDirty = true;
+}
+
+void WebManager::Unstore(const Message& webMsg) {
+    if (webMsg->storedRow != 0) {
+        _rowsToDelete.push_back(webMsg->storedRow);
+        webMsg->storedRow = 0;
+    }
+    Remove(_rowsToWrite, webMsg);
 }
 
 void WebManager::DropOldest() {
@@ -185,6 +211,7 @@ void WebManager::DropOldest() {
         Remove(retryList, storedList[i]);
         Remove(delayList, storedList[i]);
         Remove(_unsent, storedList[i]);
+        Unstore(storedList[i]);
     }
     storedList.erase(storedList.begin(), storedList.begin() + static_cast<std::ptrdiff_t>(excess));
     // Loud the first time, then every hundredth: a long time offline drops one per report.
@@ -360,6 +387,7 @@ void WebManager::Finish(const Message& webMsg) {
     // back into the retry list and send it a second time.
     const bool wasDelayed = Remove(delayList, webMsg);
     const bool wasStored = Remove(storedList, webMsg);
+    if (wasStored) Unstore(webMsg);
     if (Remove(retryList, webMsg)) Refill();
     // Written at the end of the frame; a crash before that only sends it once more, and the
     // idempotency key lets the backend drop the repeat.
@@ -383,7 +411,6 @@ void WebManager::Refill() {
 
 void WebManager::Advance(float unscaledSeconds) {
     if (!(unscaledSeconds >= 0.0f)) return;  // also NaN
-    _sinceStoreWrite += unscaledSeconds;
     if (!retryList.empty()) {
         elapedRetryTime += unscaledSeconds;
         if (elapedRetryTime + engine::Time::kDueEpsilon >= fLoop1Second) {
@@ -443,45 +470,114 @@ void WebManager::SaveToLocalstroage() {
 void WebManager::Save(engine::SaveStore& store) {
     // Reports made before the boot sequence restores the stored ones must not overwrite them.
     if (!_loaded) LoadFromLocalstroage();
-    std::string messages = "[";
-    nlohmann::ordered_json typeNames = nlohmann::ordered_json::array();
-    for (const Message& message : storedList) {
-        if (messages.size() > 1) messages += ',';
-        messages += message->storedEntry;
-        const RequestStruct& request = message->request;
-        typeNames.push_back(request.data.has_value() ? engine::JsonRecords::NameOf(request.data) : "");
-    }
-    messages += ']';
-    // Both or neither: a list of names out of step with its messages would rebuild the wrong records.
+    // All or nothing: a kill leaves the store as it was before this frame's changes.
     engine::SaveStore::Transaction transaction(store);
-    const bool saved = store.SaveString(kMessageListKey, messages) &&
-                       store.SaveString(kMessageTypeListKey, engine::JsonText::Dump(typeNames));
-    if (!saved || !transaction.Commit())
-        engine::Log::ErrorHere(engine::LogName::Method, "the undelivered reports were not saved");
+    bool saved = true;
+    const std::uint64_t lastRow = _lastRow;
+    for (const Message& message : _rowsToWrite) {
+        if (message->storedRow == 0) message->storedRow = ++_lastRow;
+        nlohmann::ordered_json name = TypeNameOf(message->request);
+        saved = saved &&
+                store.SaveString(RowKey(message->storedRow), "{\"type\":" + engine::JsonText::Dump(name) +
+                                                                 ",\"entry\":" + message->storedEntry + "}");
+    }
+    for (std::uint64_t row : _rowsToDelete) {
+        if (saved) store.DeleteKey(RowKey(row));
+    }
+    if (_oldListsToDelete && saved) {
+        store.DeleteKey(kMessageListKey);
+        store.DeleteKey(kMessageTypeListKey);
+    }
+    if (saved && transaction.Commit()) {
+        _rowsToWrite.clear();
+        _rowsToDelete.clear();
+        _oldListsToDelete = false;
+        return;
+    }
+    // Nothing landed: the rows numbered now get their numbers again at the next write.
+    for (const Message& message : _rowsToWrite) {
+        if (message->storedRow > lastRow) message->storedRow = 0;
+    }
+    _lastRow = lastRow;
+    engine::Log::ErrorHere(engine::LogName::Method, "the undelivered reports were not saved");
+}
+
+std::size_t WebManager::StoredReportCount(engine::SaveStore& store) {
+    std::size_t count = store.KeysWithPrefix(kStoredRowPrefix).size();
+    if (store.HasKey(kMessageListKey)) {
+        const engine::JsonParseResult list = engine::JsonText::Parse(store.LoadString(kMessageListKey));
+        if (list && list.value.is_array()) count += list.value.size();
+    }
+    return count;
 }
 
 void WebManager::LoadFromLocalstroage() {
     if (_loaded) return;
     _loaded = true;
     engine::SaveStore& store = engine::SaveStore::Default();
-    if (!store.HasKey(kMessageListKey) || !store.HasKey(kMessageTypeListKey)) return;
-    bool rewrite = false;
-    for (Message& message : ReadStoredReports(store.LoadString(kMessageListKey),
-                                              store.LoadString(kMessageTypeListKey), rewrite)) {
-        if (std::any_of(storedList.begin(), storedList.end(),
-                        [&](const Message& m) { return m->idempotencyKey == message->idempotencyKey; }))
-            continue;  // restored already
-        if (retryList.size() < static_cast<std::size_t>(MaxRequestCount)) retryList.push_back(message);
-        delayList.push_back(message);
-        storedList.push_back(std::move(message));
+    // The reports made before the boot got here stay behind the stored ones (they are newer).
+    std::vector<Message> madeEarlier;
+    madeEarlier.swap(storedList);
+    // An earlier version's lists, older than any row: moved into rows at the next write.
+    const bool hasList = store.HasKey(kMessageListKey), hasTypes = store.HasKey(kMessageTypeListKey);
+    if (hasList || hasTypes) {
+        _oldListsToDelete = true;
+        _storeDirty = true;
+        if (hasList && hasTypes) {
+            bool rewrite = false;
+            for (Message& message : ReadStoredReports(store.LoadString(kMessageListKey),
+                                                      store.LoadString(kMessageTypeListKey), rewrite)) {
+                _rowsToWrite.push_back(message);
+                Restore(std::move(message));
+            }
+        }
     }
-    if (storedList.size() > MaxStoredReports) {
-        DropOldest();
-        rewrite = true;
+    LoadRows(store);
+    for (Message& message : madeEarlier) storedList.push_back(std::move(message));
+    if (storedList.size() > MaxStoredReports) DropOldest();
+    if (!_rowsToWrite.empty() || !_rowsToDelete.empty()) _storeDirty = true;
+}
+
+void WebManager::LoadRows(engine::SaveStore& store) {
+    for (const std::string& key : store.KeysWithPrefix(kStoredRowPrefix)) {
+        const std::optional<std::uint64_t> row = RowNumber(key);
+        if (!row || *row == 0) {
+            engine::Log::WarningHere(engine::LogName::Method, "{0}--->{1}", "skipped a malformed row", key);
+            store.DeleteKey(key);
+            continue;
+        }
+        _lastRow = std::max(_lastRow, *row);
+        // The row is read as a list of one, through the same checks as the old lists.
+        const engine::JsonParseResult value = engine::JsonText::Parse(store.LoadString(key));
+        bool rewrite = false;
+        std::vector<Message> messages;
+        if (value && value.value.is_object() && value.value.contains("entry") &&
+            value.value.contains("type")) {
+            messages = ReadStoredReports(
+                engine::JsonText::Dump(nlohmann::ordered_json::array({value.value["entry"]})),
+                engine::JsonText::Dump(nlohmann::ordered_json::array({value.value["type"]})), rewrite);
+        }
+        if (messages.empty()) {
+            engine::Log::WarningHere(engine::LogName::Method, "{0}--->{1}", "skipped a malformed row", key);
+            _rowsToDelete.push_back(*row);
+            continue;
+        }
+        Message message = std::move(messages.front());
+        message->storedRow = *row;
+        if (rewrite) _rowsToWrite.push_back(message);  // a key drawn now: kept from now on
+        Restore(std::move(message));
     }
-    // Keys drawn for an older list are kept from now on, so a repeat after the next start
-    // still carries the same key.
-    if (rewrite) _storeDirty = true;
+}
+
+void WebManager::Restore(Message message) {
+    if (std::any_of(storedList.begin(), storedList.end(),
+                    [&](const Message& m) { return m->idempotencyKey == message->idempotencyKey; })) {
+        Unstore(message);  // restored already: a second copy of the same report
+        return;
+    }
+    if (retryList.size() < static_cast<std::size_t>(MaxRequestCount)) retryList.push_back(message);
+    delayList.push_back(message);
+    storedList.push_back(std::move(message));
 }
 
 std::vector<WebManager::Message> WebManager::ReadStoredReports(const std::string& messageList,

@@ -10,14 +10,16 @@
 // five after 30, 300, 600 and 1800 s and fed back into the retry list whenever another message
 // finishes. A request with callbacks is dropped after its third failure.
 //
-// Durability: every report is written to the save store ("MSGLIST", "MSGDATACLASSLIST", both in
-// one transaction) before its first attempt, which goes out at the end of the frame's updates
-// (one store write per frame however many reports it made; at most one a second once more than
-// 100 reports wait, since a long list takes milliseconds to write). It leaves the store only when the backend
-// accepted it (resultCode 200) or refused it for good (see WebAnswer::IsFinalRefusal). So a report waiting
+// Durability: every report is written to the save store, one row per report ("MSGROW:" and a
+// number that grows with each report, so the rows read back oldest first), before its first
+// attempt, which goes out at the end of the frame's updates (one transaction per frame for all
+// the reports it made and finished: a new report is one insert, a delivered one one delete,
+// whatever the number waiting). It leaves the store only when the backend accepted it
+// (resultCode 200) or refused it for good (see WebAnswer::IsFinalRefusal). So a report waiting
 // for its next attempt survives an exit or a crash, and the next start (LoadFromLocalstroage)
 // sends it again. At most MaxStoredReports are kept; beyond that the oldest are dropped, as the
-// mobile analytics kits do.
+// mobile analytics kits do. Saves of earlier versions hold the whole list under "MSGLIST" and
+// "MSGDATACLASSLIST": those are read once and moved into rows, in the transaction that deletes them.
 //
 // Repeats: each message draws an idempotency key once and sends it with every attempt in the
 // "Idempotency-Key" header (kept with the stored report across restarts). An attempt that timed
@@ -57,8 +59,12 @@ class WebManager : public MonoSingleton<WebManager> {
     using Message = std::shared_ptr<WebMessageStruct>;
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
+    // The lists of earlier versions, read once and moved into rows.
     static constexpr const char* kMessageListKey = "MSGLIST";
     static constexpr const char* kMessageTypeListKey = "MSGDATACLASSLIST";
+    // One row per stored report: this prefix and a 20-digit number, the report's entry and
+    // record type name as {"type": name, "entry": entry}.
+    static constexpr const char* kStoredRowPrefix = "MSGROW:";
     static constexpr float HttpTimeout = 20.0f;
     static constexpr std::int32_t RetryTimes = 2;
     static constexpr std::int32_t RetryDelayTime = 5;
@@ -109,8 +115,11 @@ class WebManager : public MonoSingleton<WebManager> {
     // logged); `rewrite` is set when the lists should be written back (skips, keys drawn).
     static std::vector<Message> ReadStoredReports(const std::string& messageList,
                                                   const std::string& typeNameList, bool& rewrite);
-    // Writes `storedList` as "MSGLIST" and "MSGDATACLASSLIST" in one transaction.
+    // Writes what changed in `storedList` since the last write (new rows, deleted rows, and
+    // the old lists once moved) in one transaction.
     void SaveToLocalstroage();
+    // The reports the store holds (rows and old lists), for tools and tests.
+    static std::size_t StoredReportCount(engine::SaveStore& store);
 
     // Wall clock for signatures, envelopes and retry spacing (tests step it by hand).
     void SetClock(Clock clock) { _clock = std::move(clock); }
@@ -136,6 +145,11 @@ class WebManager : public MonoSingleton<WebManager> {
     // Writes the store if it changed, then sends the reports made since the last flush.
     void Flush();
     void Save(engine::SaveStore& store);
+    void LoadRows(engine::SaveStore& store);
+    // A stored report back in the lists (not when its key is there already).
+    void Restore(Message message);
+    // Out of the store at the next write (a row written) or never written at all.
+    void Unstore(const Message& webMsg);
     void DropOldest();
     // The console hears once that the backend went away (or misbehaves) and once that it is
     // back, not at every attempt; each attempt's line is a debug line.
@@ -155,9 +169,12 @@ class WebManager : public MonoSingleton<WebManager> {
     std::size_t _droppedReports = 0;
     std::vector<Message> _unsent;  // reports made, stored at the next flush, then sent
     bool _storeDirty = false;
-    bool _loaded = false;           // the stored reports are in the lists
-    double _sinceStoreWrite = 0.0;  // unscaled seconds since the lists were last written
-    static constexpr std::size_t kListWrittenEveryFrame = 100;
+    bool _loaded = false;  // the stored reports are in the lists
+    // The changes the next write makes: rows to write (new, or rewritten in place) and to delete.
+    std::vector<Message> _rowsToWrite;
+    std::vector<std::uint64_t> _rowsToDelete;
+    std::uint64_t _lastRow = 0;  // the highest row number in the store
+    bool _oldListsToDelete = false;
 };
 
 }  // namespace Quorva

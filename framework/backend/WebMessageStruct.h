@@ -18,8 +18,9 @@ struct WebMessageStruct {
     // Drawn once when the message is made and sent unchanged with every attempt ("Idempotency-Key"
     // header), so the backend can drop a repeat of a report it already stored.
     std::string idempotencyKey;
-    std::int32_t inFlight = 0;  // attempts whose answer has not come back yet
-    std::string storedEntry;    // the report's entry of "MSGLIST" (JSON), made once
+    std::int32_t inFlight = 0;    // attempts whose answer has not come back yet
+    std::string storedEntry;      // the report's stored entry (JSON, the shape "MSGLIST" holds), made once
+    std::uint64_t storedRow = 0;  // its row in the save store (WebManager::kStoredRowPrefix); 0: not written
 };
 
 }  // namespace Quorva

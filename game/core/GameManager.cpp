@@ -23,12 +23,14 @@
 #include "framework/backend/Constant.h"
 #include "framework/platform/PlatformHooks.h"
 #include "framework/platform/SerializeEventReport.h"
+#include "game/core/DailyRun.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameReports.h"
 #include "game/core/GameServices.h"
 #include "game/core/RunStatistics.h"
 #include "game/core/SaveData.h"
 #include "game/core/ScreenRegistry.h"
+#include "game/core/TimeManager.h"
 
 namespace {
 
@@ -250,6 +252,7 @@ void GameManager::GameOver(EndingMode mode) {
     if (endingMode != EndingMode::Null) return;
     endingMode = mode;
     IsLazyTime = true;
+    DailyRun::RunEnded(mode == EndingMode::Victory, _chapterProgress, Kills);
     FinshGame.Invoke();
     const std::string level = "Level_" + std::to_string(SaveData::Chapter() + 1);
     switch (mode) {
@@ -346,6 +349,8 @@ void GameManager::OnPauseButtonDown() {
 }
 void GameManager::PauseGame() {
     if (engine::Time::TimeScale() != 0.0f) engine::Time::SetTimeScale(0.0f);
+    // A paused game is often left for good: its play time is written now.
+    if (TimeManager* clock = TimeManager::Instance()) clock->SaveNow();
 }
 void GameManager::OnContinueButtonDown() {
     ContinueGame();

@@ -104,10 +104,7 @@ void TimeManager::Advance(float d) {
     SavaTimeData_Timer += d;
     ReportTimeData_Timer += d;
 
-    if (SavaTimeData_Timer > IntervalToSavaTimeData) {
-        SavaTimeData_Timer = 0.0f;
-        engine::SaveStore::Default().SaveDouble(kUserRealRunTimeKey, UserRealRunTime);
-    }
+    if (SavaTimeData_Timer > IntervalToSavaTimeData) SaveNow();
     if (ReportTimeData_Timer > IntervalToReportTimeData) {
         ReportTimeData_Timer = 0.0f;
         Report("Play_Time", std::to_string(static_cast<std::int64_t>(UserRealRunTime)));
@@ -125,6 +122,12 @@ void TimeManager::Advance(float d) {
         BannerCallSuccess = true;
         RequestBanner();
     }
+}
+
+void TimeManager::SaveNow() {
+    if (!_started) return;
+    SavaTimeData_Timer = 0.0f;
+    engine::SaveStore::Default().SaveDouble(kUserRealRunTimeKey, UserRealRunTime);
 }
 
 void TimeManager::RequestBanner() {

@@ -7,8 +7,10 @@
 //
 // Save-store keys: "UserRealRunTime" (float seconds, written with double precision so the count
 // stays exact for years of play; older saves' floats read as they are), "UserLoginDay" (the date
-// of the last launch, local midnight). The total is saved every 15 s and when the clock ends
-// (program exit), so a normal exit loses no play time.
+// of the last launch, local midnight). The total is saved every 2 s, at every pause and when
+// the window loses focus (SaveNow), and when the clock ends (program exit): a normal exit loses
+// no play time, a killed program at most the last 2 s. One write costs tens of microseconds
+// (the store commits in WAL mode without a sync), so saving this often costs nothing visible.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -24,7 +26,7 @@ class TimeManager : public engine::Component {
     static constexpr const char* kUserRealRunTimeKey = "UserRealRunTime";
     static constexpr const char* kUserLoginDayKey = "UserLoginDay";
     static constexpr float ConstLengthOfGame = 600.0f;
-    static constexpr float IntervalToSavaTimeData = 15.0f;
+    static constexpr float IntervalToSavaTimeData = 2.0f;
     static constexpr float IntervalToReportTimeData = 60.0f;
     static constexpr float IntervalToCallBanner = 10.0f;
     static constexpr std::int32_t kAllMilestonesPast = 100;
@@ -43,6 +45,10 @@ class TimeManager : public engine::Component {
 
     // Local wall-clock "now" for the launch day (tests set a fixed day); empty: the system clock.
     static void SetClock(Clock clock) { _clock = std::move(clock); }
+    // The clock's "now" (the system clock's unless one was set).
+    static std::chrono::system_clock::time_point Now() {
+        return _clock ? _clock() : std::chrono::system_clock::now();
+    }
     // Whole calendar days from the local date of `from` to the local date of `to`.
     static std::int32_t DaysBetween(std::chrono::system_clock::time_point from,
                                     std::chrono::system_clock::time_point to);
@@ -56,6 +62,9 @@ class TimeManager : public engine::Component {
 
     // One frame of `unscaledDeltaTime` seconds (Update with the engine's unscaled frame time).
     void Advance(float unscaledDeltaTime);
+    // Writes the total now (a pause, a lost focus: the player may not come back) and starts
+    // the save interval afresh. Nothing before the stored total was read.
+    void SaveNow();
 
   private:
     void RequestBanner();

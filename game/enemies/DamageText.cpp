@@ -64,6 +64,12 @@ void DamageText::ResetDamage() {
     }
 }
 
+void DamageText::StopTweens() {
+    _grow.Kill();
+    _settle.Kill();
+    _tint.Kill();
+}
+
 std::string DamageText::DamageLabel(float value) {
     if (value > 0.0f && value < 1.0f) return "1";
     char buffer[32];
@@ -79,10 +85,13 @@ void DamageText::OnDamageChanged(float value) {
         color = glm::vec4(1.0f - 0.05f * n, 1.0f - 0.12f * n, 1.0f - 0.12f * n, color.a);
         _scale = std::pow(kComboGrowth, static_cast<float>(n));
     }
+    // The last pop's tweens end first: its delayed settle would otherwise shrink the number
+    // back to the previous size while this pop grows it.
+    StopTweens();
     engine::Transform* widget = Transform();
-    engine::TweenManager::DOScale(widget, 1.2f * _scale, 0.1f);
-    engine::TweenManager::DOScale(widget, _scale, 0.5f).SetDelay(0.25f);
-    if (engine::Text* text = OneText.get()) engine::TweenManager::DOColor(text, color, 0.35f);
+    _grow = engine::TweenManager::DOScale(widget, 1.2f * _scale, 0.1f);
+    _settle = engine::TweenManager::DOScale(widget, _scale, 0.5f).SetDelay(0.25f);
+    if (engine::Text* text = OneText.get()) _tint = engine::TweenManager::DOColor(text, color, 0.35f);
     timer = 1.0f;
     _poppedFrame = engine::Time::FrameCount();
 }

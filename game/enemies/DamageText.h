@@ -18,6 +18,7 @@
 #include "engine/arch/BindableProperty.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -48,6 +49,9 @@ class DamageText : public engine::Component {
     // number unless it already popped in this frame.
     void AddDamage(float damage);
     void ResetDamage();
+    // Ends the tweens of the last pop (the widget goes back to the pool): through the handles,
+    // as a search of the tween pool for this widget's tweens costs a pass over every tween.
+    void StopTweens();
 
     std::int32_t DamageCombo() const { return _damageCombo; }
     float ComboScale() const { return _scale; }
@@ -61,5 +65,7 @@ class DamageText : public engine::Component {
     std::int32_t _damageCombo = 0;
     float _scale = 1.0f;
     long long _poppedFrame = -1;
+    // The last pop's grow, settle and tint; a new pop replaces them.
+    engine::Tween _grow, _settle, _tint;
     bool _registered = false;
 };

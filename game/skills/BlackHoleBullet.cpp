@@ -18,6 +18,7 @@ void BlackHoleBullet::OnCloned(const engine::CloneMap& map) {
 void BlackHoleBullet::Start() {
     enemysInBlackHole.clear();
     _enemies.clear();
+    _bodies.clear();
     _lives.clear();
     _owed.clear();
     if (!bulletData) bulletData = GetComponent<BulletData>();
@@ -47,13 +48,15 @@ void BlackHoleBullet::OnTriggerEnter(engine::Collider* other) {
     if (!enemy || enemy->isDestroy || enemy->isAttract || enemysInBlackHole.size() >= kMaxHeld) return;
     enemysInBlackHole.emplace_back(enemy->GameObject());
     _enemies.emplace_back(enemy);
+    auto* body = enemy->GetComponent<engine::Rigidbody>();
+    _bodies.emplace_back(body);
     _lives.push_back(enemy->HashID);
     _owed.push_back(0.0f);
     _mostHeld = std::max(_mostHeld, enemysInBlackHole.size());
     enemy->isAttract = true;
     // Held enemies pile up at one point: as kinematic bodies they push the crowd around the hole
     // but never each other, so a full hole costs the physics no pairs among its catch.
-    if (auto* body = enemy->GetComponent<engine::Rigidbody>()) body->SetIsKinematic(true);
+    if (body) body->SetIsKinematic(true);
     const float tilt = engine::Random::Range(-kMaxTiltDegrees, kMaxTiltDegrees);
     engine::Transform* t = enemy->Transform();
     t->SetLocalRotation(t->LocalRotation() * glm::angleAxis(glm::radians(tilt), glm::vec3(1.0f, 0.0f, 0.0f)));
@@ -74,7 +77,7 @@ void BlackHoleBullet::Update() {
             continue;
         }
         engine::Transform* t = enemy->Transform();
-        if (auto* body = enemy->GetComponent<engine::Rigidbody>())
+        if (engine::Rigidbody* body = _bodies[i].get())
             body->SetPosition(centre);
         else
             t->SetPosition(centre);
@@ -88,21 +91,21 @@ void BlackHoleBullet::Update() {
         }
         enemysInBlackHole[kept] = enemysInBlackHole[i];
         _enemies[kept] = _enemies[i];
+        _bodies[kept] = _bodies[i];
         _lives[kept] = _lives[i];
         _owed[kept] = _owed[i];
         ++kept;
     }
     enemysInBlackHole.resize(kept);
     _enemies.resize(kept);
+    _bodies.resize(kept);
     _lives.resize(kept);
     _owed.resize(kept);
 }
 
 void BlackHoleBullet::MakeDynamic(std::size_t i) {
     // Also for a life that ended while held: the pooled body must come back as it was made.
-    if (engine::GameObject* object = enemysInBlackHole[i].get())
-        if (auto* body = object->GetComponent<engine::Rigidbody>(); body && body->IsKinematic())
-            body->SetIsKinematic(false);
+    if (engine::Rigidbody* body = _bodies[i].get(); body && body->IsKinematic()) body->SetIsKinematic(false);
 }
 
 void BlackHoleBullet::Drain(std::size_t i, EnemyController& enemy) {
@@ -126,6 +129,7 @@ void BlackHoleBullet::ReleaseAll(bool settle) {
     }
     enemysInBlackHole.clear();
     _enemies.clear();
+    _bodies.clear();
     _lives.clear();
     _owed.clear();
 }

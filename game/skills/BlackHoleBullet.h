@@ -17,6 +17,9 @@
 #include "game/data/SkillData.h"
 
 class EnemyController;
+namespace engine {
+class Rigidbody;
+}
 
 class BlackHoleBullet : public engine::Component {
   public:
@@ -62,8 +65,9 @@ class BlackHoleBullet : public engine::Component {
     // Deals the drain owed to held enemy i for the seconds it was held since the last tick.
     void Drain(std::size_t i, EnemyController& enemy);
 
-    std::vector<engine::Ref<EnemyController>> _enemies;  // entry i's controller, looked up once
-    std::vector<std::int32_t> _lives;                    // HashID of each held enemy when it was caught
-    std::vector<float> _owed;                            // seconds held since the last damage, per held enemy
+    std::vector<engine::Ref<EnemyController>> _enemies;   // entry i's controller, looked up once
+    std::vector<engine::Ref<engine::Rigidbody>> _bodies;  // entry i's body (none: moved by its transform)
+    std::vector<std::int32_t> _lives;                     // HashID of each held enemy when it was caught
+    std::vector<float> _owed;  // seconds held since the last damage, per held enemy
     std::size_t _mostHeld = 0;
 };

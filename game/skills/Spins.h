@@ -1,7 +1,10 @@
 #pragma once
-// The orbiting blades: SkillAmount + copies blades stand evenly round the hero at the widened
-// radius and turn about it, faster on a wider orbit. Raises, the copy passive and the range
-// passive add blades and move them out; blades are never removed.
+// The orbiting blades: SkillAmount + copies blades turn about the hero, faster on a wider orbit.
+// Every third blade guards the hero's side on a close orbit (kGuardRadius); the others stand
+// evenly on the widened radius. Without the guard an enemy that slipped between the outer blades
+// could stand inside the ring unhurt, and the wider the ring (the upper levels) the more do.
+// Raises, the copy passive and the range passive add blades and move the outer ones out; blades
+// are never removed.
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +17,10 @@ class Spins : public abstractSkill {
     static constexpr float kBladeHeight = 0.93f;
     static constexpr float kBladeSide = 0.18f;
     static constexpr float kTurnPerUnit = 8.0f;
+    // Blades of the close orbit (blade 0.5 + enemy 0.4) touch enemies from 0.7 to 2.5 units off
+    // the hero's centre: those pressing on the hero (radius 0.5) and the ring behind them.
+    static constexpr float kGuardRadius = 1.6f;
+    static constexpr std::int32_t kGuardEvery = 3;
 
     Spins() = default;
     Spins(const Spins& other)
@@ -29,6 +36,11 @@ class Spins : public abstractSkill {
 
     std::int32_t SpinsNumber() const { return skillData.SkillAmount + Copies(); }
     float SpinsRange() const { return WidenedRadius(skillData); }
+    // Of n blades, how many guard the close orbit (every third; none while the outer orbit is
+    // no wider than the close one).
+    static std::int32_t GuardCount(std::int32_t n, float range) {
+        return range > kGuardRadius ? n / kGuardEvery : 0;
+    }
 
     void CreateBullet(std::int32_t nums);
     void UpdataSpins();

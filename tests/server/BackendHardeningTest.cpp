@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
+#include "server/AddressTable.h"
 #include "server/BackendServer.h"
 #include "server/JsonNesting.h"
 #include "server/RequestCheck.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -353,6 +355,156 @@ TEST_F(BackendHardeningTest, KeptAliveRequestsDoNotWaitForAcknowledgements) {
     }
     // 50 stalls would take 2 s; unstalled, loopback needs a few milliseconds.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+}  // namespace
+
+namespace {
+
+using backend::AddressTable;
+using Clock = AddressTable::Clock;
+
+sockaddr_in6 Ipv6(const char* text) {
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    ::inet_pton(AF_INET6, text, &address.sin6_addr);
+    return address;
+}
+
+// Addresses are counted per IPv4 host and per IPv6 /64 network; IPv4 mapped into IPv6 is
+// the IPv4 host; loopback is told apart (it is exempt unless limitLoopback is set).
+TEST(AddressTable, PeersAreCountedPerHostOrNetwork) {
+    sockaddr_in v4{};
+    v4.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "203.0.113.7", &v4.sin_addr);
+    EXPECT_EQ(AddressTable::Describe(reinterpret_cast<sockaddr*>(&v4)).key, "203.0.113.7");
+    ::inet_pton(AF_INET, "127.0.0.2", &v4.sin_addr);
+    EXPECT_TRUE(AddressTable::Describe(reinterpret_cast<sockaddr*>(&v4)).loopback);
+    const struct {
+        const char* address;
+        const char* key;
+        bool loopback;
+    } cases[] = {
+        {"2001:db8:1:2:aaaa::1", "2001:db8:1:2::/64", false},
+        {"2001:db8:1:2:ffff:1:2:3", "2001:db8:1:2::/64", false},
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64", false},
+        {"::ffff:198.51.100.4", "198.51.100.4", false},
+        {"::ffff:127.0.0.1", "127.0.0.1", true},
+        {"::1", "::1", true},
+    };
+    for (const auto& c : cases) {
+        sockaddr_in6 address = Ipv6(c.address);
+        const AddressTable::Peer peer = AddressTable::Describe(reinterpret_cast<sockaddr*>(&address));
+        EXPECT_EQ(peer.key, c.key) << c.address;
+        EXPECT_EQ(peer.loopback, c.loopback) << c.address;
+    }
+    backend::AddressLimits limits;
+    EXPECT_FALSE(AddressTable(limits).Limited({"127.0.0.1", true}));
+    EXPECT_TRUE(AddressTable(limits).Limited({"203.0.113.7", false}));
+    limits.limitLoopback = true;
+    EXPECT_TRUE(AddressTable(limits).Limited({"127.0.0.1", true}));
+}
+
+// A token bucket per address: a burst, then one request per 1/rate seconds, with the wait
+// until the next token as Retry-After; connections up to the maximum; a bounded table.
+TEST(AddressTable, BucketsRefillAndTheTableStaysBounded) {
+    backend::AddressLimits limits;
+    limits.requestsPerSecond = 0.5;
+    limits.burst = 3;
+    limits.connections = 2;
+    limits.trackedAddresses = 8;
+    AddressTable table(limits);
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(table.TakeRequest("a", start)) << i;
+    EXPECT_EQ(table.TakeRequest("a", start), 2);  // one token takes 2 s
+    EXPECT_EQ(table.TakeRequest("a", start + 1500ms), 1);
+    EXPECT_FALSE(table.TakeRequest("a", start + 2s));
+    EXPECT_FALSE(table.TakeRequest("b", start)) << "another address has its own bucket";
+    // Never more than the burst, however long the address was away.
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(table.TakeRequest("a", start + 3600s)) << i;
+    EXPECT_TRUE(table.TakeRequest("a", start + 3600s));
+
+    EXPECT_TRUE(table.OpenConnection("c", start));
+    EXPECT_TRUE(table.OpenConnection("c", start));
+    EXPECT_FALSE(table.OpenConnection("c", start));
+    table.CloseConnection("c");
+    EXPECT_TRUE(table.OpenConnection("c", start));
+
+    // 1,000 addresses passing by: idle ones are forgotten, the one holding connections is not.
+    for (int i = 0; i < 1000; ++i) {
+        char passing[16];
+        std::snprintf(passing, sizeof passing, "x%d", i);
+        table.TakeRequest(passing, start + 3600s + i * 10ms);
+    }
+    EXPECT_LE(table.TrackedAddresses(), limits.trackedAddresses);
+    EXPECT_FALSE(table.OpenConnection("c", start + 3611s)) << "c still holds its two connections";
+}
+
+// The limits on the wire (loopback limited here, as it is not by default): a connection over
+// the address's maximum gets 429 and is closed, a request over its rate gets 429 with
+// Retry-After and is not stored, and the address is served again once a token is back.
+TEST_F(BackendHardeningTest, AnAddressOverItsLimitsIsAnsweredTooManyRequests) {
+    backend::HttpLimits limits;
+    limits.perAddress.limitLoopback = true;
+    limits.perAddress.connections = 3;
+    limits.perAddress.requestsPerSecond = 2;
+    limits.perAddress.burst = 4;
+    Start(limits);
+    {
+        std::vector<std::unique_ptr<RawConnection>> held;
+        for (int i = 0; i < 3; ++i) {
+            held.push_back(std::make_unique<RawConnection>(server.Port()));
+            held.back()->Send("P");
+        }
+        std::this_thread::sleep_for(100ms);
+        RawConnection extra(server.Port());
+        const std::string answer = extra.ReadUntilClosed(2s);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 429", 0), 0u) << answer;
+        EXPECT_TRUE(extra.Closed());
+    }
+    std::this_thread::sleep_for(2s);  // the bucket is full again
+    int accepted = 0;
+    Reply refused;
+    for (int i = 0; i < 6; ++i) {
+        const Reply reply = PostReport(Report("Burst", std::to_string(i), "u"));
+        if (ResultCode(reply) == 200u) {
+            ++accepted;
+        } else if (refused.status == 0) {
+            refused = reply;
+        }
+    }
+    EXPECT_EQ(accepted, 4);
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(server.Reports().size(), 4u);
+    // A kept-alive client that runs over its rate gets the 429 and a closed connection.
+    {
+        httplib::Client client("127.0.0.1", server.Port());
+        client.set_keep_alive(true);
+        const auto request = backend_test::Sign("index/reportEvent", Report("Kept", "{}", "u").dump(),
+                                                Signing::Right, NowSeconds());
+        auto result = client.Post(kReportPath, request.headers, request.body, "application/octet-stream");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 429);
+        EXPECT_EQ(result->get_header_value("Retry-After"), "1");
+        EXPECT_EQ(result->get_header_value("Connection"), "close");
+    }
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(ResultCode(PostReport(Report("Later", "{}", "u"))), 200u);
+}
+
+// By default loopback is not limited: the load tool's hundreds of requests a second from one
+// address all go through.
+TEST_F(BackendHardeningTest, LoopbackIsNotLimitedByDefault) {
+    backend::HttpLimits limits;
+    limits.perAddress.connections = 1;
+    limits.perAddress.burst = 1;
+    Start(limits);
+    RawConnection held(server.Port());
+    held.Send("P");
+    int accepted = 0;
+    for (int i = 0; i < 20; ++i)
+        accepted += ResultCode(PostReport(Report("Local", std::to_string(i), "u"))) == 200u;
+    EXPECT_EQ(accepted, 20);
 }
 
 }  // namespace

@@ -64,7 +64,16 @@ class WebDeliveryTest : public services_test::ServicesTest {
         return events;
     }
 
-    std::string Stored(const char* key) { return engine::SaveStore::Default().LoadString(key); }
+    // The stored reports' rows, oldest first: their entries and their record type names.
+    nlohmann::json StoredRows(const char* member) {
+        nlohmann::json out = nlohmann::json::array();
+        engine::SaveStore& store = engine::SaveStore::Default();
+        for (const std::string& key : store.KeysWithPrefix(Quorva::WebManager::kStoredRowPrefix))
+            out.push_back(nlohmann::json::parse(store.LoadString(key))[member]);
+        return out;
+    }
+    nlohmann::json StoredEntries() { return StoredRows("entry"); }
+    nlohmann::json StoredTypes() { return StoredRows("type"); }
 
     backend::BackendServer server;
 };
@@ -110,13 +119,13 @@ TEST_F(WebDeliveryTest, ReportsMadeWhileTheBackendIsDownArriveOnceAfterARestart)
     EXPECT_TRUE(Web().retryList.empty());
     ASSERT_EQ(Web().delayList.size(), 3u);
     for (const auto& message : Web().delayList) EXPECT_EQ(message->retryTimes, 3);
-    const nlohmann::json stored = nlohmann::json::parse(Stored("MSGLIST"));
+    const nlohmann::json stored = StoredEntries();
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[0]["api"], "index/reportEvent");
     EXPECT_EQ(stored[0]["data"]["event"], "Day");
     EXPECT_EQ(stored[0]["hType"], 0);
     EXPECT_EQ(stored[0]["unbase64"], true);
-    EXPECT_EQ(nlohmann::json::parse(Stored("MSGDATACLASSLIST")),
+    EXPECT_EQ(StoredTypes(),
               nlohmann::json(std::vector<std::string>(3, "Quorva.PlatformManager+MyReportEvent")));
     EXPECT_TRUE(server.Reports().empty());
 
@@ -131,8 +140,8 @@ TEST_F(WebDeliveryTest, ReportsMadeWhileTheBackendIsDownArriveOnceAfterARestart)
     EXPECT_EQ(events, (std::vector<std::string>{"Banner:0", "Day:1", "Play_Time:60"}));
     EXPECT_TRUE(Web().retryList.empty());
     EXPECT_TRUE(Web().delayList.empty());
-    EXPECT_EQ(Stored("MSGLIST"), "[]");
-    EXPECT_EQ(Stored("MSGDATACLASSLIST"), "[]");
+    EXPECT_TRUE(StoredEntries().empty());
+    EXPECT_TRUE(StoredTypes().empty());
 }
 
 // A list saved by the previous version, byte for byte as it wrote it (only the address is this
@@ -146,11 +155,41 @@ TEST_F(WebDeliveryTest, AListSavedByThePreviousVersionIsReadAndDelivered) {
                                                         R"(["Quorva.PlatformManager+MyReportEvent"])"));
     Web().LoadFromLocalstroage();
     ASSERT_EQ(Web().retryList.size(), 1u);
+    Frame();  // moved into a row of its own, the old lists deleted in the same write
+    EXPECT_FALSE(engine::SaveStore::Default().HasKey("MSGLIST"));
+    EXPECT_FALSE(engine::SaveStore::Default().HasKey("MSGDATACLASSLIST"));
+    ASSERT_EQ(StoredEntries().size(), 1u);
+    EXPECT_EQ(StoredEntries()[0]["idempotencyKey"], "90a919fd6f1317bb75032fc357dea697");
+    EXPECT_EQ(StoredTypes()[0], "Quorva.PlatformManager+MyReportEvent");
     Run(5.0);
     EXPECT_EQ(StoredEvents(), (std::vector<std::string>{"Day:1"}));
     ASSERT_EQ(server.Reports().size(), 1u);
     EXPECT_EQ(server.Reports()[0].idempotencyKey, "90a919fd6f1317bb75032fc357dea697");
-    EXPECT_EQ(Stored("MSGLIST"), "[]");
+    EXPECT_TRUE(StoredEntries().empty());
+}
+
+// A damaged row (not JSON, or an unknown record type) is skipped and deleted; the others are
+// sent, and their rows stay as they were.
+TEST_F(WebDeliveryTest, ADamagedRowIsSkippedAndTheOthersDelivered) {
+    server.SetFault(BackendFault::RefuseConnections);
+    Report("Day", "1");
+    Frame();
+    engine::SaveStore& store = engine::SaveStore::Default();
+    const std::string prefix = Quorva::WebManager::kStoredRowPrefix;
+    ASSERT_TRUE(store.SaveString(prefix + "00000000000000000000", R"({"type":"x","entry":{}})"));
+    ASSERT_TRUE(store.SaveString(prefix + "00000000000000000007", "{not json"));
+    ASSERT_TRUE(store.SaveString(prefix + "00000000000000000008", R"({"type":"Unknown","entry":{}})"));
+    const std::vector<std::string> good = store.KeysWithPrefix(prefix + "00000000000000000001");
+    ASSERT_EQ(good.size(), 1u);
+    Restart();  // the store is opened afresh
+    server.SetFault(BackendFault::None);
+    Web().LoadFromLocalstroage();
+    EXPECT_EQ(Web().storedList.size(), 1u);
+    Frame();
+    EXPECT_EQ(engine::SaveStore::Default().KeysWithPrefix(prefix), good) << "the damaged rows are gone";
+    Run(5.0);
+    EXPECT_EQ(StoredEvents(), (std::vector<std::string>{"Day:1"}));
+    EXPECT_TRUE(StoredEntries().empty());
 }
 
 TEST_F(WebDeliveryTest, FaultsAreHandledAsTheirKindAsks) {
@@ -183,7 +222,7 @@ TEST_F(WebDeliveryTest, FaultsAreHandledAsTheirKindAsks) {
         EXPECT_EQ(errors.back(), c.error);
         EXPECT_TRUE(Web().retryList.empty());
         EXPECT_TRUE(Web().delayList.empty());  // a request with callbacks is never kept
-        EXPECT_FALSE(engine::SaveStore::Default().HasKey("MSGLIST"));
+        EXPECT_TRUE(StoredEntries().empty());
     }
 }
 
@@ -200,14 +239,14 @@ TEST_F(WebDeliveryTest, AReportIsKeptUntilTheBackendAcceptsIt) {
         Report("Play_Time", std::to_string(60 * delivered));
         Run(20.0);  // three failed attempts
         ASSERT_EQ(Web().delayList.size(), 1u);
-        EXPECT_EQ(nlohmann::json::parse(Stored("MSGLIST")).size(), 1u);
-        EXPECT_EQ(nlohmann::json::parse(Stored("MSGDATACLASSLIST")).size(), 1u);
+        EXPECT_EQ(StoredEntries().size(), 1u);
+        EXPECT_EQ(StoredTypes().size(), 1u);
         server.SetFault(BackendFault::None);
         Run(35.0);  // the first delayed batch
         ++delivered;
         EXPECT_EQ(StoredEvents().size(), static_cast<std::size_t>(delivered));
         EXPECT_TRUE(Web().delayList.empty());
-        EXPECT_EQ(Stored("MSGLIST"), "[]");
+        EXPECT_TRUE(StoredEntries().empty());
         Restart();  // a fresh schedule for the next fault
     }
 }
@@ -218,12 +257,11 @@ TEST_F(WebDeliveryTest, AReportIsInTheStoreBeforeItsFirstAttempt) {
     server.SetFault(BackendFault::RefuseConnections);
     Report("Day", "1");
     Frame();  // the first attempt, which fails
-    const nlohmann::json stored = nlohmann::json::parse(Stored("MSGLIST"));
+    const nlohmann::json stored = StoredEntries();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]["data"]["event"], "Day");
     EXPECT_TRUE(Quorva::Utils::IsIdempotencyKey(stored[0]["idempotencyKey"].get<std::string>()));
-    EXPECT_EQ(nlohmann::json::parse(Stored("MSGDATACLASSLIST")),
-              nlohmann::json::array({"Quorva.PlatformManager+MyReportEvent"}));
+    EXPECT_EQ(StoredTypes(), nlohmann::json::array({"Quorva.PlatformManager+MyReportEvent"}));
     Restart();  // the program dies after one failed attempt
     server.SetFault(BackendFault::None);
     Report("Day", "2");  // made before the boot sequence restores the stored reports
@@ -234,7 +272,7 @@ TEST_F(WebDeliveryTest, AReportIsInTheStoreBeforeItsFirstAttempt) {
     std::vector<std::string> events = StoredEvents();
     std::sort(events.begin(), events.end());
     EXPECT_EQ(events, (std::vector<std::string>{"Day:1", "Day:2"}));
-    EXPECT_EQ(Stored("MSGLIST"), "[]");
+    EXPECT_TRUE(StoredEntries().empty());
 }
 
 // Retries and batches run on unscaled time: a game paused at a skill choice goes on sending.
@@ -262,10 +300,10 @@ TEST_F(WebDeliveryTest, ASlowAnswerIsNotOverlappedByARetry) {
     Frame();  // and writes the store
     EXPECT_EQ(server.RequestCount(), 1);
     EXPECT_EQ(StoredEvents(), std::vector<std::string>{"Day:1"});
-    EXPECT_EQ(Stored("MSGLIST"), "[]");
+    EXPECT_TRUE(StoredEntries().empty());
 }
 
-// Offline for long, the store keeps the newest MaxStoredReports, both lists in step.
+// Offline for long, the store keeps the newest MaxStoredReports, one row each.
 TEST_F(WebDeliveryTest, TheStoreKeepsTheNewestReportsUpToItsCap) {
     server.SetFault(BackendFault::RefuseConnections);
     const int made = static_cast<int>(Quorva::WebManager::MaxStoredReports) + 5;
@@ -273,14 +311,24 @@ TEST_F(WebDeliveryTest, TheStoreKeepsTheNewestReportsUpToItsCap) {
         Report("Play_Time", std::to_string(i));
         if (i % 10 == 9) Frame();  // a few reports a frame
     }
-    Run(1.1);  // a list this long is written once a second
-    const nlohmann::json messages = nlohmann::json::parse(Stored("MSGLIST"));
-    const nlohmann::json names = nlohmann::json::parse(Stored("MSGDATACLASSLIST"));
+    Frame();
+    const nlohmann::json messages = StoredEntries();
+    const nlohmann::json names = StoredTypes();
     ASSERT_EQ(messages.size(), Quorva::WebManager::MaxStoredReports);
     EXPECT_EQ(names.size(), messages.size());
     const nlohmann::json first = Decoded(messages[0]["data"]["params"].get<std::string>());
     EXPECT_EQ(first["status"], "5") << "the five oldest went";
     EXPECT_LE(Web().retryList.size() + Web().delayList.size(), Quorva::WebManager::MaxStoredReports);
+    // At the cap one more report is one row in and the oldest row out, not the list again.
+    engine::SaveStore& store = engine::SaveStore::Default();
+    const std::vector<std::string> before = store.KeysWithPrefix(Quorva::WebManager::kStoredRowPrefix);
+    Report("Play_Time", "newest");
+    Frame();
+    const std::vector<std::string> after = store.KeysWithPrefix(Quorva::WebManager::kStoredRowPrefix);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_TRUE(std::equal(before.begin() + 1, before.end(), after.begin()));
+    EXPECT_GT(after.back(), before.back());
+    EXPECT_EQ(Decoded(StoredEntries().back()["data"]["params"].get<std::string>())["status"], "newest");
 }
 
 // The console hears that the backend went away once, and once that it is back.
@@ -374,6 +422,31 @@ TEST_F(WebDeliveryTest, TheRetryListStaysBoundedWhenManyReportsAreDelayed) {
     Run(60.0);
     EXPECT_EQ(server.Reports().size(), 13u);
     EXPECT_TRUE(Web().delayList.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A backend that limits this address answers 429 once its bucket is empty: for the game that
+// is a failed attempt like any other, so the report is kept for a later batch, not dropped.
+TEST_F(WebDeliveryTest, ATooManyRequestsAnswerKeepsTheReport) {
+    backend::BackendServer limited(*backend::BackendSettings::Load(backend::BackendSettings::DefaultPath()));
+    backend::BackendOptions options;
+    options.port = 0;
+    options.http.perAddress.limitLoopback = true;
+    options.http.perAddress.burst = 1;
+    options.http.perAddress.requestsPerSecond = 0.001;  // no second token during the test
+    ASSERT_TRUE(limited.Start(options));
+    Constant::CUR_SERVER = limited.BaseUrl() + "Globbit/";
+    Report("Day", "1");
+    Run(1.0);
+    Report("Banner", "0");
+    Run(20.0);  // three answers of 429
+    EXPECT_EQ(limited.Reports().size(), 1u);
+    ASSERT_EQ(Web().delayList.size(), 1u);
+    EXPECT_EQ(Web().delayList.front()->retryTimes, 3);
+    EXPECT_EQ(StoredEntries().size(), 1u);
 }
 
 }  // namespace

@@ -140,7 +140,12 @@ def hero_rows():
 # --------------------------------------------------------------------------------------------
 # Skills: ten rows per type (levels 0..9). Active 0..14, passive 15..23. Each active type names
 # the behaviour its template carries; the columns go linearly from level 0 to level 9.
-# columns: value, amount, combo, radius, cool, continue: (level 0, level 9)
+# columns: value, amount, combo, radius, cool, continue: (level 0, level 9), or (level 0, level 4,
+# level 9) where the middle levels need their own step.
+# The aura, the blades and the shock kill nearly all they touch from level 1, so more damage,
+# blades, shocks or a shorter interval add nothing (bench/skill_balance shows it): what they are
+# worth is how far out they reach into a crowd the moving hero leaves behind. Their radius is the
+# column that raises them, steeply up to level 4 to keep them within the other skills' band.
 ACTIVE = [
     # type, name, zh, unit, intro, behaviour, columns
     (0, "Jelly Ball", "果冻弹", "balls", "Fires homing jelly balls at the nearest enemies.",
@@ -148,7 +153,7 @@ ACTIVE = [
      dict(value=(110, 200), amount=(2, 5), combo=(1, 1), cool=(1.1, 0.7))),
     (1, "Sticky Aura", "黏液光环", None, "A sticky aura hurts every enemy around you, every second.",
      "JellyAura + AuraBullet",
-     dict(value=(90, 260), amount=(1, 1), radius=(4.5, 11.0), cool=(1.0, 1.0))),
+     dict(value=(90, 260), amount=(1, 1), radius=(4.5, 9.0, 11.5), cool=(1.0, 1.0))),
     (2, "Bubble Fan", "泡泡扇", "bubbles", "Sprays a fan of bubbles all around you.",
      "BulletCreator Uniform + BulletController",
      dict(value=(130, 190), amount=(4, 8), combo=(1, 3), cool=(1.6, 1.0))),
@@ -166,7 +171,7 @@ ACTIVE = [
      dict(value=(120, 180), amount=(1, 1), radius=(0.7, 2.4), cool=(7.5, 3.0))),
     (7, "Orbit Blades", "环绕飞刃", "blades", "Blades circle around you and cut whatever they touch.",
      "Spins + SpinBullet",
-     dict(value=(100, 220), amount=(5, 14), radius=(4.0, 9.0), cool=(2.0, 2.0))),
+     dict(value=(100, 220), amount=(5, 14), radius=(5.0, 9.5, 11.5), cool=(2.0, 2.0))),
     (8, "Tornado", "龙卷风", "tornadoes", "Tornadoes sweep forward and throw enemies back.",
      "BulletCreator Random + TornadoBullet",
      dict(value=(120, 160), amount=(1, 3), cool=(4.8, 1.8))),
@@ -175,7 +180,7 @@ ACTIVE = [
      dict(value=(120, 240), amount=(1, 2), radius=(2.8, 4.0), cool=(5.0, 3.5), cont=(2.5, 5.0))),
     (10, "Jelly Shock", "果冻冲击", "shocks", "A shock wave bursts out from you.",
      "BulletCreator Random + JellyShockBullet",
-     dict(value=(130, 260), amount=(1, 3), radius=(6.0, 13.0), cool=(1.2, 0.5))),
+     dict(value=(130, 260), amount=(1, 3), radius=(6.0, 13.0, 16.0), cool=(1.2, 0.5))),
     (11, "Rocket Barrage", "火箭齐射", "rockets", "A fan of homing rockets that explode on impact.",
      "BulletCreator Uniform + BurstBallBullet + BulletGuided",
      dict(value=(100, 160), amount=(2, 5), combo=(1, 1), radius=(1.0, 1.8), cool=(2.2, 1.3))),
@@ -204,9 +209,16 @@ PASSIVE = [
 ]
 
 
-def lerp(pair, level, digits):
-    lo, hi = pair
-    value = lo + (hi - lo) * level / 9
+def lerp(points, level, digits):
+    """A column at `level` (0..9): straight from level 0 to level 9, or, given three values, from
+    level 0 to level 4 (the fifth level) and on to level 9, for a skill whose middle levels need
+    their own step."""
+    if len(points) == 3:
+        lo, mid, hi = points
+        value = lo + (mid - lo) * level / 4 if level <= 4 else mid + (hi - mid) * (level - 4) / 5
+    else:
+        lo, hi = points
+        value = lo + (hi - lo) * level / 9
     return round(value, digits) if digits else int(round(value))
 
 
@@ -341,9 +353,38 @@ LATER_SCREEN_TEXTS = [
 ]
 
 
+# The run statistics table of the end screens ("Stat_" + a dealer or hurt source key) and the
+# hall's daily run.
+RUN_STATISTICS_TEXTS = [
+    ("Stat_Skill", "技能", "Skill"),
+    ("Stat_Damage", "伤害", "Damage"),
+    ("Stat_Kills", "击杀", "Kills"),
+    ("Stat_Taken", "受到伤害", "Damage taken"),
+    ("Stat_Gems", "宝石", "Gems"),
+    ("Stat_Coins", "金币", "Coins"),
+    ("Stat_Level", "等级", "Level"),
+    ("Stat_None", "无", "None"),
+    ("Stat_Bomb", "炸弹", "Bomb"),
+    ("Stat_Revive", "复活冲击", "Revive blast"),
+    ("Stat_Other", "其他", "Other"),
+    ("Stat_Normal", "小兵", "Grunt"),
+    ("Stat_Lancer", "枪兵", "Lancer"),
+    ("Stat_Axeman", "斧兵", "Axeman"),
+    ("Stat_Saber", "剑士", "Swordsman"),
+    ("Stat_Shielder", "盾兵", "Shield bearer"),
+    ("Stat_Caster", "法师", "Caster"),
+    ("Stat_Boss fireball", "首领火球", "Boss fireball"),
+    ("Stat_Boss knife", "首领飞刀", "Boss knife"),
+    ("Stat_Boss lightning", "首领闪电", "Boss lightning"),
+    ("Stat_Boss contact", "首领撞击", "Boss contact"),
+    ("Daily_Run", "每日挑战", "Daily run"),
+    ("Daily_Best", "今日最佳", "Best today"),
+]
+
+
 def translation(skill_texts):
     rows = []
-    for n, (key, zh, en) in enumerate(SCREEN_TEXTS + skill_texts + LATER_SCREEN_TEXTS):
+    for n, (key, zh, en) in enumerate(SCREEN_TEXTS + skill_texts + LATER_SCREEN_TEXTS + RUN_STATISTICS_TEXTS):
         rows.append({"Key": f"T{n + 1:04d}", "Index": key, "zh_CN": zh, "en_US": en})
     return rows
 

@@ -7,6 +7,11 @@ it is started again against a healthy backend until its store holds no undeliver
 Every report the game made (its "SendReport" log lines) is matched with the backend's rows by
 event and params: lost = made but never stored, duplicates = stored more than made.
 
+The backend listens on a free port of its own, and the game is pointed at it by a settings file
+of its own (--settings): on a shared machine other games talk to the usual local port, and their
+reports once counted here as duplicates. Rows of any other install that still arrive are shown
+as "other" and left out of the comparison.
+
     python3 tools/deliverycheck/delivery_check.py [--build build/release] [--seconds 600]
 """
 import argparse
@@ -17,6 +22,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import sqlite3
 import subprocess
 import sys
@@ -24,7 +30,24 @@ import tempfile
 import time
 
 FAULTS = ["none", "refuse", "http500", "bad-base64", "bad-envelope", "result500"]
-PORT = 8787  # the game's "local" server
+PORT = 0  # set by main: a free port, the "local" server of the game's settings file
+SETTINGS = ""  # the game's settings file, pointing "local" at PORT
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def write_settings(folder, port):
+    with open(os.path.join("assets", "settings", "service.json"), encoding="utf-8") as shipped:
+        settings = json.load(shipped)
+    settings["servers"]["local"] = f"http://127.0.0.1:{port}/Globbit/"
+    path = os.path.join(folder, "service.json")
+    with open(path, "w", encoding="utf-8") as out:
+        json.dump(settings, out)
+    return path
 
 
 def start_backend(build, db, fault):
@@ -32,6 +55,8 @@ def start_backend(build, db, fault):
         [os.path.join(build, "server", "globbit-backend"), "--port", str(PORT), "--db", db, "--fault", fault],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(0.3)
+    if process.poll() is not None:
+        raise RuntimeError(f"the backend did not start on port {PORT}")
     return process
 
 
@@ -43,15 +68,17 @@ def stop(process, sig=signal.SIGTERM):
 
 def run_game(build, data, seconds, frame_dt=1.0 / 60.0):
     subprocess.run([os.path.join(build, "app", "globbit"), "--host", "sim", "--data-dir", data,
-                    "--seconds", str(seconds), "--seed", "7", "--frame-dt", str(frame_dt)],
+                    "--settings", SETTINGS, "--seconds", str(seconds), "--seed", "7", "--frame-dt", str(frame_dt)],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
 
 
 def pending(data):
+    """Undelivered reports in the game's store: one row each (and an older version's list)."""
     db = sqlite3.connect(os.path.join(data, "save.db"))
-    row = db.execute("SELECT value FROM kv WHERE key = 'MSGLIST'").fetchone()
+    rows = db.execute("SELECT COUNT(*) FROM kv WHERE key >= 'MSGROW:' AND key < 'MSGROW;'").fetchone()[0]
+    old = db.execute("SELECT value FROM kv WHERE key = 'MSGLIST'").fetchone()
     db.close()
-    return len(json.loads(row[0])) if row else 0
+    return rows + (len(json.loads(old[0])) if old else 0)
 
 
 LINE = re.compile(r"SendReport--->([^-]+)--->[^ ]*?--->([A-Za-z0-9+/=]*)$")
@@ -69,10 +96,11 @@ def made(data):
 
 
 def stored(db_path):
+    """(event, params) of every stored report, and the install ("user") of each row."""
     db = sqlite3.connect(db_path)
-    rows = db.execute("SELECT event, params FROM reports WHERE event != 'index/getConfig'").fetchall()
+    rows = db.execute("SELECT event, params, user FROM reports WHERE event != 'index/getConfig'").fetchall()
     db.close()
-    return collections.Counter(rows)
+    return rows
 
 
 def drain(build, folder, data, db):
@@ -89,10 +117,14 @@ def drain(build, folder, data, db):
 
 
 def compare(data, db):
-    created, kept = made(data), stored(db)
+    created, rows = made(data), stored(db)
+    # This game's installs are the users of the rows it made; anything else came from elsewhere.
+    own = {user for event, params, user in rows if (event, params) in created}
+    kept = collections.Counter((event, params) for event, params, user in rows if user in own)
+    other = len(rows) - sum(kept.values())
     lost = sum(max(0, n - kept[k]) for k, n in created.items())
     duplicates = sum(max(0, n - created[k]) for k, n in kept.items())
-    return sum(created.values()), sum(kept.values()), lost, duplicates, pending(data)
+    return sum(created.values()), sum(kept.values()), lost, duplicates, pending(data), other
 
 
 def fault_run(build, folder, fault, seconds):
@@ -111,7 +143,7 @@ def kill_run(build, folder, seconds, period):
     data, db = os.path.join(folder, "kill", "game"), os.path.join(folder, "kill", "reports.sqlite")
     os.makedirs(data)
     game = subprocess.Popen([os.path.join(build, "app", "globbit"), "--host", "sim", "--data-dir", data,
-                             "--seconds", str(seconds), "--seed", "7"],
+                             "--settings", SETTINGS, "--seconds", str(seconds), "--seed", "7"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     kills = 0
     backend = start_backend(build, db, "none")
@@ -132,17 +164,26 @@ def main():
     parser.add_argument("--seconds", type=float, default=600, help="simulated seconds per fault run")
     parser.add_argument("--kill-seconds", type=float, default=36000, help="simulated seconds of the kill run")
     parser.add_argument("--kill-period", type=float, default=5.0, help="real seconds between backend kills")
+    parser.add_argument("--faults", default=",".join(FAULTS),
+                        help="comma-separated fault modes to run (empty: only the kill run)")
+    parser.add_argument("--keep", action="store_true", help="keep the data folders and print where")
     args = parser.parse_args()
     folder = tempfile.mkdtemp(prefix="globbit-delivery-")
     try:
-        print(f"{'mode':<14}{'made':>6}{'stored':>8}{'lost':>6}{'dups':>6}{'left':>6}")
-        for fault in FAULTS:
-            m, s, lost, dups, left = fault_run(args.build, folder, fault, args.seconds)
-            print(f"{fault:<14}{m:>6}{s:>8}{lost:>6}{dups:>6}{left:>6}")
-        m, s, lost, dups, left, kills = kill_run(args.build, folder, args.kill_seconds, args.kill_period)
-        print(f"{'kill/restart':<14}{m:>6}{s:>8}{lost:>6}{dups:>6}{left:>6}   ({kills} kills)")
+        global PORT, SETTINGS
+        PORT = free_port()
+        SETTINGS = write_settings(folder, PORT)
+        print(f"{'mode':<14}{'made':>6}{'stored':>8}{'lost':>6}{'dups':>6}{'left':>6}{'other':>7}")
+        for fault in filter(None, args.faults.split(",")):
+            m, s, lost, dups, left, other = fault_run(args.build, folder, fault, args.seconds)
+            print(f"{fault:<14}{m:>6}{s:>8}{lost:>6}{dups:>6}{left:>6}{other:>7}")
+        m, s, lost, dups, left, other, kills = kill_run(args.build, folder, args.kill_seconds, args.kill_period)
+        print(f"{'kill/restart':<14}{m:>6}{s:>8}{lost:>6}{dups:>6}{left:>6}{other:>7}   ({kills} kills)")
     finally:
-        shutil.rmtree(folder, ignore_errors=True)
+        if args.keep:
+            print(f"data kept in {folder}")
+        else:
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":

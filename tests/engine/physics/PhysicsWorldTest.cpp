@@ -799,6 +799,20 @@ TEST(PhysicsWorld, KeptPairListPicksUpEveryChangeBetweenSteps) {
              w.MovePosition(body(2), {2.0f + 0.1f * float(step), 0, 0});
          },
          true},
+        {"held: made kinematic, its shape turned every step, let go again",
+         [&](PhysicsWorld& w, int step) {
+             // As a black hole holds an enemy: kinematic, its tilted shape circling the body
+             // while the hole spins it, pressed onto a solid neighbour, then dynamic again.
+             if (step == 3) w.SetBodyType(body(kRow + 1), BodyType::Kinematic);
+             if (step < 20) {
+                 PhysicsShapeDef turned = Circle(0.5f);
+                 const float angle = 0.7f * float(step);
+                 turned.offset = {0.15f * std::cos(angle), 0, 0.15f * std::sin(angle)};
+                 w.UpdateShape(shape(kRow + 1), turned);
+             }
+             if (step == 20) w.SetBodyType(body(kRow + 1), BodyType::Dynamic);
+         },
+         false},
         {"shape moved to another body",
          [&](PhysicsWorld& w, int step) {
              if (step == 3) w.SetShapeBody(shape(2), body(7));

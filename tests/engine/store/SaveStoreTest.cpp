@@ -366,6 +366,20 @@ TEST(SaveStore, GroupedWritesLandTogetherOrNotAtAll) {
     EXPECT_EQ(store.LoadString("MSGLIST"), "[1]");
 }
 
+// A group of rows under one prefix reads back in byte order, and only that group: neighbours
+// just before and after the prefix's range stay out.
+TEST(SaveStore, KeysWithAPrefixAreListedInOrder) {
+    TempFolder dir;
+    SaveStore store(dir / "save.db");
+    for (const char* key : {"ROW:2", "ROW:10", "ROW", "ROW;", "ROW9", "ROW:", "RO", "ROW:\xff"})
+        ASSERT_TRUE(store.SaveInt(key, 1));
+    EXPECT_EQ(store.KeysWithPrefix("ROW:"),
+              (std::vector<std::string>{"ROW:", "ROW:10", "ROW:2", "ROW:\xff"}));
+    EXPECT_EQ(store.KeysWithPrefix("ROW:\xff"), (std::vector<std::string>{"ROW:\xff"}));
+    EXPECT_EQ(store.KeysWithPrefix("").size(), 8u);
+    EXPECT_TRUE(store.KeysWithPrefix("none").empty());
+}
+
 // An empty file holds no values: that loss is reported, not passed over as a first launch.
 TEST(SaveStore, AnEmptyFileIsReportedBeforeAFreshStoreBegins) {
     TempFolder dir;

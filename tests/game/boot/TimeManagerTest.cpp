@@ -70,8 +70,12 @@ TEST_F(TimeManagerTest, StoredTimeSetsTheNextMilestoneAndThePlayTimeMinute) {
     Run(250.0, 0.05f);  // past 1500 s of total time
     EXPECT_EQ(Reports("Time_Level_"), (std::vector<std::string>{"Time_Level_55"}));
     EXPECT_EQ(clock->TimeLevel, 5);
-    // The total is saved every 15 s.
-    EXPECT_NEAR(engine::SaveStore::Default().LoadFloat("UserRealRunTime"), clock->UserRealRunTime, 15.1f);
+    // The total is saved every 2 s (a killed program loses no more), and at once when asked
+    // (a pause, a lost focus).
+    EXPECT_NEAR(engine::SaveStore::Default().LoadDouble("UserRealRunTime"), clock->UserRealRunTime, 2.1);
+    Run(1.0, 0.05f);
+    clock->SaveNow();
+    EXPECT_EQ(engine::SaveStore::Default().LoadDouble("UserRealRunTime"), clock->UserRealRunTime);
 }
 
 TEST_F(TimeManagerTest, PastTheLastMilestoneNothingMoreIsReported) {

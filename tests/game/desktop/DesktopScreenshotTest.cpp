@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -50,3 +51,38 @@ TEST(DesktopScreenshotTest, TheRunDrawsTheWorld) {
 }
 
 }  // namespace
+
+// A windowed session whose run was started by a scripted tap on the hall's start button is
+// recorded with that tap, so its replay starts the same run and matches frame for frame.
+TEST(DesktopScreenshotTest, ATappedStartIsRecordedAndReplays) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    const fs::path program = fs::path(GLOBBIT_BUILD_DIR) / "app" / "globbit";
+    ASSERT_TRUE(fs::exists(program)) << program << " is not built";
+    std::string pattern = (fs::temp_directory_path() / "globbit-tap-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+
+    const std::string played = "SDL_AUDIODRIVER=dummy '" + program.string() +
+                               "' --window --fixed-step --host sim --seed 5 --seconds 4 --tap "
+                               "StartPanel/StartButton@1 --data-dir '" +
+                               (dir / "data").string() + "' > '" + (dir / "played.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(played.c_str()), 0) << "see " << dir / "played.txt";
+    fs::path recording;
+    for (const auto& entry : fs::directory_iterator(dir / "data" / "replays")) recording = entry.path();
+    ASSERT_FALSE(recording.empty());
+
+    const fs::path out = dir / "replayed.txt";
+    const std::string replayed = "SDL_AUDIODRIVER=dummy '" + program.string() + "' --replay '" +
+                                 recording.string() + "' --data-dir '" + (dir / "again").string() + "' > '" +
+                                 out.string() + "' 2>&1";
+    EXPECT_EQ(std::system(replayed.c_str()), 0) << "see " << out;
+    std::string text;
+    if (FILE* file = std::fopen(out.string().c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
+        std::fclose(file);
+    }
+    EXPECT_NE(text.find("run 1 started at frame 60"), std::string::npos) << text;
+    EXPECT_NE(text.find("replay matches the recording (240 frames)"), std::string::npos) << text;
+    fs::remove_all(dir);
+}

@@ -130,7 +130,7 @@ TEST_F(EmitterTest, LightningStrikesTheOnlyEnemyOnScreenOncePerStrike) {
     EXPECT_FLOAT_EQ(target->HitPoint, 1000.0f - 3 * (manager->ThePlayeroon->Attack + 0.75f));
 }
 
-TEST_F(EmitterTest, BladesStandEvenlyOrbitWideAndHitWithTheCurrentRow) {
+TEST_F(EmitterTest, BladesStandEvenlyOnTwoOrbitsAndHitWithTheCurrentRow) {
     EditTable([](DataRoot& d) {
         Row(d, 7, 0).SkillAmount = 7;
         Row(d, 7, 0).AOERadius = 2.0f;
@@ -145,9 +145,15 @@ TEST_F(EmitterTest, BladesStandEvenlyOrbitWideAndHitWithTheCurrentRow) {
     Step();
     auto* spins = orbit->GetComponent<Spins>();
     ASSERT_EQ(spins->SpinBullets.size(), 7u);
-    const float expected[] = {0, 51, 102, 154, 205, 257, 308};
-    for (int i = 0; i < 7; ++i)
-        EXPECT_NEAR(spins->SpinBullets[i]->Transform()->LocalEulerAngles().y, expected[i], 0.5f) << i;
+    // Five blades evenly on the widened orbit (2 x 1.5), every third of the seven (two) on the
+    // close one, half a step off each other.
+    const float expected[] = {0, 72, 144, 216, 288, 90, 270};
+    const float radius[] = {3, 3, 3, 3, 3, Spins::kGuardRadius, Spins::kGuardRadius};
+    for (int i = 0; i < 7; ++i) {
+        const engine::Transform* t = spins->SpinBullets[i]->Transform();
+        EXPECT_NEAR(std::fmod(t->LocalEulerAngles().y + 360.0f, 360.0f), expected[i], 0.5f) << i;
+        EXPECT_NEAR(glm::length(t->LocalPosition()), radius[i], 1e-4f) << i;
+    }
     EXPECT_FLOAT_EQ(spins->currentRange, 3.0f);
     EXPECT_FLOAT_EQ(spins->BulletRotateSpeed, 157.0f);
 
@@ -163,6 +169,29 @@ TEST_F(EmitterTest, BladesStandEvenlyOrbitWideAndHitWithTheCurrentRow) {
     ASSERT_FALSE(damage.hits.empty());
     EXPECT_FLOAT_EQ(damage.hits.front().damage,
                     spins->skillData.SkillValue * (manager->ThePlayeroon->Attack + 0.75f));
+}
+
+TEST_F(EmitterTest, BladesCutAnEnemyStandingInsideTheirWideOrbit) {
+    EditTable([](DataRoot& d) {
+        Row(d, 7, 0).SkillAmount = 6;
+        Row(d, 7, 0).AOERadius = 8.0f;
+    });
+    MakeSkills();
+    manager->ThePlayeroon->AttackRange = 0.0f;
+    manager->ThePlayeroon->SkillCpoies = 0.0f;
+    ASSERT_NE(Take(7), nullptr);
+    Step();
+    // An enemy that got past the wide orbit (at 8) walks in to the hero: the close blades cut it.
+    const glm::vec3 hero = manager->player->Position();
+    EnemyController* inside = MakeEnemy(EnemyType::Normal, hero + glm::vec3(5.0f, 0.0f, 0.0f));
+    Step();
+    inside->HitPoint = 100000.0f;
+    DamageLog damage;
+    Seconds(4.0f);
+    int hits = 0;
+    for (const auto& hit : damage.hits) hits += hit.targetID == inside->HashID ? 1 : 0;
+    EXPECT_GE(hits, 1);
+    EXPECT_LT(inside->HitPoint, 100000.0f);
 }
 
 TEST_F(EmitterTest, AuraHurtsEveryEnemyInsideByValuePerSecond) {

@@ -1,8 +1,10 @@
 // The victory and defeat screens: the reward shown and paid once, tripled after a watched video,
-// and the way back to the hall.
+// the way back to the hall, and the run's statistics under the rewards.
+#include "game/core/RunStatistics.h"
 #include "tests/ui/hall/HallFixture.h"
 #include "ui/DefeatPanel.h"
 #include "ui/PausePanel.h"
+#include "ui/RunStatisticsTable.h"
 #include "ui/StartPanel.h"
 #include "ui/VictoryPanel.h"
 
@@ -111,6 +113,77 @@ TEST_F(RunEndPanelTest, ContinuingWhileTheVideoPlaysPaysOnceAndLeavesOnce) {
     EXPECT_EQ(SaveData::Coin(), 5);
     EXPECT_EQ(SaveData::Chapter(), 1);
     EXPECT_TRUE(engine::UIKit::IsShowing<StartPanel>());
+}
+
+// Both end screens show the tally of the run that just ended: the dealers largest first, the
+// hurt sources, and the summary; a second run starts from an empty tally.
+TEST_F(RunEndPanelTest, BothEndScreensShowTheRunsStatisticsUnderTheRewards) {
+    StartProgram(0);
+    for (const EndingMode ending : {EndingMode::Victory, EndingMode::Defeat}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        game->OnStartButtonDown();
+        engine::UIKit::ClosePanel<StartPanel>();
+        Step();
+        EXPECT_EQ(RunStatistics::Current().Kills(), 0);
+        RunStatistics& statistics = RunStatistics::Current();
+        statistics.Dealt("SkillName0", 1500.0f);
+        for (int i = 0; i < 12; ++i) statistics.Killed("SkillName0");
+        statistics.Dealt("SkillName5", 20000.0f);
+        statistics.Killed("SkillName5");
+        statistics.Dealt(RunStatistics::kBomb, 300.0f);
+        for (int i = 0; i < 7; ++i) statistics.Killed(RunStatistics::kBomb);
+        statistics.GemCollected();
+        statistics.LevelReached(4);
+        player->HP(-12.0f, "Lancer");  // the hero's own hurt path
+        game->Kills = 20;
+        game->GameOver(ending);
+        Step();
+        engine::UIPanel* screen = ending == EndingMode::Victory
+                                      ? static_cast<engine::UIPanel*>(engine::UIKit::GetPanel<VictoryPanel>())
+                                      : engine::UIKit::GetPanel<DefeatPanel>();
+        ASSERT_NE(screen, nullptr);
+        const std::string names = TextOf(screen, "StatsNames");
+        // Title row, then Lightning (20k), Jelly Ball (1.5k), the bomb (300).
+        const std::string lightning = GetData::GetText("SkillName5"), ball = GetData::GetText("SkillName0");
+        ASSERT_NE(names.find(lightning), std::string::npos) << names;
+        EXPECT_LT(names.find(lightning), names.find(ball));
+        EXPECT_LT(names.find(ball), names.find(GetData::GetText("Stat_Bomb")));
+        EXPECT_NE(names.find(GetData::GetText("Stat_Skill")), std::string::npos);
+        EXPECT_NE(TextOf(screen, "StatsDamage").find("\n20.0k\n1.5k\n300"), std::string::npos);
+        EXPECT_NE(TextOf(screen, "StatsKills").find("\n1\n12\n7"), std::string::npos);
+        EXPECT_NE(TextOf(screen, "StatsTakenNames").find(GetData::GetText("Stat_Lancer")), std::string::npos);
+        EXPECT_NE(TextOf(screen, "StatsTaken").find("\n12"), std::string::npos);
+        EXPECT_EQ(TextOf(screen, "StatsSummary"), GetData::GetText("Stat_Gems") + " 1    " +
+                                                      GetData::GetText("Stat_Coins") + " 0    " +
+                                                      GetData::GetText("Stat_Level") + " 4");
+        ASSERT_TRUE(Tap(screen, "ContinueButton"));
+        Step();
+    }
+}
+
+// More dealers than rows: the smallest share one "Other" row, so the kills still add up.
+TEST(RunStatisticsTableTest, DealersBeyondTheRowsShareTheLastRow) {
+    RunStatistics statistics;
+    for (int i = 0; i < 8; ++i) {
+        const std::string skill = "SkillName" + std::to_string(i);
+        statistics.Dealt(skill, 100.0f * static_cast<float>(i + 1));
+        for (int k = 0; k <= i; ++k) statistics.Killed(skill);
+    }
+    const RunStatisticsTable table = RunStatisticsTable::Build(statistics);
+    int rows = 0, kills = 0;
+    std::size_t at = 0;
+    const std::string& column = table.kills;
+    while ((at = column.find('\n', at)) != std::string::npos) {
+        ++at;
+        ++rows;
+        kills += std::stoi(column.substr(at));
+    }
+    EXPECT_EQ(rows, RunStatisticsTable::kRows);
+    EXPECT_EQ(kills, statistics.Kills());
+    EXPECT_NE(table.names.find(GetData::GetText("Stat_Other")), std::string::npos);
+    EXPECT_EQ(RunStatisticsTable::Compact(999.0), "999");
+    EXPECT_EQ(RunStatisticsTable::Compact(12345.0), "12.3k");
+    EXPECT_EQ(RunStatisticsTable::Compact(4'100'000.0), "4.1M");
 }
 
 }  // namespace
