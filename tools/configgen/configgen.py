@@ -27,11 +27,11 @@ KIND_ATTACK = [2.0, 3.0, 4.0, 5.0, 5.0, 7.5]  # chapter 0; shielders are tough, 
 # and the hit points set how soon it cannot be. Chapter 6 brings no casters and meets the
 # easiest boss, chapter 7 the fire spirit: their speeds step out of line (quicker, slower) to
 # keep the win rate falling while hit points and attack rise every chapter.
-CHAPTER_HP = [1.0, 7.5, 12.0, 14.0, 16.0,  16.5, 17.0, 20.0, 21.5, 25.0]
+CHAPTER_HP = [1.0, 7.5, 12.0, 14.0, 16.0,  16.5, 17.0, 21.0, 23.0, 28.0]
 CHAPTER_ATTACK = [1.0, 1.29, 1.6, 1.98, 2.38,  2.92, 3.36, 3.82, 4.31, 4.94]
 # Run speed, times the kind's own (the hero runs at 5; a factor of 1.67 makes the common kinds
 # as fast).
-CHAPTER_SPEED = [1.0, 1.68, 1.68, 1.68, 1.68,  1.70, 1.66, 1.69, 1.70, 1.75]
+CHAPTER_SPEED = [1.0, 1.68, 1.68, 1.68, 1.68,  1.70, 1.66, 1.69, 1.72, 1.78]
 
 
 def enemies():
