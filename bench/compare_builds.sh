@@ -7,6 +7,7 @@
 #   e.g. bash bench/compare_builds.sh /tmp/old/bench build/release/bench 3
 #
 # BENCHES overrides the list: "name:filter name:filter" (filter as --benchmark_filter).
+# A benchmark that times nothing (e.g. one that found no data) shows a dash in its row.
 set -euo pipefail
 old=$1
 new=$2
@@ -14,7 +15,7 @@ rounds=${3:-3}
 # A copied build folder finds no data files of its own: point it at this tree's (the game's
 # benchmarks fail without them and would drop out of the table).
 export GLOBBIT_DATA_DIR=${GLOBBIT_DATA_DIR:-$(cd "$(dirname "$0")/.." && pwd)/assets}
-benches=${BENCHES:-"engine_core_bench:. tween_bench:. physics_bench:PhysicsWorldCrowd/(2000|10000) run_bench:RunFrame skill_bench:SkillFrame/(0|4)/"}
+benches=${BENCHES:-"engine_core_bench:. tween_bench:. physics_bench:PhysicsWorld(Crowd/(2000|10000)|Queries) run_bench:RunFrame skill_bench:SkillFrame/(0|4)/"}
 work=$(mktemp -d "${TMPDIR:-/tmp}/globbit-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -51,5 +52,6 @@ for name, sides in times.items():
     if "old" not in sides or "new" not in sides:
         continue
     o, n = statistics.median(sides["old"]), statistics.median(sides["new"])
-    print(f"{name:58} {o:10.4f} {n:10.4f} {n / o:8.3f}")
+    ratio = f"{n / o:8.3f}" if o > 0 else f"{'-':>8}"  # a benchmark that timed nothing
+    print(f"{name:58} {o:10.4f} {n:10.4f} {ratio}")
 EOF

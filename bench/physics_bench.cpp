@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <random>
 #include <vector>
 
 #ifdef GLOBBIT_HAVE_BOX2D
@@ -195,6 +197,51 @@ BENCHMARK(BM_PhysicsWorldCrowd)
     ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// One frame's scene queries after a step of the crowd, as the game's skills make them: 32
+// enemies in range (circles of radius 2.5 about random enemies), the enemies on screen (a
+// circle of radius 10 about the hero) and four rays from the hero across the crowd. Only the
+// queries are timed; the first query of a frame brings the index up to date with the step.
+// "query heap KB": what the first frame of queries left allocated (the index the queries read).
+void BM_PhysicsWorldQueries(benchmark::State& state) {
+    const int n = int(state.range(0));
+    OurScene scene(n);
+    const size_t heapBefore = mallinfo2().uordblks;
+    std::vector<engine::PhysicsShapeId> hits;
+    engine::PhysicsRayHit ray;
+    std::mt19937 rng(77);
+    uint64_t found = 0, frames = 0, allocations = 0;
+    auto queries = [&] {
+        const glm::vec3 hero = scene.world.BodyPosition(scene.hero);
+        std::uniform_int_distribution<size_t> pick(0, scene.enemies.size() - 1);
+        for (int q = 0; q < 32; ++q) {
+            const glm::vec3 at = scene.world.BodyPosition(scene.enemies[pick(rng)]);
+            found += scene.world.OverlapCircle(at + glm::vec3(0, 1, 0), 2.5f, 1u << kEnemy, hits);
+        }
+        found += scene.world.OverlapCircle(hero + glm::vec3(0, 1, 0), 10.0f, 1u << kEnemy, hits);
+        for (const glm::vec3 d :
+             {glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(-1, 0, 0.5f), glm::vec3(0.3f, 0, -1)})
+            found += scene.world.Raycast(hero + glm::vec3(0, 1, 0), d, 30.0f, 1u << kEnemy, ray);
+    };
+    scene.Step();
+    queries();
+    const size_t heapAfter = mallinfo2().uordblks;
+    for (auto _ : state) {
+        scene.Step();
+        const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
+        const auto t0 = std::chrono::steady_clock::now();
+        queries();
+        const auto t1 = std::chrono::steady_clock::now();
+        allocations += gAllocations.load(std::memory_order_relaxed) - a0;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        ++frames;
+    }
+    state.counters["hits/frame"] = double(found) / double(std::max<uint64_t>(frames, 1));
+    state.counters["allocs/frame"] =
+        benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["query heap KB"] = double(heapAfter - heapBefore) / 1024.0;
+}
+BENCHMARK(BM_PhysicsWorldQueries)->Arg(2000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 #ifdef GLOBBIT_HAVE_BOX2D
 void BM_Box2DCrowd(benchmark::State& state) {

@@ -138,26 +138,6 @@ void PairFinder::BuildPairTables() {
     }
 }
 
-template <typename Visit>
-void PairFinder::QueryTable(const PairItem& item, int group, Visit&& visit) const {
-    // Items of the table overlap `item` only if their centres lie within the table's reach
-    // of its box. A range wider than the wrapped table visits each bucket once.
-    const PairTable& t = _tables[group];
-    const int32_t x0 = PairCell(item.minX - t.reach, t.inverseCell);
-    const int32_t z0 = PairCell(item.minZ - t.reach, t.inverseCell);
-    int32_t x1 = PairCell(item.maxX + t.reach, t.inverseCell);
-    int32_t z1 = PairCell(item.maxZ + t.reach, t.inverseCell);
-    if (int64_t(x1) - x0 > int64_t(t.maskX)) x1 = x0 + int32_t(t.maskX);
-    if (int64_t(z1) - z0 > int64_t(t.maskZ)) z1 = z0 + int32_t(t.maskZ);
-    for (int32_t z = z0; z <= z1; ++z) {
-        const uint32_t row = t.base + ((uint32_t(z) & t.maskZ) << t.shiftZ);
-        for (int32_t x = x0; x <= x1; ++x) {
-            const uint32_t b = row + (uint32_t(x) & t.maskX);
-            for (uint32_t k = _cellStart[b], end = _cellStart[b + 1]; k < end; ++k) visit(_items[k]);
-        }
-    }
-}
-
 void PairFinder::FillSolverPair(SolverPair& sp, const PairItem& a, const PairItem& b, uint32_t flags,
                                 uint32_t pair) {
     sp.bodyA = a.body;
@@ -271,6 +251,31 @@ void PairFinder::LeaveList(uint32_t shape, bool fresh, bool strayed) {
     if (fresh && _hot[shape].flags & kHotLive) AddFresh(shape);
 }
 
+void PairFinder::BuildForQueries(const std::vector<SolverBody>& bodies) {
+    // The tables only, as a build lays them out; the kept list is left for the next step.
+    _stepBodies = &bodies;
+    _freshShapes.clear();
+    AssignGrowing(_freshMark, _hot.size(), 0);
+    AssignGrowing(_itemOf, _hot.size(), kNone);
+    BuildPairTables();
+    _stepBodies = nullptr;
+}
+
+PairFinder::PlaneBox PairFinder::BoundsOfGroup(int group) const {
+    PlaneBox bounds{kInfinity, kInfinity, -kInfinity, -kInfinity};
+    if (!((_tableGroups >> group) & 1u)) return bounds;
+    const PairTable& t = _tables[group];
+    for (uint32_t k = _cellStart[t.base], end = _cellStart[t.base + t.count]; k < end; ++k) {
+        const PairItem& item = _items[k];
+        if (!(item.minX <= item.maxX)) continue;  // left the tables
+        bounds.minX = std::min(bounds.minX, item.minX);
+        bounds.minZ = std::min(bounds.minZ, item.minZ);
+        bounds.maxX = std::max(bounds.maxX, item.maxX);
+        bounds.maxZ = std::max(bounds.maxZ, item.maxZ);
+    }
+    return bounds;
+}
+
 void PairFinder::RebuildPairList() {
     ++_listRebuilds;
     _listStale = false;
@@ -304,15 +309,72 @@ void PairFinder::RebuildPairList() {
 
 size_t PairFinder::SweepGroups() {
     // Shapes of one group: each cell against itself and its four forward neighbours, so every
-    // pair of cells is visited once. Two circles whose boxes overlap are kept only if they are
-    // near enough to come within the pair margin before either strays past the skin.
-    // Overlaps are written out unconditionally and counted (whether two neighbours overlap is
-    // a coin toss in a crowd, a branch on it mispredicts), then turned into pairs in order.
-    const float listReach = _pairMargin + 2.0f * _skin + 1e-3f;
+    // pair of cells is visited once.
     size_t found = 0;
+    for (uint32_t groups = _tableGroups; groups != 0; groups &= groups - 1) {
+        const int g = std::countr_zero(groups);
+        if (!Ignores(g, g)) found = SweepTable(_tables[g], found);
+    }
+    return found;
+}
+
+size_t PairFinder::SweepTable(const PairTable& t, size_t found) {
+    const float listReach = _pairMargin + 2.0f * _skin + 1e-3f;
+    for (uint32_t local = 0; local < t.count; ++local) {
+        const uint32_t b = t.base + local;
+        const uint32_t s = _cellStart[b], e = _cellStart[b + 1];
+        if (s == e) continue;
+        const ForwardCells next = ForwardOf(t, local);
+        ReserveCandidates(found, e - s, next);
+        found = SweepCell(s, e, next, listReach, found);
+    }
+    return found;
+}
+
+PairFinder::ForwardCells PairFinder::ForwardOf(const PairTable& t, uint32_t local) const {
+    // Away from the table's side edges the three cells of the next row lie side by side in
+    // memory, as do the cell and its right neighbour: one range each.
+    ForwardCells f;
+    const uint32_t bx = local & t.maskX, bz = local >> t.shiftZ;
+    const uint32_t row = t.base + (((bz + 1) & t.maskZ) << t.shiftZ);
+    if (bx + 1 < t.maskX + 1 && bx > 0) {
+        f.rows[0][0] = _cellStart[row + bx - 1];
+        f.rows[0][1] = _cellStart[row + bx + 2];
+        f.rowCount = 1;
+    } else {
+        const uint32_t left = (bx - 1) & t.maskX, right = (bx + 1) & t.maskX;
+        f.rowCount = 0;
+        for (const uint32_t x : {left, bx, right}) {
+            f.rows[f.rowCount][0] = _cellStart[row + x];
+            f.rows[f.rowCount][1] = _cellStart[row + x + 1];
+            ++f.rowCount;
+        }
+    }
+    const uint32_t sideBucket = t.base + ((bx + 1) & t.maskX) + (bz << t.shiftZ);
+    f.sideNext = sideBucket == t.base + local + 1;
+    f.side[0] = _cellStart[sideBucket];
+    f.side[1] = _cellStart[sideBucket + 1];
+    return f;
+}
+
+void PairFinder::ReserveCandidates(size_t found, uint32_t own, const ForwardCells& f) {
+    // Room for every pair the cell's sweep may write.
+    size_t bound = size_t(own) * (own + (f.side[1] - f.side[0]));
+    for (uint32_t r = 0; r < f.rowCount; ++r) bound += size_t(own) * (f.rows[r][1] - f.rows[r][0]);
+    if (_candidates.size() < found + bound)
+        _candidates.resize(std::max(2 * _candidates.size(), found + bound));
+}
+
+size_t PairFinder::SweepCell(uint32_t s, uint32_t e, const ForwardCells& f, float listReach, size_t found) {
+    // Two circles whose boxes overlap are kept only if they are near enough to come within the
+    // pair margin before either strays past the skin. Overlaps are written out unconditionally
+    // and counted (whether two neighbours overlap is a coin toss in a crowd, a branch on it
+    // mispredicts), then turned into pairs in order.
+    uint64_t* candidates = _candidates.data();
+    const PairItem* items = _items.data();
     auto collect = [&](uint32_t i, uint32_t j) {
-        const PairItem& p = _items[i];
-        const PairItem& q = _items[j];
+        const PairItem& p = items[i];
+        const PairItem& q = items[j];
         const float px = (p.minX + p.maxX) * 0.5f, pz = (p.minZ + p.maxZ) * 0.5f;
         const float dx = (q.minX + q.maxX) * 0.5f - px, dz = (q.minZ + q.maxZ) * 0.5f - pz;
         // Room for the rounding of far coordinates.
@@ -320,57 +382,23 @@ size_t PairFinder::SweepGroups() {
         const bool close = ((p.flags | q.flags) & kHotBox) || dx * dx + dz * dz < reach * reach;
         const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
                          (p.yMin < q.yMax) & (q.yMin < p.yMax) & (p.body != q.body) & close;
-        _candidates[found] = uint64_t(i) << 32 | j;
+        candidates[found] = uint64_t(i) << 32 | j;
         found += hit;
     };
-    for (uint32_t groups = _tableGroups; groups != 0; groups &= groups - 1) {
-        const int g = std::countr_zero(groups);
-        if (Ignores(g, g)) continue;
-        const PairTable& t = _tables[g];
-        for (uint32_t local = 0; local < t.count; ++local) {
-            const uint32_t b = t.base + local;
-            const uint32_t s = _cellStart[b], e = _cellStart[b + 1];
-            if (s == e) continue;
-            const uint32_t bx = local & t.maskX, bz = local >> t.shiftZ;
-            const uint32_t row = t.base + (((bz + 1) & t.maskZ) << t.shiftZ);
-            // Away from the table's side edges the cell and its right neighbour, and the three
-            // cells of the next row, each lie side by side in memory: two ranges to sweep.
-            uint32_t ranges[4][2];
-            size_t rangeCount = 0;
-            if (bx + 1 < t.maskX + 1 && bx > 0) {
-                ranges[0][0] = _cellStart[row + bx - 1];
-                ranges[0][1] = _cellStart[row + bx + 2];
-                rangeCount = 1;
-            } else {
-                const uint32_t left = (bx - 1) & t.maskX, right = (bx + 1) & t.maskX;
-                for (const uint32_t x : {left, bx, right}) {
-                    ranges[rangeCount][0] = _cellStart[row + x];
-                    ranges[rangeCount][1] = _cellStart[row + x + 1];
-                    ++rangeCount;
-                }
-            }
-            const uint32_t sideBucket = t.base + ((bx + 1) & t.maskX) + (bz << t.shiftZ);
-            const bool sideNext = sideBucket == b + 1;  // the right neighbour follows in memory
-            const uint32_t ss = _cellStart[sideBucket], se = _cellStart[sideBucket + 1];
-            size_t bound = size_t(e - s) * ((e - s) + (se - ss));
-            for (size_t r = 0; r < rangeCount; ++r) bound += size_t(e - s) * (ranges[r][1] - ranges[r][0]);
-            if (_candidates.size() < found + bound)
-                _candidates.resize(std::max(2 * _candidates.size(), found + bound));
-            if (sideNext) {
-                for (uint32_t i = s; i < e; ++i) {
-                    for (uint32_t j = i + 1; j < se; ++j) collect(i, j);
-                }
-            } else {
-                for (uint32_t i = s; i < e; ++i) {
-                    for (uint32_t j = i + 1; j < e; ++j) collect(i, j);
-                    for (uint32_t j = ss; j < se; ++j) collect(i, j);
-                }
-            }
-            for (size_t r = 0; r < rangeCount; ++r) {
-                for (uint32_t i = s; i < e; ++i) {
-                    for (uint32_t j = ranges[r][0]; j < ranges[r][1]; ++j) collect(i, j);
-                }
-            }
+    if (f.sideNext) {
+        // The cell and its right neighbour as one range.
+        for (uint32_t i = s; i < e; ++i) {
+            for (uint32_t j = i + 1; j < f.side[1]; ++j) collect(i, j);
+        }
+    } else {
+        for (uint32_t i = s; i < e; ++i) {
+            for (uint32_t j = i + 1; j < e; ++j) collect(i, j);
+            for (uint32_t j = f.side[0]; j < f.side[1]; ++j) collect(i, j);
+        }
+    }
+    for (uint32_t r = 0; r < f.rowCount; ++r) {
+        for (uint32_t i = s; i < e; ++i) {
+            for (uint32_t j = f.rows[r][0]; j < f.rows[r][1]; ++j) collect(i, j);
         }
     }
     return found;
@@ -421,7 +449,7 @@ void PairFinder::JoinGroups() {
             const PairTable& f = _tables[from];
             for (uint32_t k = _cellStart[f.base], end = _cellStart[f.base + f.count]; k < end; ++k) {
                 const PairItem& p = _items[k];
-                QueryTable(p, into, [&](const PairItem& q) { test(p, q); });
+                QueryTable(p.minX, p.minZ, p.maxX, p.maxZ, into, [&](const PairItem& q) { test(p, q); });
             }
         }
     }
@@ -481,7 +509,8 @@ void PairFinder::CollectFreshPairs() {
         const int g = _largeGroup[l];
         for (uint32_t hs = _tableGroups; hs != 0; hs &= hs - 1) {
             const int h = std::countr_zero(hs);
-            if (meets(g, h)) QueryTable(p, h, [&](const PairItem& q) { test(p, q); });
+            if (meets(g, h))
+                QueryTable(p.minX, p.minZ, p.maxX, p.maxZ, h, [&](const PairItem& q) { test(p, q); });
         }
     }
     _largeOrder.resize(_large.size());

@@ -15,8 +15,12 @@
 // layers, or too many fresh shapes, rebuilds the list. A kept pair that ends early keeps its
 // slots, made harmless; the solver is told through Forgotten().
 // Nothing is allocated per step once the arrays have grown to the scene's size.
+//
+// The scene queries read the same tables (see "the tables as the queries read them" below), so
+// the world keeps one index of its shapes.
 #include "engine/physics/StepRecords.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -40,6 +44,7 @@ class PairFinder {
         _skin = skin;
         Stale();
     }
+    float CellSize() const { return _cellSize; }
     float PairMargin() const { return _pairMargin; }
     // Layers 0..31, symmetric.
     void IgnoreLayers(int layerA, int layerB, bool ignore);
@@ -74,6 +79,35 @@ class PairFinder {
     };
     std::vector<Forgotten>& TakeForgotten() { return _forgotten; }
 
+    // --- the tables as the queries read them ---
+    // A shape in the tables is found through its item, the box of the build widened by the
+    // pair margin and the skin, as long as its body stands within the skin of where it stood at
+    // the build: its box now lies inside its item. AppendOutsiders lists the rest. While the
+    // list is stale the tables may not match the shapes at all; the queries then lay them out
+    // where the shapes stand now (BuildForQueries). The next step builds the list afresh
+    // anyway, so this changes nothing the step finds.
+    using PlaneBox = physics_step::PlaneBox;
+    bool IsStale() const { return _listStale; }
+    void BuildForQueries(const std::vector<SolverBody>& bodies);
+    // Appends the live shapes the tables leave out: the fresh ones and, after a step's build,
+    // those of bodies that now stand further than the skin from where they stood at the build
+    // (`at(body, x, z)` gives a body's position now). A shape may be listed and in the tables.
+    template <typename At>
+    void AppendOutsiders(At&& at, std::vector<uint32_t>& out) const;
+    // Bit g set: group (layer) g has a table.
+    uint32_t TableGroups() const { return _tableGroups; }
+    // The shape of every item of the groups in `groups` whose box overlaps `box`, each once.
+    template <typename Visit>
+    void VisitItems(const PlaneBox& box, uint32_t groups, Visit&& visit) const;
+    // The shape of every item of a group's table, each once.
+    template <typename Visit>
+    void VisitGroup(int group, Visit&& visit) const;
+    // A group's cell size, its item count, and the union of its items' boxes (inverted when
+    // it has none).
+    float CellOfGroup(int group) const { return 1.0f / _tables[group].inverseCell; }
+    uint32_t ItemsOfGroup(int group) const { return _tables[group].items; }
+    PlaneBox BoundsOfGroup(int group) const;
+
   private:
     static constexpr uint32_t kNone = physics_step::kNoIndex;
     static constexpr uint8_t kHotLive = physics_step::kHotLive, kHotTrigger = physics_step::kHotTrigger,
@@ -92,8 +126,9 @@ class PairFinder {
         uint32_t items = 0;
     };
     int32_t PairCell(float v, float inverseCell) const;
+    // Visits the items of a group's table whose centres lie within its reach of the box.
     template <typename Visit>
-    void QueryTable(const PairItem& item, int group, Visit&& visit) const;
+    void QueryTable(float minX, float minZ, float maxX, float maxZ, int group, Visit&& visit) const;
     // A solver pair for two overlapping items (a the lower shape), `flags` both of theirs.
     static void FillSolverPair(SolverPair& sp, const PairItem& a, const PairItem& b, uint32_t flags,
                                uint32_t pair);
@@ -107,6 +142,20 @@ class PairFinder {
     // The build's parts: the overlaps within each group's table as candidates (their count),
     // those into pairs, the groups that meet each other, and the per-shape and per-body index.
     size_t SweepGroups();
+    // The sweep's steps: one group's table, the cells a cell meets besides itself (its right
+    // neighbour and the three cells of the next row, as ranges of items), room for the cell's
+    // candidates, and the cell's items against itself and those ranges. Each returns the
+    // candidate count so far.
+    struct ForwardCells {
+        uint32_t side[2];
+        bool sideNext;  // the right neighbour follows the cell in memory
+        uint32_t rows[3][2];
+        uint32_t rowCount;
+    };
+    size_t SweepTable(const PairTable& t, size_t found);
+    ForwardCells ForwardOf(const PairTable& t, uint32_t local) const;
+    void ReserveCandidates(size_t found, uint32_t own, const ForwardCells& f);
+    size_t SweepCell(uint32_t s, uint32_t e, const ForwardCells& f, float listReach, size_t found);
     void PairsFromCandidates(size_t found);
     void JoinGroups();
     void IndexKeptList(size_t shapeCount);
@@ -147,5 +196,65 @@ class PairFinder {
     };
     std::vector<Anchor> _anchors;
 };
+
+template <typename Visit>
+void PairFinder::QueryTable(float minX, float minZ, float maxX, float maxZ, int group, Visit&& visit) const {
+    // Items of the table overlap the box only if their centres lie within the table's reach
+    // of it. A range wider than the wrapped table visits each bucket once.
+    const PairTable& t = _tables[group];
+    const int32_t x0 = PairCell(minX - t.reach, t.inverseCell);
+    const int32_t z0 = PairCell(minZ - t.reach, t.inverseCell);
+    int32_t x1 = PairCell(maxX + t.reach, t.inverseCell);
+    int32_t z1 = PairCell(maxZ + t.reach, t.inverseCell);
+    if (int64_t(x1) - x0 > int64_t(t.maskX)) x1 = x0 + int32_t(t.maskX);
+    if (int64_t(z1) - z0 > int64_t(t.maskZ)) z1 = z0 + int32_t(t.maskZ);
+    for (int32_t z = z0; z <= z1; ++z) {
+        const uint32_t row = t.base + ((uint32_t(z) & t.maskZ) << t.shiftZ);
+        for (int32_t x = x0; x <= x1; ++x) {
+            const uint32_t b = row + (uint32_t(x) & t.maskX);
+            for (uint32_t k = _cellStart[b], end = _cellStart[b + 1]; k < end; ++k) visit(_items[k]);
+        }
+    }
+}
+
+template <typename At>
+void PairFinder::AppendOutsiders(At&& at, std::vector<uint32_t>& out) const {
+    for (const uint32_t shape : _freshShapes) {
+        if (_hot[shape].flags & kHotLive) out.push_back(shape);
+    }
+    if (_listStale) return;  // laid out for the queries where the shapes stand now
+    // Bodies the step has not taken out of the tables yet: those the solver pushed or a
+    // teleport moved past the skin since the step's check.
+    const float reach2 = _skin * _skin;
+    for (uint32_t i = 0; i < _listBodies; ++i) {
+        if (_bodyLeft[i] != 0 || _bodyShapeStart[i] == _bodyShapeStart[i + 1]) continue;
+        float x, z;
+        at(i, x, z);
+        const float dx = x - _anchors[i].x, dz = z - _anchors[i].z;
+        if (dx * dx + dz * dz <= reach2) continue;
+        for (uint32_t k = _bodyShapeStart[i]; k < _bodyShapeStart[i + 1]; ++k) out.push_back(_bodyShapes[k]);
+    }
+}
+
+template <typename Visit>
+void PairFinder::VisitItems(const PlaneBox& box, uint32_t groups, Visit&& visit) const {
+    for (uint32_t gs = groups & _tableGroups; gs != 0; gs &= gs - 1) {
+        QueryTable(box.minX, box.minZ, box.maxX, box.maxZ, std::countr_zero(gs), [&](const PairItem& item) {
+            // An item whose shape left the tables has an inverted box and overlaps nothing.
+            if ((box.minX <= item.maxX) & (item.minX <= box.maxX) & (box.minZ <= item.maxZ) &
+                (item.minZ <= box.maxZ))
+                visit(item.shape);
+        });
+    }
+}
+
+template <typename Visit>
+void PairFinder::VisitGroup(int group, Visit&& visit) const {
+    if (!((_tableGroups >> group) & 1u)) return;
+    const PairTable& t = _tables[group];
+    for (uint32_t k = _cellStart[t.base], end = _cellStart[t.base + t.count]; k < end; ++k) {
+        if (_items[k].minX <= _items[k].maxX) visit(_items[k].shape);
+    }
+}
 
 }  // namespace engine

@@ -37,14 +37,13 @@ inline void Prefetch(const void* address) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(float cellSize) : _grid(cellSize) {
-    _finder.SetCellSize(_grid.CellSize());
+PhysicsWorld::PhysicsWorld(float cellSize) {
+    SetCellSize(cellSize);
 }
 
 void PhysicsWorld::SetCellSize(float cellSize) {
-    _grid.SetCellSize(cellSize);
-    _finder.SetCellSize(_grid.CellSize());
-    _gridDirty = true;
+    _finder.SetCellSize(cellSize > 0.01f ? cellSize : 0.01f);
+    _queryDirty = true;
 }
 
 void PhysicsWorld::SetPairSkin(float skin) {
@@ -88,7 +87,7 @@ PhysicsBodyId PhysicsWorld::CreateBody(const PhysicsBodyDef& def) {
     b.userData = def.userData;
     b.mass = def.mass > 0.0f ? def.mass : 1.0f;
     b.inverseMass = 1.0f / b.mass;
-    _gridDirty = true;
+    _queryDirty = true;
     return {index, generation};
 }
 
@@ -107,7 +106,7 @@ void PhysicsWorld::DestroyBody(PhysicsBodyId id) {
     }
     body->alive = false;
     _freeBodies.push_back(id.index);
-    _gridDirty = true;
+    _queryDirty = true;
 }
 
 bool PhysicsWorld::IsValid(PhysicsBodyId id) const {
@@ -117,7 +116,7 @@ bool PhysicsWorld::IsValid(PhysicsBodyId id) const {
 void PhysicsWorld::SetBodyPosition(PhysicsBodyId id, const glm::vec3& position) {
     if (Body* b = GetBody(id)) {
         b->position = position;  // a pending MovePosition still applies at the next step
-        _gridDirty = true;
+        _queryDirty = true;
     }
 }
 
@@ -157,6 +156,7 @@ void PhysicsWorld::SetBodyType(PhysicsBodyId id, BodyType type) {
     // list afresh each time would re-pair the whole crowd.
     for (uint32_t i = 0; i < _shapes.size(); ++i)
         if (_shapes[i].alive && _shapes[i].body == id.index) LeaveList(i, true);
+    _queryDirty = true;  // the queries' list of shapes outside the tables changes with it
 }
 void PhysicsWorld::SetMass(PhysicsBodyId id, float mass) {
     if (Body* b = GetBody(id)) {
@@ -206,7 +206,7 @@ PhysicsShapeId PhysicsWorld::CreateShape(PhysicsBodyId body, const PhysicsShapeD
     }
     RefreshShape(index);
     _finder.AddFresh(index);
-    _gridDirty = true;
+    _queryDirty = true;
     return {index, generation};
 }
 
@@ -219,7 +219,7 @@ void PhysicsWorld::DestroyShape(PhysicsShapeId id) {
     if (s->body != kNone) --_bodies[s->body].shapes;
     RefreshHot(id.index);
     _freeShapes.push_back(id.index);
-    _gridDirty = true;
+    _queryDirty = true;
 }
 
 bool PhysicsWorld::IsValid(PhysicsShapeId id) const {
@@ -255,7 +255,7 @@ void PhysicsWorld::UpdateShape(PhysicsShapeId id, const PhysicsShapeDef& def) {
         LeaveList(id.index, true);
     else
         _finder.Stale();
-    _gridDirty = true;
+    _queryDirty = true;
 }
 
 void PhysicsWorld::SetShapeEnabled(PhysicsShapeId id, bool enabled) {
@@ -268,7 +268,7 @@ void PhysicsWorld::SetShapeEnabled(PhysicsShapeId id, bool enabled) {
         _finder.AddFresh(id.index);
     else
         LeaveList(id.index, false);
-    _gridDirty = true;
+    _queryDirty = true;
 }
 
 void PhysicsWorld::SetShapeBody(PhysicsShapeId id, PhysicsBodyId body) {
@@ -286,7 +286,7 @@ void PhysicsWorld::SetShapeBody(PhysicsShapeId id, PhysicsBodyId body) {
     }
     RefreshShape(id.index);
     _finder.Stale();
-    _gridDirty = true;
+    _queryDirty = true;
 }
 
 glm::vec3 PhysicsWorld::ShapeCenter(PhysicsShapeId id) const {
@@ -384,7 +384,7 @@ void PhysicsWorld::RefreshHot(uint32_t index) {
     h.offsetZ = s.def.offset.z;
     h.radius = st.radius;
     h.halfY = (st.yMax - st.yMin) * 0.5f;
-    const GridBox box = BoxOf(st, 0.0f);
+    const PlaneBox box = BoxOf(st, 0.0f);
     h.extentX = (box.maxX - box.minX) * 0.5f;
     h.extentZ = (box.maxZ - box.minZ) * 0.5f;
     _finder.SetShape(index, h);
@@ -409,7 +409,7 @@ void PhysicsWorld::RefreshAllShapes() {
     }
 }
 
-GridBox PhysicsWorld::BoxOf(const ShapeState& s, float margin) const {
+PhysicsWorld::PlaneBox PhysicsWorld::BoxOf(const ShapeState& s, float margin) const {
     float ex, ez;
     if (s.box) {
         ex = s.hx * std::abs(s.cos) + s.hz * std::abs(s.sin);
@@ -515,8 +515,8 @@ void PhysicsWorld::Step(float dt) {
     CollectPairs();
     SolveSeparation();
     UpdateContacts();
-    // Bodies moved after the grid was built; queries rebuild it when they need it.
-    _gridDirty = true;
+    // Bodies moved; the first query brings what it reads up to date.
+    _queryDirty = true;
 }
 
 void PhysicsWorld::Integrate(float dt) {
@@ -561,25 +561,72 @@ void PhysicsWorld::Integrate(float dt) {
     solverBodies[bodyCount] = {0, 0, 0, 0, 0, 0, 0};
 }
 
-void PhysicsWorld::BuildGrid() {
-    _gridBoxes.clear();
-    _gridItems.clear();
-    _gridGroups.clear();
-    for (uint32_t i = 0; i < _shapes.size(); ++i) {
-        const Shape& s = _shapes[i];
-        if (!s.alive || !s.def.enabled) continue;
-        _gridBoxes.push_back(BoxOf(s.state, _finder.PairMargin()));
-        _gridItems.push_back(i);
-        _gridGroups.push_back(uint8_t(s.def.layer));
-    }
-    _grid.Build(_gridBoxes.data(), _gridItems.data(), _gridGroups.data(), _gridItems.size());
-    _gridDirty = false;
+void PhysicsWorld::EnsureQueryIndex() {
+    if (!_queryDirty) return;
+    RefreshAllShapes();
+    if (_finder.IsStale()) LayOutTablesForQueries();
+    _queryOutsiders.clear();
+    _finder.AppendOutsiders(
+        [&](uint32_t body, float& x, float& z) {
+            x = _bodies[body].position.x;
+            z = _bodies[body].position.z;
+        },
+        _queryOutsiders);
+    SortOutsiders();
+    _queryBoundsKnown = 0;
+    _queryDirty = false;
 }
 
-void PhysicsWorld::EnsureGrid() {
-    if (!_gridDirty) return;
-    RefreshAllShapes();
-    BuildGrid();
+void PhysicsWorld::LayOutTablesForQueries() {
+    // The bodies where they stand, as the step hands them to the finder (the last one the
+    // fixed slot).
+    _queryBodies.resize(_bodies.size() + 1);
+    for (size_t i = 0; i < _bodies.size(); ++i) {
+        const Body& b = _bodies[i];
+        const bool moves = b.alive && b.type == BodyType::Dynamic;
+        _queryBodies[i] = {b.position.x, b.position.z, 0, 0, moves ? b.inverseMass : 0.0f, b.position.y, 0};
+    }
+    _queryBodies[_bodies.size()] = {0, 0, 0, 0, 0, 0, 0};
+    _finder.BuildForQueries(_queryBodies);
+}
+
+void PhysicsWorld::SortOutsiders() {
+    // Small: no wider than a cell. A box that is not a number meets nothing.
+    const float margin = _finder.PairMargin(), smallWidth = _finder.CellSize();
+    _queryLarge.clear();
+    _querySmall.clear();
+    _querySmallWidth = 0.0f;
+    for (const uint32_t shape : _queryOutsiders) {
+        const PlaneBox box = BoxOf(_shapes[shape].state, margin);
+        if (!(box.minX <= box.maxX && box.minZ <= box.maxZ)) continue;
+        const float width = std::max(box.maxX - box.minX, box.maxZ - box.minZ);
+        if (width > smallWidth) {
+            _queryLarge.push_back(shape);
+        } else {
+            _querySmall.push_back({box.minX, shape});
+            _querySmallWidth = std::max(_querySmallWidth, box.maxX - box.minX);
+        }
+    }
+    std::sort(_querySmall.begin(), _querySmall.end(), [](const Outsider& l, const Outsider& r) {
+        return l.minX < r.minX || (l.minX == r.minX && l.shape < r.shape);
+    });
+}
+
+template <typename Test>
+void PhysicsWorld::VisitOutsiders(float minX, float maxX, Test&& test) const {
+    for (const uint32_t shape : _queryLarge) test(shape);
+    const float from = minX - _querySmallWidth;
+    auto k = std::lower_bound(_querySmall.begin(), _querySmall.end(), from,
+                              [](const Outsider& o, float x) { return o.minX < x; });
+    for (; k != _querySmall.end() && k->minX <= maxX; ++k) test(k->shape);
+}
+
+const PhysicsWorld::PlaneBox& PhysicsWorld::QueryBounds(int group) {
+    if (!((_queryBoundsKnown >> group) & 1u)) {
+        _queryBounds[group] = _finder.BoundsOfGroup(group);
+        _queryBoundsKnown |= 1u << group;
+    }
+    return _queryBounds[group];
 }
 
 void PhysicsWorld::CollectPairs() {
@@ -798,13 +845,58 @@ bool RayPrism(const State& s, const glm::vec3& o, const glm::vec3& d, float& tHi
 
 }  // namespace
 
+template <typename Test>
+void PhysicsWorld::RayThroughGroup(int g, const glm::vec3& origin, const glm::vec3& d, const float& best,
+                                   Test&& test) {
+    // The group's table is walked along the ray in pieces two cells long, until a hit is
+    // nearer than the next piece: a shape hit at distance t has its item over the point at t.
+    const float planeLength = std::sqrt(d.x * d.x + d.z * d.z);
+    const PlaneBox& bounds = QueryBounds(g);
+    if (!(bounds.minX <= bounds.maxX)) return;
+    if (planeLength < 1e-8f) {
+        _finder.VisitItems({origin.x, origin.z, origin.x, origin.z}, 1u << g, test);
+        return;
+    }
+    // Clip to the group's items so an endless ray stops where they end.
+    float tStart = 0.0f, tEnd = best;
+    const float o[2] = {origin.x, origin.z}, dd[2] = {d.x, d.z};
+    const float lo[2] = {bounds.minX, bounds.minZ}, hi[2] = {bounds.maxX, bounds.maxZ};
+    bool inside = true;
+    for (int axis = 0; axis < 2 && inside; ++axis) {
+        if (std::abs(dd[axis]) < 1e-12f) {
+            if (o[axis] < lo[axis] || o[axis] > hi[axis]) inside = false;
+            continue;
+        }
+        float a0 = (lo[axis] - o[axis]) / dd[axis], a1 = (hi[axis] - o[axis]) / dd[axis];
+        if (a0 > a1) std::swap(a0, a1);
+        tStart = std::max(tStart, a0);
+        tEnd = std::min(tEnd, a1);
+    }
+    if (!inside || !(tStart <= tEnd)) return;
+    const float piece = 2.0f * _finder.CellOfGroup(g) / planeLength;
+    const double pieces = std::ceil(double(tEnd - tStart) / double(piece));
+    if (!(pieces <= double(_finder.ItemsOfGroup(g)))) {
+        _finder.VisitGroup(g, test);  // a ray across most of the table: every item once
+        return;
+    }
+    for (int64_t k = 0, count = std::max<int64_t>(1, int64_t(pieces)); k < count; ++k) {
+        const float ta = tStart + float(k) * piece;
+        if (k > 0 && best <= ta) break;
+        const float tb = std::min(tStart + float(k + 1) * piece, tEnd);
+        const float ax = origin.x + d.x * ta, az = origin.z + d.z * ta;
+        const float bx = origin.x + d.x * tb, bz = origin.z + d.z * tb;
+        _finder.VisitItems({std::min(ax, bx), std::min(az, bz), std::max(ax, bx), std::max(az, bz)}, 1u << g,
+                           test);
+    }
+}
+
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                            uint32_t layerMask, PhysicsRayHit& hit, bool hitTriggers) {
     const float length =
         std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
     if (!(length > 1e-8f) || !(maxDistance > 0.0f)) return false;
     const glm::vec3 d = direction / length;
-    EnsureGrid();
+    EnsureQueryIndex();
     if (_visitStamp.size() < _shapes.size()) _visitStamp.resize(_shapes.size(), 0);
     ++_visit;
 
@@ -815,7 +907,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
         if (_visitStamp[index] == _visit) return;
         _visitStamp[index] = _visit;
         const Shape& s = _shapes[index];
-        if (!((layerMask >> s.def.layer) & 1u)) return;
+        if (!s.alive || !s.def.enabled || !((layerMask >> s.def.layer) & 1u)) return;
         if (s.def.isTrigger && !hitTriggers) return;
         float t;
         glm::vec3 n;
@@ -826,65 +918,15 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
             bestNormal = n;
         }
     };
-    for (const GridEntry& e : _grid.Oversized()) test(e.item);
+    // The shapes the tables leave out within the ray's reach along x (a shape whose box is not
+    // a number is never hit).
+    const float reachX = std::abs(d.x) * maxDistance;
+    const float fromX = d.x < 0.0f ? origin.x - reachX : origin.x,
+                toX = d.x < 0.0f ? origin.x : origin.x + reachX;
+    VisitOutsiders(std::isnan(fromX) ? -kInfinity : fromX, std::isnan(toX) ? kInfinity : toX, test);
 
-    // Walk the cells under the ray (in the ground plane) until a hit is nearer than the next cell.
-    const GridBox& bounds = _grid.Bounds();
-    const float hl = std::sqrt(d.x * d.x + d.z * d.z);
-    if (bounds.minX <= bounds.maxX) {
-        float tStart = 0.0f, tEnd = best;
-        // Clip to the occupied area so an endless ray stops where the shapes end.
-        const float o[2] = {origin.x, origin.z}, dd[2] = {d.x, d.z};
-        const float lo[2] = {bounds.minX, bounds.minZ}, hi[2] = {bounds.maxX, bounds.maxZ};
-        bool inside = true;
-        for (int axis = 0; axis < 2 && inside; ++axis) {
-            if (std::abs(dd[axis]) < 1e-12f) {
-                if (o[axis] < lo[axis] || o[axis] > hi[axis]) inside = false;
-                continue;
-            }
-            float a0 = (lo[axis] - o[axis]) / dd[axis], a1 = (hi[axis] - o[axis]) / dd[axis];
-            if (a0 > a1) std::swap(a0, a1);
-            tStart = std::max(tStart, a0);
-            tEnd = std::min(tEnd, a1);
-        }
-        if (inside && tStart <= tEnd) {
-            const float cs = _grid.CellSize();
-            float px = origin.x + d.x * tStart, pz = origin.z + d.z * tStart;
-            int32_t cx = _grid.CellOf(px), cz = _grid.CellOf(pz);
-            const uint32_t groups = layerMask & _grid.UsedGroups();
-            auto testCell = [&](int32_t x, int32_t z) {
-                for (uint32_t g = groups; g != 0; g &= g - 1) {
-                    for (const GridEntry& e : _grid.Bucket(x, z, std::countr_zero(g))) test(e.item);
-                }
-            };
-            if (hl < 1e-8f) {
-                testCell(cx, cz);
-            } else {
-                const int32_t stepX = d.x > 0 ? 1 : -1, stepZ = d.z > 0 ? 1 : -1;
-                const float dtX = std::abs(d.x) > 1e-12f ? cs / std::abs(d.x) : kInfinity;
-                const float dtZ = std::abs(d.z) > 1e-12f ? cs / std::abs(d.z) : kInfinity;
-                float nextX = std::abs(d.x) > 1e-12f
-                                  ? tStart + ((float(cx + (stepX > 0 ? 1 : 0)) * cs) - px) / d.x
-                                  : kInfinity;
-                float nextZ = std::abs(d.z) > 1e-12f
-                                  ? tStart + ((float(cz + (stepZ > 0 ? 1 : 0)) * cs) - pz) / d.z
-                                  : kInfinity;
-                // Bounded walk; the clip above keeps it to the occupied area.
-                for (int guard = 0; guard < 1000000; ++guard) {
-                    testCell(cx, cz);
-                    const float next = std::min(nextX, nextZ);
-                    if (best <= next || next > tEnd) break;
-                    if (nextX < nextZ) {
-                        cx += stepX;
-                        nextX += dtX;
-                    } else {
-                        cz += stepZ;
-                        nextZ += dtZ;
-                    }
-                }
-            }
-        }
-    }
+    for (uint32_t groups = layerMask & _finder.TableGroups(); groups != 0; groups &= groups - 1)
+        RayThroughGroup(std::countr_zero(groups), origin, d, best, test);
     if (bestShape == kNone) return false;
     hit.shape = IdOf(bestShape);
     hit.userData = _shapes[bestShape].def.userData;
@@ -898,7 +940,7 @@ size_t PhysicsWorld::OverlapCircle(const glm::vec3& center, float radius, uint32
                                    std::vector<PhysicsShapeId>& out, bool includeTriggers) {
     out.clear();
     if (!(radius >= 0.0f)) return 0;
-    EnsureGrid();
+    EnsureQueryIndex();
     if (_visitStamp.size() < _shapes.size()) _visitStamp.resize(_shapes.size(), 0);
     ++_visit;
     ShapeState query;
@@ -907,32 +949,21 @@ size_t PhysicsWorld::OverlapCircle(const glm::vec3& center, float radius, uint32
     query.radius = radius;
     query.yMin = center.y - radius;
     query.yMax = center.y + radius;
-    const GridBox box{center.x - radius, center.z - radius, center.x + radius, center.z + radius};
-    auto test = [&](const GridEntry& e) {
-        if (_visitStamp[e.item] == _visit) return;
-        _visitStamp[e.item] = _visit;
-        if (!box.Overlaps(e.box)) return;
-        const Shape& s = _shapes[e.item];
+    const PlaneBox box{center.x - radius, center.z - radius, center.x + radius, center.z + radius};
+    const float margin = _finder.PairMargin();
+    auto test = [&](uint32_t index) {
+        if (_visitStamp[index] == _visit) return;
+        _visitStamp[index] = _visit;
+        const Shape& s = _shapes[index];
+        if (!s.alive || !s.def.enabled || !box.Overlaps(BoxOf(s.state, margin))) return;
         if (!((layerMask >> s.def.layer) & 1u)) return;
         if (s.def.isTrigger && !includeTriggers) return;
         if (!VerticalOverlap(query, s.state)) return;
-        if (Separate(query, s.state, kNone, e.item).distance > 0.0f) return;
-        out.push_back(IdOf(e.item));
+        if (Separate(query, s.state, kNone, index).distance > 0.0f) return;
+        out.push_back(IdOf(index));
     };
-    for (const GridEntry& e : _grid.Oversized()) test(e);
-    const GridCellRange range = _grid.CellsOf(box);
-    if (range.Count() > int64_t(_grid.BucketCount())) {
-        for (const GridEntry& e : _grid.AllEntries()) test(e);
-    } else {
-        const uint32_t groups = layerMask & _grid.UsedGroups();
-        for (int32_t z = range.z0; z <= range.z1; ++z) {
-            for (int32_t x = range.x0; x <= range.x1; ++x) {
-                for (uint32_t g = groups; g != 0; g &= g - 1) {
-                    for (const GridEntry& e : _grid.Bucket(x, z, std::countr_zero(g))) test(e);
-                }
-            }
-        }
-    }
+    VisitOutsiders(box.minX, box.maxX, test);
+    _finder.VisitItems(box, layerMask, test);
     std::sort(out.begin(), out.end(),
               [](const PhysicsShapeId& l, const PhysicsShapeId& r) { return l.index < r.index; });
     return out.size();

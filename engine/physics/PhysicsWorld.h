@@ -4,8 +4,8 @@
 //
 // One Step(dt):
 //   1. integrate bodies (forces, gravity on the height, damping, MovePosition targets);
-//   2. find the candidate pairs (layer matrix applied; the query grid is rebuilt only when a
-//      query needs it). The pair list is kept from step to step: it is built with every box
+//   2. find the candidate pairs (layer matrix applied). The pair list is kept from step to step: it is built
+//   with every box
 //      widened by a skin, and stays a superset of the pairs within the pair margin while no
 //      body has strayed further than the skin from where it stood at the build. Shapes of
 //      kinematic bodies, large shapes and shapes created or moved past the skin since the
@@ -16,12 +16,14 @@
 //   4. compare the touching pairs with the previous step: trigger enter/exit and
 //      collision-begin events, in a deterministic order, appended to Events().
 // Removing or disabling a shape that touches others appends its exit events at once.
+// The queries read the pair finder's cell tables, plus a short list of the shapes those leave
+// out (kinematic, large and fresh shapes, bodies moved past the skin since the step), which
+// they test one by one: the world keeps one index of its shapes.
 // Nothing is allocated per step once the arrays have grown to the scene's size.
 #include "engine/physics/ContactSolver.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PairFinder.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/physics/SpatialGrid.h"
 #include "engine/physics/StepRecords.h"
 
 #include <cstdint>
@@ -137,6 +139,7 @@ class PhysicsWorld {
     using SolverPair = physics_step::SolverPair;
     using SolverBody = physics_step::SolverBody;
     using ShapeHot = physics_step::ShapeHot;
+    using PlaneBox = physics_step::PlaneBox;
     static constexpr uint8_t kHotLive = physics_step::kHotLive, kHotTrigger = physics_step::kHotTrigger,
                              kHotBox = physics_step::kHotBox, kHotReports = physics_step::kHotReports;
 
@@ -163,8 +166,17 @@ class PhysicsWorld {
     void RefreshShapeState(Shape& shape) const;
     void RefreshAllShapes();
     void RefreshHot(uint32_t index);
-    void BuildGrid();
-    void EnsureGrid();
+    void EnsureQueryIndex();
+    void LayOutTablesForQueries();
+    void SortOutsiders();
+    const PlaneBox& QueryBounds(int group);
+    // Calls test(shape) for the items of group g's table along the ray (d of unit length) up to
+    // `best`, which test() shortens as it finds nearer hits.
+    template <typename Test>
+    void RayThroughGroup(int g, const glm::vec3& origin, const glm::vec3& d, const float& best, Test&& test);
+    // Calls test(shape) for the shapes the tables leave out whose boxes may reach [minX, maxX].
+    template <typename Test>
+    void VisitOutsiders(float minX, float maxX, Test&& test) const;
     void CollectPairs();
     void SolveSeparation();
     void FindTouchingPairs();
@@ -179,7 +191,7 @@ class PhysicsWorld {
         // Strict: a body standing on a surface (sharing only the boundary) does not touch it.
         return a.yMin < b.yMax && b.yMin < a.yMax;
     }
-    GridBox BoxOf(const ShapeState& s, float margin) const;
+    PlaneBox BoxOf(const ShapeState& s, float margin) const;
 
     // The shape leaves the kept pair list (`fresh`: paired afresh from now on).
     void LeaveList(uint32_t shape, bool fresh);
@@ -201,12 +213,23 @@ class PhysicsWorld {
     ContactTracker _contacts;
     std::vector<uint64_t> _droppedExits;
 
-    // Kept for the queries, rebuilt when one needs it after the bodies moved.
-    SpatialGrid _grid;
-    bool _gridDirty = true;
-    std::vector<GridBox> _gridBoxes;
-    std::vector<uint32_t> _gridItems;
-    std::vector<uint8_t> _gridGroups;
+    // What the queries read besides the finder's tables, brought up to date by the first query
+    // after a step or a change: the shapes the tables leave out (up to several hundred in a big
+    // crowd between two builds, so the small ones are sorted by the left side of their boxes
+    // and a query reads only those within the widest of them; the large ones, a few sensors and
+    // volumes, are tested one by one), the bodies where they stand (only for laying out a stale
+    // list's tables), and per group the tables' bounds.
+    struct Outsider {
+        float minX;
+        uint32_t shape;
+    };
+    bool _queryDirty = true;
+    std::vector<uint32_t> _queryOutsiders, _queryLarge;
+    std::vector<Outsider> _querySmall;
+    float _querySmallWidth = 0.0f;  // the widest box of _querySmall
+    std::vector<SolverBody> _queryBodies;
+    PlaneBox _queryBounds[32];
+    uint32_t _queryBoundsKnown = 0;  // bit g: _queryBounds[g] is up to date
     // The stages of a step after the bodies moved: pairs, solver, contacts (above).
     PairFinder _finder;
     ContactSolver _solverStage;

@@ -1,7 +1,7 @@
 #pragma once
 // The plain records the stages of a physics step hand each other: what a shape is this step,
-// a pair of shapes, the solver's copy of a solid pair and of a body, and how two shapes stand
-// apart. Pairs and solver pairs are written in place after their arrays grew, so growing them
+// a box in the ground plane, a pair of shapes, the solver's copy of a solid pair and of a body, and how two
+// shapes stand apart. Pairs and solver pairs are written in place after their arrays grew, so growing them
 // leaves the new records uninitialised instead of clearing them first.
 #include <cstdint>
 
@@ -27,6 +27,15 @@ struct ShapeState {
     float radius = 0;                        // circle radius (spheres, capsules)
     float hx = 0, hz = 0, cos = 1, sin = 0;  // box half extents and turn
     bool box = false;
+};
+
+// A box in the ground plane. The overlap test does not short-circuit on purpose: the outcome
+// is unpredictable in a crowd, so one branch on the combined result is cheaper than four.
+struct PlaneBox {
+    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    bool Overlaps(const PlaneBox& o) const {
+        return (minX <= o.maxX) & (o.minX <= maxX) & (minZ <= o.maxZ) & (o.minZ <= maxZ);
+    }
 };
 
 struct Separation {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -519,6 +520,235 @@ TEST(PhysicsWorld, OverlapCircleRespectsMaskTriggersAndHeight) {
     EXPECT_EQ(out[0], b);
     EXPECT_EQ(world.OverlapCircle({0, 0, 0}, 1.0f, ~0u, out, false), 1u);
     EXPECT_EQ(out[0], a);
+}
+
+namespace {
+
+// The queries' answers worked out over every shape from the definitions alone: shapes are
+// vertical prisms (circles, turned boxes) over their height range.
+struct QueryReference {
+    const PhysicsWorld& world;
+    const std::vector<PhysicsShapeId>& shapes;
+
+    static void Heights(const PhysicsShapeDef& d, float cy, float& y0, float& y1) {
+        const float r = std::max(0.0f, d.radius);
+        const float half = d.kind == ColliderKind::Box       ? std::abs(d.size.y) * 0.5f
+                           : d.kind == ColliderKind::Capsule ? std::max(d.height * 0.5f, r)
+                                                             : r;
+        y0 = cy - half;
+        y1 = cy + half;
+    }
+    // A point relative to the box centre in the box's own frame.
+    static glm::vec2 Local(const PhysicsShapeDef& d, float dx, float dz) {
+        const float c = std::cos(d.yaw), s = std::sin(d.yaw);
+        return {c * dx - s * dz, s * dx + c * dz};
+    }
+    bool Counts(const PhysicsShapeDef& d, uint32_t mask, bool triggers) const {
+        return d.enabled && ((mask >> d.layer) & 1u) && (triggers || !d.isTrigger);
+    }
+
+    std::vector<PhysicsShapeId> Overlap(glm::vec3 c, float radius, uint32_t mask, bool triggers) const {
+        std::vector<PhysicsShapeId> out;
+        for (const PhysicsShapeId id : shapes) {
+            if (!world.IsValid(id)) continue;
+            const PhysicsShapeDef& d = world.ShapeDef(id);
+            if (!Counts(d, mask, triggers)) continue;
+            const glm::vec3 at = world.ShapeCenter(id);
+            float y0, y1;
+            Heights(d, at.y, y0, y1);
+            if (!(c.y - radius < y1 && y0 < c.y + radius)) continue;
+            float gap;
+            if (d.kind == ColliderKind::Box) {
+                const glm::vec2 l = Local(d, c.x - at.x, c.z - at.z);
+                const float hx = std::abs(d.size.x) * 0.5f, hz = std::abs(d.size.z) * 0.5f;
+                gap = glm::length(l - glm::clamp(l, glm::vec2(-hx, -hz), glm::vec2(hx, hz))) - radius;
+            } else {
+                gap = glm::length(glm::vec2(c.x - at.x, c.z - at.z)) - radius - std::max(0.0f, d.radius);
+            }
+            if (gap <= 0.0f) out.push_back(id);
+        }
+        std::sort(out.begin(), out.end(),
+                  [](PhysicsShapeId l, PhysicsShapeId r) { return l.index < r.index; });
+        return out;
+    }
+
+    // The entry distance of the ray into the prism, if it enters (not starting inside).
+    static bool Enter(const PhysicsShapeDef& d, glm::vec3 at, glm::vec3 o, glm::vec3 dir, float& t) {
+        float y0, y1;
+        Heights(d, at.y, y0, y1);
+        float enter = -INFINITY, exit = INFINITY;
+        auto slab = [&](float origin, float step, float lo, float hi) {
+            if (std::abs(step) < 1e-8f) {
+                if (origin < lo || origin > hi) exit = -INFINITY;
+                return;
+            }
+            const float a = (lo - origin) / step, b = (hi - origin) / step;
+            enter = std::max(enter, std::min(a, b));
+            exit = std::min(exit, std::max(a, b));
+        };
+        slab(o.y, dir.y, y0, y1);
+        if (d.kind == ColliderKind::Box) {
+            const glm::vec2 lo = Local(d, o.x - at.x, o.z - at.z), ld = Local(d, dir.x, dir.z);
+            slab(lo.x, ld.x, -std::abs(d.size.x) * 0.5f, std::abs(d.size.x) * 0.5f);
+            slab(lo.y, ld.y, -std::abs(d.size.z) * 0.5f, std::abs(d.size.z) * 0.5f);
+        } else {
+            const float r = std::max(0.0f, d.radius);
+            const glm::vec2 f{o.x - at.x, o.z - at.z}, v{dir.x, dir.z};
+            const float a = glm::dot(v, v), c = glm::dot(f, f) - r * r;
+            if (a < 1e-12f) {
+                if (c > 0) return false;
+            } else {
+                const float b = glm::dot(f, v), disc = b * b - a * c;
+                if (disc < 0) return false;
+                enter = std::max(enter, (-b - std::sqrt(disc)) / a);
+                exit = std::min(exit, (-b + std::sqrt(disc)) / a);
+            }
+        }
+        t = enter;
+        return enter <= exit && enter >= 0.0f;
+    }
+
+    PhysicsShapeId Ray(glm::vec3 o, glm::vec3 dir, float maxDistance, uint32_t mask, bool triggers,
+                       float& best) const {
+        dir = glm::normalize(dir);
+        PhysicsShapeId hit;
+        best = maxDistance;
+        for (const PhysicsShapeId id : shapes) {
+            if (!world.IsValid(id) || !Counts(world.ShapeDef(id), mask, triggers)) continue;
+            float t;
+            if (!Enter(world.ShapeDef(id), world.ShapeCenter(id), o, dir, t) || t > best) continue;
+            if (t == best && hit.Valid() && id.index > hit.index) continue;
+            best = t;
+            hit = id;
+        }
+        return hit;
+    }
+};
+
+}  // namespace
+
+TEST(PhysicsWorld, QueriesMatchTheBruteForceReferenceAsTheWorldChanges) {
+    // Random worlds of dynamic, kinematic and static shapes (circles, turned boxes, some wider
+    // than the cells, four layers, triggers), stepped with drifting bodies; between steps some
+    // bodies are teleported near and far, shapes created, disabled, re-enabled, destroyed and
+    // reshaped, and a body changes type. After each change the overlap and ray queries must give
+    // what the brute-force reference gives, whether the step's tables are current, stale or
+    // not yet built.
+    for (const float cell : {1.5f, 0.6f}) {
+        for (const float skin : {0.2f, 0.0f}) {
+            SCOPED_TRACE(testing::Message() << "cell " << cell << " skin " << skin);
+            PhysicsWorld world(cell);
+            world.SetPairSkin(skin);
+            std::mt19937 rng(unsigned(cell * 10 + skin * 100));
+            std::uniform_real_distribution<float> unit(0, 1), pos(-12, 12);
+            std::vector<PhysicsShapeId> shapes;
+            std::vector<PhysicsBodyId> bodies;
+            auto randomShape = [&] {
+                PhysicsShapeDef s;
+                const float kind = unit(rng);
+                s.kind = kind < 0.5f    ? ColliderKind::Sphere
+                         : kind < 0.75f ? ColliderKind::Capsule
+                                        : ColliderKind::Box;
+                s.radius = 0.15f + 0.5f * unit(rng);
+                s.height = 0.5f + 2.0f * unit(rng);
+                s.size = {0.3f + 1.2f * unit(rng), 0.5f + 2.0f * unit(rng), 0.3f + 1.2f * unit(rng)};
+                if (unit(rng) < 0.05f) {  // a sensor or volume wider than the cells
+                    s.radius *= 8.0f;
+                    s.size *= glm::vec3(8.0f, 1.0f, 8.0f);
+                }
+                s.yaw = 6.28f * unit(rng);
+                s.offset = {0.3f * unit(rng), 2.0f * unit(rng), 0.0f};
+                s.layer = int(rng() % 4);
+                s.isTrigger = unit(rng) < 0.3f;
+                return s;
+            };
+            auto addBody = [&](BodyType type) {
+                PhysicsBodyDef d = Dynamic({pos(rng), 0, pos(rng)});
+                d.type = type;
+                const PhysicsBodyId b = world.CreateBody(d);
+                bodies.push_back(b);
+                shapes.push_back(world.CreateShape(b, randomShape()));
+                if (unit(rng) < 0.3f) shapes.push_back(world.CreateShape(b, randomShape()));
+            };
+            for (int i = 0; i < 150; ++i) addBody(i % 15 == 0 ? BodyType::Kinematic : BodyType::Dynamic);
+            for (int i = 0; i < 25; ++i) {
+                PhysicsShapeDef s = randomShape();
+                s.offset = {pos(rng), s.offset.y, pos(rng)};
+                shapes.push_back(world.CreateShape({}, s));
+            }
+            const QueryReference reference{world, shapes};
+            auto pickBody = [&] { return bodies[rng() % bodies.size()]; };
+            auto pickShape = [&] { return shapes[rng() % shapes.size()]; };
+            int compared = 0, hits = 0;
+            auto check = [&](const char* when) {
+                SCOPED_TRACE(when);
+                std::vector<PhysicsShapeId> got;
+                for (int q = 0; q < 40; ++q) {
+                    const glm::vec3 c{pos(rng), 3.0f * unit(rng), pos(rng)};
+                    const float radius = q % 10 == 0 ? 15.0f * unit(rng) : 2.0f * unit(rng);
+                    const uint32_t mask = q % 3 == 0 ? ~0u : uint32_t(rng() % 16);
+                    const bool triggers = q % 2 == 0;
+                    world.OverlapCircle(c, radius, mask, got, triggers);
+                    ASSERT_EQ(got, reference.Overlap(c, radius, mask, triggers)) << "overlap " << q;
+                    const glm::vec3 o{pos(rng), 3.0f * unit(rng), pos(rng)};
+                    glm::vec3 dir{unit(rng) - 0.5f, q % 4 == 0 ? unit(rng) - 0.5f : 0.0f, unit(rng) - 0.5f};
+                    if (q % 7 == 0)
+                        dir = q % 2 ? glm::vec3(dir.x, 0, 0) : glm::vec3(0, 0, dir.z);  // along an axis
+                    const float maxDistance = q % 5 == 0 ? INFINITY : 20.0f * unit(rng);
+                    float expectDistance;
+                    const PhysicsShapeId expect =
+                        reference.Ray(o, dir, maxDistance, mask, triggers, expectDistance);
+                    PhysicsRayHit hit;
+                    ASSERT_EQ(world.Raycast(o, dir, maxDistance, mask, hit, triggers), expect.Valid())
+                        << "ray " << q;
+                    if (expect.Valid()) {
+                        EXPECT_EQ(hit.shape, expect) << "ray " << q;
+                        // A grazing ray meets a circle ill-conditioned: a few float steps apart.
+                        EXPECT_NEAR(hit.distance, expectDistance, 2e-3f) << "ray " << q;
+                        ++hits;
+                    }
+                    hits += int(got.size());
+                    ++compared;
+                }
+            };
+            check("before the first step");
+            for (int round = 0; round < 12; ++round) {
+                for (const PhysicsBodyId b : bodies) {
+                    world.SetBodyVelocity(b, {8.0f * (unit(rng) - 0.5f), 0, 8.0f * (unit(rng) - 0.5f)});
+                }
+                for (int s = 0; s < 3; ++s) world.Step(kDt);
+                world.ClearEvents();
+                check("after steps");
+                for (int k = 0; k < 3; ++k) {
+                    const PhysicsBodyId b = pickBody();
+                    world.SetBodyPosition(b, world.BodyPosition(b) + glm::vec3(0.1f, 0, -0.05f));
+                }
+                world.SetBodyPosition(pickBody(), {pos(rng), 0, pos(rng)});
+                check("after teleports");
+                shapes.push_back(world.CreateShape(pickBody(), randomShape()));
+                const PhysicsShapeId toggled = pickShape();
+                world.SetShapeEnabled(toggled, false);
+                world.DestroyShape(pickShape());
+                check("after creating, disabling and destroying");
+                world.SetShapeEnabled(toggled, true);
+                world.Step(kDt);
+                check("after re-enabling and a step");
+                if (round % 3 == 0) {
+                    const PhysicsShapeId reshaped = pickShape();
+                    if (world.IsValid(reshaped)) world.UpdateShape(reshaped, randomShape());
+                    world.SetBodyType(pickBody(), round % 2 ? BodyType::Kinematic : BodyType::Dynamic);
+                    world.SetBodyPosition(pickBody(), {pos(rng), 0, pos(rng)});
+                    check("with a stale list");
+                }
+                if (round == 5) {
+                    world.DestroyBody(pickBody());
+                    check("after destroying a body");
+                }
+            }
+            EXPECT_GT(compared, 2000);
+            EXPECT_GT(hits, 2000);
+        }
+    }
 }
 
 TEST(PhysicsWorld, StaleHandlesAreHarmless) {
