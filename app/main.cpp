@@ -7,6 +7,8 @@
 //   globbit --scenario [--seed N] [--seconds N] [--frame-dt S] [--chapter N] [--data-dir DIR]
 //                      (the scripted run's report)
 //   globbit --replay FILE [--window]   (a recorded session played back and compared)
+//   globbit --balance [--chapters 1-10] [--runs N] [--seed FIRST] [--jobs J] [--out DIR]
+//                     [--seconds N] [--balance-videos]   (the balance bot's runs, table and chart)
 #include <CLI/CLI.hpp>
 
 #include <atomic>
@@ -20,8 +22,10 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "app/Autopilot.h"
+#include "app/BalanceRunner.h"
 #include "app/DesktopMode.h"
 #include "app/Replay.h"
 #include "app/Scenario.h"
@@ -155,6 +159,28 @@ int main(int argc, char** argv) {
     app.add_option("--replay", replayFile,
                    "Play a recorded session (a file in the data folder's replays/) and compare its report")
         ->check(CLI::ExistingFile);
+    // The balance bot: many seeded runs in worker processes of this program.
+    bool balance = false;
+    bool balanceWorker = false;
+    std::string balanceChapters = "1-10";
+    BalanceRunner::Options balanceOptions;
+    balanceOptions.jobs = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    app.add_flag("--balance", balance,
+                 "Play --runs seeded runs of each of --chapters with the balance bot and write the table and "
+                 "the win-rate chart into --out");
+    app.add_option("--chapters", balanceChapters, "Balance: the chapters, e.g. 1-10 or 3");
+    app.add_option("--runs", balanceOptions.runs, "Balance: runs per chapter (seeds --seed, --seed + 1, ...)")
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--jobs", balanceOptions.jobs, "Balance: worker processes at once (default: one per core)")
+        ->check(CLI::Range(1, 256));
+    app.add_option("--out", balanceOptions.outDir,
+                   "Balance: the folder for the results (default: balance/ in "
+                   "the data folder)");
+    app.add_flag("--balance-videos", balanceOptions.videos,
+                 "Balance: the bot takes the revive video when offered");
+    app.add_flag("--balance-worker", balanceWorker,
+                 "Balance: play one run (--chapter, --seed) and print its line")
+        ->group("");
     DesktopOptions desktopOptions;
     DesktopMode::AddOptions(app, desktopOptions);
     CLI11_PARSE(app, argc, argv);
@@ -166,6 +192,34 @@ int main(int argc, char** argv) {
         return RunScenarioCommand(settings.seed.value_or(RunScenarioOptions{}.seed),
                                   static_cast<float>(settings.seconds), settings.frameDt,
                                   settings.chapter.value_or(0), settings.dataDir);
+
+    const float runSeconds =
+        settings.seconds > 0 ? static_cast<float>(settings.seconds) : RunScenarioOptions{}.maxSeconds;
+    if (balanceWorker) {
+        const BalanceRunner::Run run = BalanceRunner::PlayOne(
+            settings.chapter.value_or(1), settings.seed.value_or(1), runSeconds, balanceOptions.videos);
+        std::puts(BalanceRunner::Line(run).c_str());
+        return 0;
+    }
+    if (balance) {
+        const auto chapters = BalanceRunner::ParseChapters(balanceChapters);
+        if (!chapters) {
+            std::fprintf(stderr, "globbit: --chapters %s: give a chapter or a range such as 1-10\n",
+                         balanceChapters.c_str());
+            return 2;
+        }
+        if (!settings.dataDir.empty())
+            engine::DataPaths::SetDataDir(std::filesystem::absolute(settings.dataDir));
+        balanceOptions.firstChapter = chapters->first;
+        balanceOptions.lastChapter = chapters->second;
+        balanceOptions.firstSeed = settings.seed.value_or(balanceOptions.firstSeed);
+        balanceOptions.seconds = runSeconds;
+        if (balanceOptions.outDir.empty())
+            balanceOptions.outDir = (engine::DataPaths::DataDir() / "balance").string();
+        std::error_code ec;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return BalanceRunner::RunAll(balanceOptions, ec ? std::string(argv[0]) : self.string());
+    }
 
     // The data folder must be chosen before anything opens a store.
     if (!settings.dataDir.empty()) {

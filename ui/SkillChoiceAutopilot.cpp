@@ -33,6 +33,11 @@ bool SkillChoiceAutopilot::Answer() {
         PressCard(*offer, card);
         answered = true;
     }
+    return AnswerFreeChoices() || answered;
+}
+
+bool SkillChoiceAutopilot::AnswerFreeChoices() {
+    bool answered = false;
     if (ChestSkillPanel* chest = engine::UIKit::GetPanel<ChestSkillPanel>();
         chest && chest->IsShowing() && chest->isGetOneButtonShow && !chest->VideoPlaying()) {
         chest->OnGetSkillButtonDown(1);

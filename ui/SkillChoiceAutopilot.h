@@ -14,4 +14,6 @@ class SkillChoiceAutopilot {
     static bool ChoiceOpen();
     // Answers the waiting screens that can be answered now; true when something was chosen.
     static bool Answer();
+    // Only the chest's free reward and the bonus offer's cancel (another player picks the cards).
+    static bool AnswerFreeChoices();
 };

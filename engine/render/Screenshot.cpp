@@ -20,15 +20,21 @@ bool Screenshot::Capture(const std::string& path, int x, int y, int width, int h
     glReadBuffer(GL_BACK);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the picture is opaque
-    std::error_code ec;
-    std::filesystem::path p(path);
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
     // GL's rows run bottom-up; PNG rows top-down.
     const size_t row = size_t(width) * 4;
     std::vector<unsigned char> flipped(pixels.size());
     for (int r = 0; r < height; ++r)
         std::copy_n(pixels.data() + row * size_t(height - 1 - r), row, flipped.data() + row * size_t(r));
-    int ok = stbi_write_png(path.c_str(), width, height, 4, flipped.data(), int(row));
+    return WritePng(path, width, height, flipped);
+}
+
+bool Screenshot::WritePng(const std::string& path, int width, int height,
+                          const std::vector<unsigned char>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) return false;
+    std::error_code ec;
+    std::filesystem::path p(path);
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    int ok = stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4);
     if (!ok)
         Log::WarningHere("{0}--->{1}", path, "write failed");
     else

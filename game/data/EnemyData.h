@@ -8,5 +8,6 @@ struct EnemyData {
     std::string Type;  // label only
     float Attack = 0;  // hit points drained per second of contact
     float HitPoint = 0;
+    float RunSpeed = 1;  // times the kind's run speed (later chapters' crowds are quicker)
 };
-GLOBBIT_JSON_RECORD(EnemyData, Type, Attack, HitPoint)
+GLOBBIT_JSON_RECORD(EnemyData, Type, Attack, HitPoint, RunSpeed)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <unordered_set>
 
 #include "engine/log/Log.h"
@@ -216,6 +217,11 @@ void GetData::Check(const DataRoot& d, std::vector<std::string>& problems) {
             problems.push_back(
                 fmt::format("{0}: EnemiesData[{1}].Attack is {2}; a negative attack heals the hero", file, i,
                             row.Attack));
+        }
+        if (!(row.RunSpeed > 0) || !std::isfinite(row.RunSpeed)) {
+            problems.push_back(fmt::format(
+                "{0}: EnemiesData[{1}].RunSpeed is {2}; an enemy needs a run speed factor above 0", file, i,
+                row.RunSpeed));
         }
     }
     for (std::size_t i = 0; i < d.DropsData.size(); ++i) {

@@ -114,6 +114,7 @@ void EnemyController::LoadDataRow() {
     }
     HitPoint = rows[static_cast<std::size_t>(row)].HitPoint * Strength;
     EnemyAttack = rows[static_cast<std::size_t>(row)].Attack * Strength;
+    RunSpeedFactor = rows[static_cast<std::size_t>(row)].RunSpeed;
 }
 
 void EnemyController::Awake() {
@@ -211,7 +212,7 @@ void EnemyController::EnemyMove() {
 
     const float k = SpeedFactor(s);
     const glm::vec3 forward = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
-    const glm::vec3 next = position + forward * (EnemyRunSpeed * dt * k) + push;
+    const glm::vec3 next = position + forward * (EnemyRunSpeed * RunSpeedFactor * dt * k) + push;
     MoveTo(next);
 
     if (isAttacking) {

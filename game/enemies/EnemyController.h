@@ -63,6 +63,8 @@ class EnemyController : public engine::Component {
     // Hit points and attack of the row are multiplied by it (the endless horde's rising steps).
     float Strength = 1.0f;
     float EnemyRunSpeed = 0.0f;
+    // The chapter's factor on the run speed (enemy table row); 1 for bosses.
+    float RunSpeedFactor = 1.0f;
     float EnemyRotateSpeed = 0.0f;
     float EnemyAttackSpeed = 0.2f;
     static inline std::int32_t staticHashID = 0;
@@ -119,7 +121,7 @@ class EnemyController : public engine::Component {
     void OnTriggerExit(engine::Collider* other) override;
 
   private:
-    // HitPoint and EnemyAttack from the enemy table row of this kind in the saved chapter.
+    // HitPoint, EnemyAttack and RunSpeedFactor from the enemy table row of this kind in the saved chapter.
     void LoadDataRow();
     void SetCollidersEnabled(bool enabled);
     // This step's share of the push (zero without one), fading the push.

@@ -233,9 +233,10 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
             if (t >= options.maxSeconds || game->endingMode != EndingMode::Null) break;
             const float angle = 6.2831853f * t / options.circleSeconds;
             glm::vec2 direction(std::cos(angle), std::sin(angle));
+            if (options.steer) direction = options.steer(t);
             // Once the boss is there the player circles it instead, near enough for the
             // skills to reach it and out of reach of its body.
-            if (const engine::Transform* b = boss.get(); b && player->player.get()) {
+            if (const engine::Transform* b = boss.get(); b && player->player.get() && !options.steer) {
                 const glm::vec3 d = b->Position() - player->player->Position();
                 const glm::vec2 toBoss(d.x, d.z);
                 const float distance = glm::length(toBoss);
@@ -252,10 +253,13 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
                 nextSample += 10;
             }
             // Every skill choice at once: the offer's first card, the chest's free reward.
-            SkillChoiceAutopilot::Answer();
+            if (options.answerChoices)
+                options.answerChoices();
+            else
+                SkillChoiceAutopilot::Answer();
             if (reviveAnswerAt >= 0.0f && engine::Time::TimeSinceStart() >= reviveAnswerAt) {
                 reviveAnswerAt = -1.0f;
-                engine::TypeEventSystem::Global().Send(ResurrectEvent{false});
+                engine::TypeEventSystem::Global().Send(ResurrectEvent{options.acceptRevive});
             }
             runtime.Step(options.frameSeconds);
             if (boss.get()) report.heroLowestInFight = std::min(report.heroLowestInFight, player->HitPoint);

@@ -12,8 +12,11 @@
 // deterministic as everything else.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "game/core/RunStatistics.h"
 #include "game/enemies/BossTally.h"
@@ -28,6 +31,13 @@ struct RunScenarioOptions {
     std::string dataDir;
     float frameSeconds = 1.0f / 60.0f;
     float circleSeconds = 16.0f;  // one loop of the joystick
+    // Another player at the keys (the balance bot): the joystick direction before each frame
+    // (game seconds of the run so far), in place of the circle; and the answer to the waiting
+    // choice screens, in place of taking the first card.
+    std::function<glm::vec2(float seconds)> steer;
+    std::function<void()> answerChoices;
+    // The revive offer (a rewarded video) is taken instead of declined.
+    bool acceptRevive = false;
 };
 
 struct RunScenarioReport {

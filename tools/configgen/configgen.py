@@ -22,8 +22,16 @@ OUTPUT = ROOT / "assets" / "Configs.json"
 ENEMY_KINDS = ["Normal", "Lancer", "Axeman", "Saber", "Shielder", "Caster"]
 KIND_HIT_POINTS = [10, 16, 26, 40, 65, 50]   # chapter 0
 KIND_ATTACK = [2.0, 3.0, 4.0, 5.0, 5.0, 7.5]  # chapter 0; shielders are tough, casters hit hard
-CHAPTER_HP = [1.0, 1.5, 2.2, 3.0, 4.0,  5.5, 7.0, 8.5, 10.0, 12.0]
-CHAPTER_ATTACK = [1.0, 1.25, 1.5, 1.8, 2.1,  2.5, 2.8, 3.1, 3.4, 3.8]
+# Tuned with the balance bot (`globbit --balance`, docs/BALANCE.md): chapter 1 is the tutorial;
+# from chapter 2 on the crowd runs about as fast as the hero, so it must be thinned, not outrun,
+# and the hit points set how soon it cannot be. Chapter 6 brings no casters and meets the
+# easiest boss, chapter 7 the fire spirit: their speeds step out of line (quicker, slower) to
+# keep the win rate falling while hit points and attack rise every chapter.
+CHAPTER_HP = [1.0, 7.5, 12.0, 14.0, 16.0,  16.5, 17.0, 21.0, 23.0, 28.0]
+CHAPTER_ATTACK = [1.0, 1.29, 1.6, 1.98, 2.38,  2.92, 3.36, 3.82, 4.31, 4.94]
+# Run speed, times the kind's own (the hero runs at 5; a factor of 1.67 makes the common kinds
+# as fast).
+CHAPTER_SPEED = [1.0, 1.68, 1.68, 1.68, 1.68,  1.70, 1.66, 1.69, 1.72, 1.78]
 
 
 def enemies():
@@ -34,6 +42,7 @@ def enemies():
                 "Type": f"Chapter{chapter + 1}_{name}",
                 "Attack": round(KIND_ATTACK[kind] * CHAPTER_ATTACK[chapter], 2),
                 "HitPoint": float(round(KIND_HIT_POINTS[kind] * CHAPTER_HP[chapter])),
+                "RunSpeed": CHAPTER_SPEED[chapter],
             })
     return rows
 

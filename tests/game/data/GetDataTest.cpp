@@ -146,6 +146,8 @@ TEST_F(GetDataTest, BadInputIsReportedWithFileTableAndRow) {
          "DropsData[2] thresholds 0.7, 0.5"},
         {"enemy without hit points", [](json& j) { j["EnemiesData"][7].erase("HitPoint"); },
          "EnemiesData[7].HitPoint is 0"},
+        {"enemy that cannot move", [](json& j) { j["EnemiesData"][9]["RunSpeed"] = 0; },
+         "EnemiesData[9].RunSpeed is 0"},
         {"number as text", [](json& j) { j["EnemiesData"][3]["HitPoint"] = "40"; },
          "Configs.json: EnemiesData[3].HitPoint must be a number, found a string"},
         {"fractional count", [](json& j) { j["JellyData"][5]["Copy"] = 1.5; },
