@@ -1,6 +1,7 @@
 #include "ui/StartPanel.h"
 
 #include <fmt/format.h>
+#include <utility>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
@@ -342,7 +343,12 @@ void StartPanel::ShowStoredVolumes() {
         effects->SetValueWithoutNotify(MusicDirector::EffectsVolume());
     if (auto* clarity = Find<engine::Toggle>("ClarityToggle"))
         clarity->SetIsOnWithoutNotify(ClarityMode::On());
-    if (auto* label = Find<engine::Text>("ClarityLabel")) label->SetText(GetData::GetText("pt2005"));
+    // The settings' labels in the player's language.
+    static constexpr std::pair<const char*, const char*> kLabels[] = {
+        {"ClarityLabel", "pt2005"}, {"VibrationLabel", "pt2006"}, {"VedioLabel", "pt2007"},
+        {"FeedbackText", "pt2008"}, {"MusicLabel", "pt2009"},     {"EffectsLabel", "pt2010"}};
+    for (const auto& [name, key] : kLabels)
+        if (auto* label = Find<engine::Text>(name)) label->SetText(GetData::GetText(key));
 }
 
 // The sound toggle stays the master switch: while it is off the music stays at 0 and no effect

@@ -352,6 +352,12 @@ LATER_SCREEN_TEXTS = [
     ("pt1201", "放弃", "Give up"),
     ("pt2004", "无尽模式", "Endless"),
     ("pt2005", "清晰模式", "Clarity"),
+    # The hall's settings group.
+    ("pt2006", "震动", "Vibration"),
+    ("pt2007", "声音", "Sound"),
+    ("pt2008", "反馈", "Feedback"),
+    ("pt2009", "音乐", "Music"),
+    ("pt2010", "音效", "Effects"),
 ]
 
 

@@ -2,12 +2,14 @@
 // the allowance refill after a won run, the start button, the ticket screen and the settings
 // (toggles and the two volume sliders).
 #include <glm/geometric.hpp>
+#include <utility>
 
 #include "engine/audio/Audio.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "framework/AudioManager.h"
+#include "framework/backend/Constant.h"
 #include "game/core/ClarityMode.h"
 #include "game/core/GameSkillModel.h"
 #include "game/core/MusicDirector.h"
@@ -272,7 +274,12 @@ TEST_F(StartPanelTest, TheClarityToggleIsAStoredPreferenceShownAtTheNextVisit) {
     StartPanel* hall = Hall();
     ASSERT_TRUE(Tap(hall, "SettingButton"));
     EXPECT_FALSE(hall->Find<engine::Toggle>("ClarityToggle")->IsOn()) << "off on a fresh install";
-    EXPECT_EQ(TextOf(hall, "ClarityLabel"), GetData::GetText("pt2005"));
+    // Every settings label comes from the text table (so it follows the player's language).
+    for (const auto& [label, key] :
+         {std::pair{"ClarityLabel", "pt2005"}, std::pair{"VibrationLabel", "pt2006"},
+          std::pair{"VedioLabel", "pt2007"}, std::pair{"FeedbackText", "pt2008"},
+          std::pair{"MusicLabel", "pt2009"}, std::pair{"EffectsLabel", "pt2010"}})
+        EXPECT_EQ(TextOf(hall, label), GetData::GetText(key)) << label;
     ASSERT_TRUE(Tap(hall, "ClarityToggle"));
     EXPECT_TRUE(ClarityMode::On());
     engine::PreferenceStore::CloseDefault();  // read back from the file
@@ -284,6 +291,23 @@ TEST_F(StartPanelTest, TheClarityToggleIsAStoredPreferenceShownAtTheNextVisit) {
     }
     ASSERT_TRUE(Tap(hall, "ClarityToggle"));
     EXPECT_FALSE(ClarityMode::On());
+}
+
+// In Chinese the settings' labels are Chinese too (they were English words in the layout).
+TEST_F(StartPanelTest, TheSettingsLabelsFollowTheLanguage) {
+    struct Restore {
+        std::string saved = Constant::GameLanguage;
+        ~Restore() { Constant::GameLanguage = saved; }
+    } restore;
+    Constant::GameLanguage = GetData::kChinese;
+    StartProgram(0);
+    StartPanel* hall = Hall();
+    ASSERT_TRUE(Tap(hall, "SettingButton"));
+    for (const auto& [label, text] :
+         {std::pair{"VibrationLabel", "震动"}, std::pair{"VedioLabel", "声音"},
+          std::pair{"FeedbackText", "反馈"}, std::pair{"MusicLabel", "音乐"},
+          std::pair{"EffectsLabel", "音效"}, std::pair{"ClarityLabel", "清晰模式"}})
+        EXPECT_EQ(TextOf(hall, label), text) << label;
 }
 
 TEST_F(StartPanelTest, TheSlidersShowTheStoredVolumesWhenTheHallOpens) {
