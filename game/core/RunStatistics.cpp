@@ -9,6 +9,26 @@
 namespace {
 // A fresh program run (the scenario, the replay player, each test) starts from an empty tally.
 const engine::RunResets::Registrar kFreshRun("RunStatistics", [] { RunStatistics::Current().Reset(); });
+
+// The line of `source`, added at the end the first time it appears.
+template <class Line>
+Line& LineOf(std::vector<Line>& lines, std::string_view source) {
+    for (Line& line : lines)
+        if (line.source == source) return line;
+    Line& added = lines.emplace_back();
+    added.source = std::string(source);
+    return added;
+}
+
+// The lines by damage, largest first (ties keep their order of first appearance).
+template <class Line>
+std::vector<Line> ByDamage(const std::vector<Line>& lines) {
+    std::vector<Line> sorted = lines;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Line& a, const Line& b) { return a.damage > b.damage; });
+    return sorted;
+}
+
 }  // namespace
 
 RunStatistics& RunStatistics::Current() {
@@ -20,29 +40,16 @@ void RunStatistics::Reset() {
     *this = RunStatistics{};
 }
 
-RunStatistics::DealerLine& RunStatistics::Dealer(std::string_view source) {
-    for (DealerLine& line : _dealers)
-        if (line.source == source) return line;
-    _dealers.push_back({std::string(source), 0.0, 0});
-    return _dealers.back();
-}
-
 void RunStatistics::Dealt(std::string_view source, float damage) {
-    if (damage > 0.0f) Dealer(source).damage += damage;
+    if (damage > 0.0f) LineOf(_dealers, source).damage += damage;
 }
 
 void RunStatistics::Killed(std::string_view source) {
-    ++Dealer(source).kills;
+    ++LineOf(_dealers, source).kills;
 }
 
 void RunStatistics::Hurt(std::string_view source, float damage) {
-    if (damage <= 0.0f) return;
-    for (HurtLine& line : _hurt)
-        if (line.source == source) {
-            line.damage += damage;
-            return;
-        }
-    _hurt.push_back({std::string(source), damage});
+    if (damage > 0.0f) LineOf(_hurt, source).damage += damage;
 }
 
 void RunStatistics::Healed(float amount) {
@@ -50,17 +57,11 @@ void RunStatistics::Healed(float amount) {
 }
 
 std::vector<RunStatistics::DealerLine> RunStatistics::DealersByDamage() const {
-    std::vector<DealerLine> lines = _dealers;
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const DealerLine& a, const DealerLine& b) { return a.damage > b.damage; });
-    return lines;
+    return ByDamage(_dealers);
 }
 
 std::vector<RunStatistics::HurtLine> RunStatistics::HurtByDamage() const {
-    std::vector<HurtLine> lines = _hurt;
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const HurtLine& a, const HurtLine& b) { return a.damage > b.damage; });
-    return lines;
+    return ByDamage(_hurt);
 }
 
 std::int32_t RunStatistics::Kills() const {

@@ -69,8 +69,6 @@ class RunStatistics {
     std::string Text() const;
 
   private:
-    DealerLine& Dealer(std::string_view source);
-
     std::vector<DealerLine> _dealers;
     std::vector<HurtLine> _hurt;
     double _healing = 0.0;
