@@ -1,0 +1,77 @@
+#pragma once
+// A cheap stand-in for the contact solver between the members of one crowd: a pass or two over
+// a grid pushes overlapping circles apart by their overlap, shared by inverse mass.
+// Members meet only here (no pairs, no contacts, no events between them); everything else they
+// meet goes through the pair finder and the solver as before. Each step the members are
+// counted-sorted into a wrapped table of cells two of the largest radii wide, each cell meets
+// itself and its four forward neighbours to list the pairs near enough to meet, and a few passes
+// over that list push each overlapping pair apart at once, in the list's order (fixed by the
+// members' order, so a seeded run repeats). Its cost is linear in the crowd: one table sweep and
+// a few pushes per member and pass, no ordering or batching.
+//
+// Members are kept in structure-of-arrays form (body slot, offset, radius); the world adds and
+// removes them as their shapes change. Nothing is allocated per step once the arrays have grown.
+#include "engine/physics/StepRecords.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class CrowdSeparation {
+  public:
+    using SolverBody = physics_step::SolverBody;
+    static constexpr uint32_t kNone = physics_step::kNoIndex;
+
+    // The part of a pair's overlap one push removes (1: all of it), and the passes over the
+    // crowd per step. Each pass costs about the same; a packed crowd pressing on one point needs
+    // more than one to stay apart.
+    void SetStiffness(float stiffness) { _stiffness = stiffness; }
+    void SetPasses(int passes) { _passes = passes; }
+
+    // --- members (one per shape; `member` is the shape's index in the world) ---
+    // Adds or updates the member: a circle of `radius` at `offset` from body slot `slot`.
+    void Set(uint32_t member, uint32_t slot, float offsetX, float offsetZ, float radius);
+    void Remove(uint32_t member);
+    void Clear();
+    size_t MemberCount() const { return _member.size(); }
+    bool Contains(uint32_t member) const { return member < _indexOf.size() && _indexOf[member] != kNone; }
+
+    // Moves the members' movable bodies (inverse mass > 0) apart.
+    void Separate(std::vector<SolverBody>& bodies);
+
+    // What the last pass found: the overlapping pairs, and the sum of their overlaps over the
+    // sum of their radii (0 with none), before the push.
+    size_t Overlaps() const { return _overlaps; }
+    float MeanOverlapRatio() const { return _overlaps ? float(_overlapRatioSum / double(_overlaps)) : 0.0f; }
+
+  private:
+    void SortIntoCells(const std::vector<SolverBody>& bodies);
+    template <typename Meet>
+    void VisitPairs(Meet&& meet);
+
+    float _stiffness = 1.0f;
+    int _passes = 4;
+    // Pairs this far apart (a part of the cell) may still meet within the step's passes.
+    static constexpr float kNearMargin = 0.125f;
+    struct NearPair {
+        uint32_t inner, outer;  // outer: the member further from the crowd's middle
+    };
+    std::vector<NearPair> _pairs;
+    // Members in the order they came (removal moves the last into the gap).
+    std::vector<uint32_t> _member, _slot, _indexOf;
+    std::vector<float> _offsetX, _offsetZ, _radius;
+    // The passes' copy in cell order (the wide members last): centres, shape offsets, radii,
+    // inverse masses, body slots; the table's cell starts and size.
+    std::vector<float> _x, _z, _ox, _oz, _r, _w;
+    std::vector<uint32_t> _bodyOf, _cellStart, _cellOf;
+    uint32_t _maskX = 0, _maskZ = 0, _shiftZ = 0, _cells = 0;
+    float _cell = 1.0f;
+    float _centerX = 0.0f, _centerZ = 0.0f;  // the crowd's middle and its cell
+    int32_t _middleX = 0, _middleZ = 0;
+    size_t _overlaps = 0;
+    double _overlapRatioSum = 0.0;
+};
+
+}  // namespace engine
