@@ -241,9 +241,10 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
         if (!(d2 < reach * reach)) return;
         float nx, nz, d;
         if (d2 > 1e-12f) {
-            d = std::sqrt(d2);
-            nx = dx / d;
-            nz = dz / d;
+            const float inverse = 1.0f / std::sqrt(d2);
+            d = d2 * inverse;
+            nx = dx * inverse;
+            nz = dz * inverse;
         } else {
             // Coincident centres: a direction from the bodies, so a heap spawned on one point
             // spreads out instead of moving as a line.

@@ -52,7 +52,7 @@ class CrowdSeparation {
     void VisitPairs(Meet&& meet);
 
     float _stiffness = 1.0f;
-    int _passes = 4;
+    int _passes = 2;
     // Pairs this far apart (a part of the cell) may still meet within the step's passes.
     static constexpr float kNearMargin = 0.125f;
     struct NearPair {
