@@ -73,7 +73,7 @@ void CrowdSeparation::Clear() {
 }
 
 void CrowdSeparation::SortIntoCells(const std::vector<SolverBody>& bodies) {
-    // A wrapped table of at least one cell per member (at least 4 x 4, so that a cell's forward
+    // A wrapped table (at least 4 x 4, so that a cell's forward
     // neighbours are buckets of their own), cells two of the largest small radii wide: two small
     // members that overlap stand in the same or neighbouring cells. Members more than twice as
     // wide as the mean (a boss among the crowd) would make every cell hold dozens; they are kept
@@ -87,12 +87,31 @@ void CrowdSeparation::SortIntoCells(const std::vector<SolverBody>& bodies) {
         if (r <= wide) largest = std::max(largest, r);
     _cell = std::max(2.0f * largest, 1e-4f);
     const float inverseCell = 1.0f / _cell;
-    uint32_t shiftX = 2, shiftZ = 2;
-    while ((size_t(1) << (shiftX + shiftZ)) < n) {
-        if (shiftX <= shiftZ)
-            ++shiftX;
+    // The table spans the crowd where it can (no two far cells then share a bucket, which keeps
+    // the cells few to a bucket and the rings in order), with at most four cells per member.
+    float minX = INFINITY, minZ = INFINITY, maxX = -INFINITY, maxZ = -INFINITY;
+    for (size_t k = 0; k < n; ++k) {
+        const SolverBody& b = bodies[_slot[k]];
+        const float x = b.x + _offsetX[k], z = b.z + _offsetZ[k];
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minZ = std::min(minZ, z);
+        maxZ = std::max(maxZ, z);
+    }
+    auto shiftFor = [&](float span) {
+        uint32_t shift = 2;
+        const float cellsAcross = span * inverseCell + 3.0f;
+        while (shift < 20 && float(1u << shift) < cellsAcross) ++shift;  // not a number: 20
+        return shift;
+    };
+    uint32_t shiftX = shiftFor(maxX - minX), shiftZ = shiftFor(maxZ - minZ);
+    uint32_t most = 4;
+    while ((size_t(1) << most) < 4 * n) ++most;
+    while (shiftX + shiftZ > most) {
+        if (shiftX >= shiftZ)
+            --shiftX;
         else
-            ++shiftZ;
+            --shiftZ;
     }
     _maskX = (1u << shiftX) - 1;
     _maskZ = (1u << shiftZ) - 1;
@@ -209,19 +228,25 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
     const size_t n = _member.size();
     if (n < 2) return;
     SortIntoCells(bodies);
+    // The arrays through plain pointers: the compiler then keeps them in registers instead of
+    // reading each vector again after every store.
+    float* const x = _x.data();
+    float* const z = _z.data();
+    const float* const r = _r.data();
+    const float* const w = _w.data();
+    const uint32_t* const bodyOf = _bodyOf.data();
+    const float centerX = _centerX, centerZ = _centerZ, stiffness = _stiffness;
     // The pairs near enough to meet during the step (within a margin of touching), of which
     // something moves, once from the table, from the middle outwards; each knows which of its
     // members stands further out.
     _pairs.clear();
     const float margin = kNearMargin * _cell;
     VisitPairs([&](uint32_t i, uint32_t j) {
-        const float dx = _x[j] - _x[i], dz = _z[j] - _z[i];
-        const float reach = _r[i] + _r[j] + margin;
-        const bool near =
-            dx * dx + dz * dz < reach * reach && _bodyOf[i] != _bodyOf[j] && _w[i] + _w[j] > 0.0f;
+        const float dx = x[j] - x[i], dz = z[j] - z[i];
+        const float reach = r[i] + r[j] + margin;
+        const bool near = dx * dx + dz * dz < reach * reach && bodyOf[i] != bodyOf[j] && w[i] + w[j] > 0.0f;
         if (!near) return;
-        const float ix = _x[i] - _centerX, iz = _z[i] - _centerZ, jx = _x[j] - _centerX,
-                    jz = _z[j] - _centerZ;
+        const float ix = x[i] - centerX, iz = z[i] - centerZ, jx = x[j] - centerX, jz = z[j] - centerZ;
         const bool jOuter = jx * jx + jz * jz >= ix * ix + iz * iz;
         _pairs.push_back(jOuter ? NearPair{i, j} : NearPair{j, i});
     });
@@ -235,8 +260,8 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
     double ratioSum = 0.0;
     auto push = [&](const NearPair& p, bool counting, bool hold) {
         const uint32_t i = p.inner, j = p.outer;
-        const float dx = _x[j] - _x[i], dz = _z[j] - _z[i];
-        const float reach = _r[i] + _r[j];
+        const float dx = x[j] - x[i], dz = z[j] - z[i];
+        const float reach = r[i] + r[j];
         const float d2 = dx * dx + dz * dz;
         if (!(d2 < reach * reach)) return;
         float nx, nz, d;
@@ -249,7 +274,7 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
             // Coincident centres: a direction from the bodies, so a heap spawned on one point
             // spreads out instead of moving as a line.
             const float angle =
-                float((_bodyOf[i] * 2654435761u) ^ (_bodyOf[j] * 40503u)) * (6.2831853f / 4294967296.0f);
+                float((bodyOf[i] * 2654435761u) ^ (bodyOf[j] * 40503u)) * (6.2831853f / 4294967296.0f);
             nx = std::cos(angle);
             nz = std::sin(angle);
             d = 0.0f;
@@ -259,13 +284,13 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
             ++overlaps;
             ratioSum += double(overlap / reach);
         }
-        float shareI = _w[i] / (_w[i] + _w[j]);
-        if (hold && _w[j] > 0.0f) shareI = 0.0f;
-        const float k = _stiffness * overlap;
-        _x[i] -= nx * k * shareI;
-        _z[i] -= nz * k * shareI;
-        _x[j] += nx * k * (1.0f - shareI);
-        _z[j] += nz * k * (1.0f - shareI);
+        float shareI = w[i] / (w[i] + w[j]);
+        if (hold && w[j] > 0.0f) shareI = 0.0f;
+        const float k = stiffness * overlap;
+        x[i] -= nx * k * shareI;
+        z[i] -= nz * k * shareI;
+        x[j] += nx * k * (1.0f - shareI);
+        z[j] += nz * k * (1.0f - shareI);
     };
     for (int pass = 0; pass < _passes; ++pass) {
         const bool hold = _passes > 1 && pass >= _passes / 2;
