@@ -236,26 +236,15 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
     const float* const w = _w.data();
     const uint32_t* const bodyOf = _bodyOf.data();
     const float centerX = _centerX, centerZ = _centerZ, stiffness = _stiffness;
-    // The pairs near enough to meet during the step (within a margin of touching), of which
-    // something moves, once from the table, from the middle outwards; each knows which of its
-    // members stands further out.
-    _pairs.clear();
-    const float margin = kNearMargin * _cell;
-    VisitPairs([&](uint32_t i, uint32_t j) {
-        const float dx = x[j] - x[i], dz = z[j] - z[i];
-        const float reach = r[i] + r[j] + margin;
-        const bool near = dx * dx + dz * dz < reach * reach && bodyOf[i] != bodyOf[j] && w[i] + w[j] > 0.0f;
-        if (!near) return;
-        const float ix = x[i] - centerX, iz = z[i] - centerZ, jx = x[j] - centerX, jz = z[j] - centerZ;
-        const bool jOuter = jx * jx + jz * jz >= ix * ix + iz * iz;
-        _pairs.push_back(jOuter ? NearPair{i, j} : NearPair{j, i});
-    });
     // Each pair is pushed apart at once (the next pair sees where it moved), so a push runs on
     // outwards through the crowd within a pass. In the first half of the passes a pair shares
     // its push by inverse mass; in the second the inner member is held and the outer one takes
     // it all, so a crowd pressing on its middle yields outwards instead of sinking into itself.
     // The order is fixed by the members' order, so a seeded run pushes the same way every time.
-    // The first pass counts the overlaps.
+    // The first pass walks the table from the middle outwards, counts the overlaps and lists the
+    // pairs near enough to meet during the step (within a margin of touching, something of them
+    // movable), each knowing which of its members stands further out; the later passes walk
+    // that list.
     size_t overlaps = 0;
     double ratioSum = 0.0;
     auto push = [&](const NearPair& p, bool counting, bool hold) {
@@ -292,9 +281,21 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
         x[j] += nx * k * (1.0f - shareI);
         z[j] += nz * k * (1.0f - shareI);
     };
-    for (int pass = 0; pass < _passes; ++pass) {
-        const bool hold = _passes > 1 && pass >= _passes / 2;
-        for (const NearPair& p : _pairs) push(p, pass == 0, hold);
+    _pairs.clear();
+    const float margin = kNearMargin * _cell;
+    VisitPairs([&](uint32_t i, uint32_t j) {
+        const float dx = x[j] - x[i], dz = z[j] - z[i];
+        const float reach = r[i] + r[j] + margin;
+        const bool near = dx * dx + dz * dz < reach * reach && bodyOf[i] != bodyOf[j] && w[i] + w[j] > 0.0f;
+        if (!near) return;
+        const float ix = x[i] - centerX, iz = z[i] - centerZ, jx = x[j] - centerX, jz = z[j] - centerZ;
+        const NearPair p = jx * jx + jz * jz >= ix * ix + iz * iz ? NearPair{i, j} : NearPair{j, i};
+        _pairs.push_back(p);
+        push(p, true, false);
+    });
+    for (int pass = 1; pass < _passes; ++pass) {
+        const bool hold = pass >= _passes / 2;
+        for (const NearPair& p : _pairs) push(p, false, hold);
     }
     _overlaps = overlaps;
     _overlapRatioSum = ratioSum;
