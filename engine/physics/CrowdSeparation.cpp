@@ -72,14 +72,30 @@ void CrowdSeparation::Clear() {
     _overlapRatioSum = 0.0;
 }
 
+uint32_t CrowdSeparation::RingCell(int32_t dx, int32_t dz) {
+    // Ring k (the cells k away from the middle, at most) starts after the (2k - 1)^2 cells
+    // inside it; its 8k cells run along the near row, down the right side, back along the far
+    // row and up the left side.
+    const int32_t k = std::max(std::abs(dx), std::abs(dz));
+    if (k == 0) return 0;
+    const uint32_t base = uint32_t(2 * k - 1) * uint32_t(2 * k - 1);
+    if (dz == -k) return base + uint32_t(dx + k);
+    if (dx == k) return base + uint32_t(2 * k + 1 + (dz + k - 1));
+    if (dz == k) return base + uint32_t(4 * k + 1 + (k - 1 - dx));
+    return base + uint32_t(6 * k + 1 + (k - 1 - dz));
+}
+
 void CrowdSeparation::SortIntoCells(const std::vector<SolverBody>& bodies) {
-    // A wrapped table (at least 4 x 4, so that a cell's forward
-    // neighbours are buckets of their own), cells two of the largest small radii wide: two small
-    // members that overlap stand in the same or neighbouring cells. Members more than twice as
-    // wide as the mean (a boss among the crowd) would make every cell hold dozens; they are kept
-    // aside and meet the table by range.
+    // A table of cells two of the largest small radii wide around the crowd's middle (its
+    // centroid), numbered ring by ring outwards: two small members that overlap stand in the
+    // same or neighbouring cells, and members sorted by cell lie in memory in the order the
+    // passes meet them, ring after ring. The table reaches the crowd's edge where it can, with
+    // at most about four cells per member; members beyond it count as standing in its edge
+    // cells (neighbours stay neighbours). Members more than twice as wide as the mean (a boss
+    // among the crowd) would make every cell hold dozens; they are kept aside and meet the
+    // table by range.
     const size_t n = _member.size();
-    double sum = 0.0;
+    double sum = 0.0, sumX = 0.0, sumZ = 0.0;
     for (const float r : _radius) sum += double(r);
     const float wide = 2.0f * float(sum / double(n));
     float largest = 0.0f;
@@ -87,8 +103,6 @@ void CrowdSeparation::SortIntoCells(const std::vector<SolverBody>& bodies) {
         if (r <= wide) largest = std::max(largest, r);
     _cell = std::max(2.0f * largest, 1e-4f);
     const float inverseCell = 1.0f / _cell;
-    // The table spans the crowd where it can (no two far cells then share a bucket, which keeps
-    // the cells few to a bucket and the rings in order), with at most four cells per member.
     float minX = INFINITY, minZ = INFINITY, maxX = -INFINITY, maxZ = -INFINITY;
     for (size_t k = 0; k < n; ++k) {
         const SolverBody& b = bodies[_slot[k]];
@@ -97,26 +111,23 @@ void CrowdSeparation::SortIntoCells(const std::vector<SolverBody>& bodies) {
         maxX = std::max(maxX, x);
         minZ = std::min(minZ, z);
         maxZ = std::max(maxZ, z);
+        sumX += double(x);
+        sumZ += double(z);
     }
-    auto shiftFor = [&](float span) {
-        uint32_t shift = 2;
-        const float cellsAcross = span * inverseCell + 3.0f;
-        while (shift < 20 && float(1u << shift) < cellsAcross) ++shift;  // not a number: 20
-        return shift;
-    };
-    uint32_t shiftX = shiftFor(maxX - minX), shiftZ = shiftFor(maxZ - minZ);
-    uint32_t most = 4;
-    while ((size_t(1) << most) < 4 * n) ++most;
-    while (shiftX + shiftZ > most) {
-        if (shiftX >= shiftZ)
-            --shiftX;
-        else
-            --shiftZ;
-    }
-    _maskX = (1u << shiftX) - 1;
-    _maskZ = (1u << shiftZ) - 1;
-    _shiftZ = shiftX;
-    const uint32_t cells = 1u << (shiftX + shiftZ);
+    _centerX = float(sumX / double(n));
+    _centerZ = float(sumZ / double(n));
+    _middleX = CellOf(_centerX, inverseCell);
+    _middleZ = CellOf(_centerZ, inverseCell);
+    const float reach =
+        std::max(std::max(maxX - _centerX, _centerX - minX), std::max(maxZ - _centerZ, _centerZ - minZ));
+    int32_t rings = 2;
+    const int32_t mostRings = std::max<int32_t>(2, int32_t(std::sqrt(double(n))));  // (2k + 1)^2 <= ~4n
+    if (!(reach * inverseCell + 1.0f <= float(mostRings)))  // not a number: as many as may be
+        rings = mostRings;
+    else
+        rings = std::max<int32_t>(2, int32_t(reach * inverseCell) + 2);
+    _rings = rings;
+    const uint32_t cells = uint32_t(2 * rings + 1) * uint32_t(2 * rings + 1);
     _cellStart.assign(cells + 2, 0u);
     Grow(_cellOf, n);
     // The wide members go into one extra bucket past the table, so they come last.
@@ -124,9 +135,10 @@ void CrowdSeparation::SortIntoCells(const std::vector<SolverBody>& bodies) {
         const SolverBody& b = bodies[_slot[k]];
         uint32_t cell = cells;
         if (_radius[k] <= wide) {
-            const uint32_t x = uint32_t(CellOf(b.x + _offsetX[k], inverseCell));
-            const uint32_t z = uint32_t(CellOf(b.z + _offsetZ[k], inverseCell));
-            cell = (x & _maskX) + ((z & _maskZ) << _shiftZ);
+            const int64_t dx = int64_t(CellOf(b.x + _offsetX[k], inverseCell)) - _middleX;
+            const int64_t dz = int64_t(CellOf(b.z + _offsetZ[k], inverseCell)) - _middleZ;
+            cell = RingCell(int32_t(std::clamp<int64_t>(dx, -rings, rings)),
+                            int32_t(std::clamp<int64_t>(dz, -rings, rings)));
         }
         _cellOf[k] = cell;
         ++_cellStart[cell + 1];
@@ -150,72 +162,52 @@ void CrowdSeparation::SortIntoCells(const std::vector<SolverBody>& bodies) {
     for (uint32_t c = cells + 1; c > 0; --c) _cellStart[c] = _cellStart[c - 1];
     _cellStart[0] = 0;
     _cells = cells;
-    // The crowd's middle, where the pushes start.
-    double sumX = 0.0, sumZ = 0.0;
-    for (size_t k = 0; k < n; ++k) {
-        sumX += double(_x[k]);
-        sumZ += double(_z[k]);
-    }
-    _centerX = float(sumX / double(n));
-    _centerZ = float(sumZ / double(n));
-    _middleX = CellOf(_centerX, inverseCell);
-    _middleZ = CellOf(_centerZ, inverseCell);
 }
 
 template <typename Meet>
 void CrowdSeparation::VisitPairs(Meet&& meet) {
-    // Each cell against itself, its right neighbour and the three cells of the next row: every
-    // pair of neighbouring cells once. The cells are taken in rings around the crowd's middle
-    // (the window of one table's width and depth centred there holds each bucket once), so the
-    // pairs come from the middle outwards.
-    const int32_t width = int32_t(_maskX) + 1, depth = int32_t(_maskZ) + 1;
-    const int32_t x0 = _middleX - width / 2, x1 = x0 + width - 1;
-    const int32_t z0 = _middleZ - depth / 2, z1 = z0 + depth - 1;
-    auto bucket = [&](int32_t x, int32_t z) {
-        return (uint32_t(x) & _maskX) + ((uint32_t(z) & _maskZ) << _shiftZ);
-    };
-    auto visit = [&](int32_t x, int32_t z) {
-        const uint32_t cell = bucket(x, z);
+    // The cells ring by ring from the middle outwards (in their own order), each against itself,
+    // its right neighbour and the three cells of the next row: every pair of neighbouring cells
+    // once.
+    const int32_t rings = _rings;
+    auto within = [&](int32_t d) { return d >= -rings && d <= rings; };
+    auto visit = [&](int32_t dx, int32_t dz, uint32_t cell) {
         const uint32_t s = _cellStart[cell], e = _cellStart[cell + 1];
         if (s == e) return;
         for (uint32_t i = s; i < e; ++i)
             for (uint32_t j = i + 1; j < e; ++j) meet(i, j);
-        const uint32_t others[4] = {bucket(x + 1, z), bucket(x - 1, z + 1), bucket(x, z + 1),
-                                    bucket(x + 1, z + 1)};
-        for (const uint32_t other : others) {
+        const int32_t others[4][2] = {{dx + 1, dz}, {dx - 1, dz + 1}, {dx, dz + 1}, {dx + 1, dz + 1}};
+        for (const auto& o : others) {
+            if (!within(o[0]) || !within(o[1])) continue;
+            const uint32_t other = RingCell(o[0], o[1]);
             const uint32_t os = _cellStart[other], oe = _cellStart[other + 1];
             for (uint32_t i = s; i < e; ++i)
                 for (uint32_t j = os; j < oe; ++j) meet(i, j);
         }
     };
-    const int32_t rings =
-        std::max(std::max(_middleX - x0, x1 - _middleX), std::max(_middleZ - z0, z1 - _middleZ));
-    for (int32_t k = 0; k <= rings; ++k) {
-        for (int32_t z = std::max(z0, _middleZ - k); z <= std::min(z1, _middleZ + k); ++z) {
-            const bool edge = z == _middleZ - k || z == _middleZ + k;
-            if (edge) {
-                for (int32_t x = std::max(x0, _middleX - k); x <= std::min(x1, _middleX + k); ++x)
-                    visit(x, z);
-            } else {
-                if (_middleX - k >= x0) visit(_middleX - k, z);
-                if (k > 0 && _middleX + k <= x1) visit(_middleX + k, z);
-            }
-        }
+    visit(0, 0, 0);
+    uint32_t cell = 1;
+    for (int32_t k = 1; k <= rings; ++k) {
+        for (int32_t dx = -k; dx <= k; ++dx) visit(dx, -k, cell++);
+        for (int32_t dz = -k + 1; dz <= k; ++dz) visit(k, dz, cell++);
+        for (int32_t dx = k - 1; dx >= -k; --dx) visit(dx, k, cell++);
+        for (int32_t dz = k - 1; dz >= -k + 1; --dz) visit(-k, dz, cell++);
     }
-    // The wide members: against each other, and against the cells their reach covers (a range
-    // wider than the wrapped table visits each bucket once).
+    // The wide members: against each other, and against the cells their reach covers (clamped
+    // to the table, whose edge cells hold everything beyond it).
     const uint32_t ws = _cellStart[_cells], we = _cellStart[_cells + 1];
     const float inverseCell = 1.0f / _cell;
+    auto clampCell = [&](float v, int32_t middle) {
+        return int32_t(std::clamp<int64_t>(int64_t(CellOf(v, inverseCell)) - middle, -rings, rings));
+    };
     for (uint32_t i = ws; i < we; ++i) {
         for (uint32_t j = i + 1; j < we; ++j) meet(i, j);
         const float reach = _r[i] + 0.5f * _cell;
-        const int32_t wx0 = CellOf(_x[i] - reach, inverseCell), wz0 = CellOf(_z[i] - reach, inverseCell);
-        int32_t wx1 = CellOf(_x[i] + reach, inverseCell), wz1 = CellOf(_z[i] + reach, inverseCell);
-        if (int64_t(wx1) - wx0 > int64_t(_maskX)) wx1 = wx0 + int32_t(_maskX);
-        if (int64_t(wz1) - wz0 > int64_t(_maskZ)) wz1 = wz0 + int32_t(_maskZ);
-        for (int32_t z = wz0; z <= wz1; ++z) {
-            for (int32_t x = wx0; x <= wx1; ++x) {
-                const uint32_t b = bucket(x, z);
+        const int32_t x0 = clampCell(_x[i] - reach, _middleX), x1 = clampCell(_x[i] + reach, _middleX);
+        const int32_t z0 = clampCell(_z[i] - reach, _middleZ), z1 = clampCell(_z[i] + reach, _middleZ);
+        for (int32_t dz = z0; dz <= z1; ++dz) {
+            for (int32_t dx = x0; dx <= x1; ++dx) {
+                const uint32_t b = RingCell(dx, dz);
                 for (uint32_t j = _cellStart[b]; j < _cellStart[b + 1]; ++j) meet(j, i);
             }
         }

@@ -3,11 +3,12 @@
 // a grid pushes overlapping circles apart by their overlap, shared by inverse mass.
 // Members meet only here (no pairs, no contacts, no events between them); everything else they
 // meet goes through the pair finder and the solver as before. Each step the members are
-// counted-sorted into a wrapped table of cells two of the largest radii wide, each cell meets
-// itself and its four forward neighbours to list the pairs near enough to meet, and a few passes
-// over that list push each overlapping pair apart at once, in the list's order (fixed by the
-// members' order, so a seeded run repeats). Its cost is linear in the crowd: one table sweep and
-// a few pushes per member and pass, no ordering or batching.
+// counted-sorted into a table of cells two of the largest radii wide, numbered ring by ring
+// from the crowd's middle; the first pass walks the cells in that order, each against itself
+// and its four forward neighbours, pushing overlapping pairs apart and listing the pairs near
+// enough to meet, and the second walks that list holding each pair's inner member, so pushes
+// run outwards. The order is fixed by the members' order, so a seeded run repeats. Its cost is
+// linear in the crowd: one table sweep and a few pushes per member, no ordering or batching.
 //
 // Members are kept in structure-of-arrays form (body slot, offset, radius); the world adds and
 // removes them as their shapes change. Nothing is allocated per step once the arrays have grown.
@@ -47,6 +48,8 @@ class CrowdSeparation {
     float MeanOverlapRatio() const { return _overlaps ? float(_overlapRatioSum / double(_overlaps)) : 0.0f; }
 
   private:
+    // The cell dx, dz cells from the middle one, numbered ring by ring outwards.
+    static uint32_t RingCell(int32_t dx, int32_t dz);
     void SortIntoCells(const std::vector<SolverBody>& bodies);
     template <typename Meet>
     void VisitPairs(Meet&& meet);
@@ -66,7 +69,8 @@ class CrowdSeparation {
     // inverse masses, body slots; the table's cell starts and size.
     std::vector<float> _x, _z, _ox, _oz, _r, _w;
     std::vector<uint32_t> _bodyOf, _cellStart, _cellOf;
-    uint32_t _maskX = 0, _maskZ = 0, _shiftZ = 0, _cells = 0;
+    uint32_t _cells = 0;
+    int32_t _rings = 0;  // the table's reach from the middle cell, in cells
     float _cell = 1.0f;
     float _centerX = 0.0f, _centerZ = 0.0f;  // the crowd's middle and its cell
     int32_t _middleX = 0, _middleZ = 0;
