@@ -9,6 +9,7 @@
 #include "engine/events/TypeEventSystem.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/random/Random.h"
 #include "engine/render/CrowdAnimation.h"
 #include "engine/render/CrowdRenderer.h"
@@ -173,7 +174,9 @@ void EnemyCreator::StartHordeCrowdRule() {
 
 void EnemyCreator::EndHordeCrowdRule() {
     if (_hordeCrowdLayer < 0) return;
-    if (engine::Physics::CrowdLayer() == _hordeCrowdLayer) engine::Physics::SetCrowdLayer(-1);
+    // At the scene's end the physics system may be gone already, and its world with the rule.
+    if (engine::PhysicsSystem::Current() && engine::Physics::CrowdLayer() == _hordeCrowdLayer)
+        engine::Physics::SetCrowdLayer(-1);
     _hordeCrowdLayer = -1;
 }
 
