@@ -5,7 +5,10 @@
 // (no boss, the hero cannot be hurt) and its wall time, at 60 and at 50 frames a second.
 // Then the endless horde (a won run going on): N live enemies, the stream topping the crowd up as
 // the skills thin it, ms per frame at 2,000 / 5,000 / 10,000 / 100,000 (pin it to one core:
-// `taskset -c 3 run_bench --benchmark_filter=Endless`).
+// `taskset -c 3 run_bench --benchmark_filter=Endless`), under the horde's crowd rule and, at
+// 2,000 and 10,000, without it (BM_EndlessHordeSolved); each reports how much the enemies overlap.
+// GLOBBIT_HORDE_FRAMES=N times N frames of the horde instead of 120 (for a profile of the steady
+// state rather than of the filling).
 // The game's reports go to the reference backend, started in this process on a loopback port,
 // as they do in a connected game (unanswered reports would be retried inside the timed frames).
 //
@@ -283,6 +286,12 @@ CrowdOverlap MeasureOverlap(const std::vector<engine::Ref<engine::GameObject>>& 
     return out;
 }
 
+int HordeFrames() {
+    const char* frames = std::getenv("GLOBBIT_HORDE_FRAMES");
+    const int n = frames ? std::atoi(frames) : 0;
+    return n > 0 ? n : 120;
+}
+
 // The endless horde with its cap held at N: the run is won (as a boss's death wins it) and goes
 // on; the horde's step is set far on, so its enemies are tough and the crowd stays near N while
 // the skills fire into it. Twelve seconds fill the crowd and let it close in; then frames are timed.
@@ -342,7 +351,7 @@ BENCHMARK(BM_EndlessHorde)
     ->Arg(5000)
     ->Arg(10000)
     ->Arg(100000)
-    ->Iterations(getenv("HORDE_FRAMES") ? atoi(getenv("HORDE_FRAMES")) : 120)
+    ->Iterations(HordeFrames())
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndlessHordeSolved)->Arg(2000)->Arg(10000)->Iterations(120)->Unit(benchmark::kMillisecond);
 
