@@ -369,7 +369,7 @@ RUN_STATISTICS_TEXTS = [
     ("Stat_Kills", "击杀", "Kills"),
     ("Stat_Taken", "受到伤害", "Damage taken"),
     ("Stat_Gems", "宝石", "Gems"),
-    ("Stat_Coins", "金币", "Coins"),
+    ("Stat_Coins", "拾取金币", "Coins found"),
     ("Stat_Level", "等级", "Level"),
     ("Stat_None", "无", "None"),
     ("Stat_Bomb", "炸弹", "Bomb"),
