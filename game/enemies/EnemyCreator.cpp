@@ -40,7 +40,12 @@ EnemyCreator::EnemyCreator(const EnemyCreator& other)
       TimeToCreate(other.TimeToCreate),
       player(other.player),
       CrowdFilePath(other.CrowdFilePath),
+<<<<<<< HEAD
       HordeSoftCrowd(other.HordeSoftCrowd) {}
+=======
+      Endless(other.Endless),
+      EndlessCapLimit(other.EndlessCapLimit) {}
+>>>>>>> main
 
 void EnemyCreator::Awake() {
     gameLevel = 0;
@@ -181,13 +186,13 @@ void EnemyCreator::EndHordeCrowdRule() {
 }
 
 std::int32_t EnemyCreator::EndlessCapAt(std::int32_t step) const {
-    const double cap = kMainStreamCap * std::pow(static_cast<double>(kEndlessCapGrowth), step);
+    const double cap = kMainStreamCap * std::pow(static_cast<double>(Endless.CapGrowth), step);
     return static_cast<std::int32_t>(
         std::min(cap, static_cast<double>(std::max(EndlessCapLimit, kMainStreamCap))));
 }
 
 float EnemyCreator::EndlessStrength() const {
-    return EndlessCap > 0 ? 1.0f + kEndlessStrengthStep * static_cast<float>(EndlessStep) : 1.0f;
+    return EndlessCap > 0 ? 1.0f + Endless.StrengthStep * static_cast<float>(EndlessStep) : 1.0f;
 }
 
 engine::Routine EnemyCreator::EndlessCreator() {
@@ -197,9 +202,9 @@ engine::Routine EnemyCreator::EndlessCreator() {
         const auto live = static_cast<std::int32_t>(game ? game->AllEnenmyList.size() : 0);
         const std::int32_t batch = std::min(EndlessCap - live, EndlessCap / 40 + 1);
         for (std::int32_t i = 0; i < batch; ++i) CreateEnemy(engine::Random::Range(0, gameLevel + 1));
-        co_await engine::WaitForSeconds{kEndlessTick};
-        sinceStep += kEndlessTick;
-        if (sinceStep >= kEndlessStepSeconds) {
+        co_await engine::WaitForSeconds{Endless.Tick};
+        sinceStep += Endless.Tick;
+        if (sinceStep >= Endless.StepSeconds) {
             sinceStep = 0.0f;
             ++EndlessStep;
             EndlessCap = EndlessCapAt(EndlessStep);

@@ -1,8 +1,12 @@
 // The endless horde on the real scene: a won run goes on from the victory screen with its skills,
 // the stream's cap rises past the chapter's 200, and the run ends at death as a defeat that still
 // counts the chapter as won.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,10 +17,12 @@
 #include "engine/ui/UIKit.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
+#include "game/data/DataFile.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyCreator.h"
 #include "game/player/FloatingJoystick.h"
 #include "game/player/PlayerManager.h"
+#include "game/scene/EnemyScene.h"
 #include "game/scene/GameScene.h"
 #include "game/skills/SkillManager.h"
 #include "tests/game/core/GameCoreFixture.h"
@@ -91,6 +97,79 @@ TEST_F(EndlessHordeTest, TheCapStartsAtTheStreamsAndGrowsByHalfAStepToItsLimit) 
     for (const auto& c : cases) {
         spawner.EndlessCapLimit = c.limit;
         EXPECT_EQ(spawner.EndlessCapAt(c.step), c.cap) << "step " << c.step << ", limit " << c.limit;
+    }
+}
+
+// The horde's figures are data: the shipped ones are the game's defaults, the spawner the scene
+// builds takes what the file says, a file without them plays as before, and broken ones refuse
+// the file naming their path.
+TEST_F(EndlessHordeTest, TheFiguresComeFromTheSceneFileAndBrokenOnesAreNamed) {
+    std::vector<std::string> problems;
+    std::optional<EnemyScene::Values> shipped = EnemyScene::LoadValues(problems);
+    ASSERT_TRUE(shipped) << problems.front();
+    const EndlessHordeFigures defaults;
+    EXPECT_EQ(shipped->Endless.Tick, defaults.Tick);
+    EXPECT_EQ(shipped->Endless.StepSeconds, defaults.StepSeconds);
+    EXPECT_EQ(shipped->Endless.CapGrowth, defaults.CapGrowth);
+    EXPECT_EQ(shipped->Endless.StrengthStep, defaults.StrengthStep);
+    EXPECT_EQ(shipped->Endless.CapLimit, defaults.CapLimit);
+
+    EnemyScene::Values tuned = *shipped;
+    tuned.Endless = {0.5f, 5.0f, 2.0f, 0.5f, 1000};
+    EnemyCreator* spawner = EnemyScene::Build(tuned);
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ(spawner->Endless.StepSeconds, 5.0f);
+    EXPECT_EQ(spawner->EndlessCapLimit, 1000);
+    EXPECT_EQ(spawner->EndlessCapAt(1), 400);
+    EXPECT_EQ(spawner->EndlessCapAt(3), 1000);
+    spawner->EndlessCap = 400;
+    spawner->EndlessStep = 2;
+    EXPECT_FLOAT_EQ(spawner->EndlessStrength(), 2.0f);
+
+    EnemyScene::Values broken = *shipped;
+    broken.Endless = {0.0f, 20.0f, 0.5f, -1.0f, 10};
+    EnemyScene::Check(broken, problems);
+    const std::vector<std::string> expected = {
+        "Scene.json: enemies.Endless.Tick: must be above 0",
+        "Scene.json: enemies.Endless.CapGrowth: must be 1 or more (the cap never shrinks)",
+        "Scene.json: enemies.Endless.StrengthStep: must be 0 or more",
+        "Scene.json: enemies.Endless.CapLimit: must be at least the main stream's 200"};
+    EXPECT_EQ(problems, expected);
+
+    // In the file: left out plays as before; a figure of the wrong kind is refused by its path.
+    const struct {
+        const char* name;
+        nlohmann::json endless;  // null: no "Endless" record
+        const char* problem;     // "" none
+    } cases[] = {{"left out", nullptr, ""},
+                 {"a word for a number",
+                  {{"Tick", "fast"}},
+                  "Scene.json: enemies.Endless.Tick must be a number, found a string"}};
+    for (const auto& c : cases) {
+        problems.clear();
+        auto file = DataFile::Load(EnemyScene::kFileName, problems);
+        ASSERT_TRUE(file.has_value());
+        if (c.endless.is_null())
+            (*file)["enemies"].erase("Endless");
+        else
+            (*file)["enemies"]["Endless"] = c.endless;
+        const auto folder =
+            std::filesystem::temp_directory_path() / ("globbit-endless-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / EnemyScene::kFileName) << file->dump();
+        DataFile::SetFolder(folder);
+        const std::optional<EnemyScene::Values> read = EnemyScene::LoadValues(problems);
+        DataFile::SetFolder({});
+        std::filesystem::remove_all(folder);
+        if (std::string(c.problem).empty()) {
+            ASSERT_TRUE(read) << c.name << ": " << problems.front();
+            EXPECT_EQ(read->Endless.CapLimit, defaults.CapLimit) << c.name;
+            EXPECT_EQ(read->Endless.Tick, defaults.Tick) << c.name;
+        } else {
+            EXPECT_FALSE(read) << c.name;
+            ASSERT_FALSE(problems.empty()) << c.name;
+            EXPECT_EQ(problems[0], c.problem) << c.name;
+        }
     }
 }
 
