@@ -40,12 +40,9 @@ EnemyCreator::EnemyCreator(const EnemyCreator& other)
       TimeToCreate(other.TimeToCreate),
       player(other.player),
       CrowdFilePath(other.CrowdFilePath),
-<<<<<<< HEAD
-      HordeSoftCrowd(other.HordeSoftCrowd) {}
-=======
       Endless(other.Endless),
-      EndlessCapLimit(other.EndlessCapLimit) {}
->>>>>>> main
+      EndlessCapLimit(other.EndlessCapLimit),
+      HordeSoftCrowd(other.HordeSoftCrowd) {}
 
 void EnemyCreator::Awake() {
     gameLevel = 0;
