@@ -227,7 +227,7 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
     const float* const r = _r.data();
     const float* const w = _w.data();
     const uint32_t* const bodyOf = _bodyOf.data();
-    const float centerX = _centerX, centerZ = _centerZ, stiffness = _stiffness;
+    const float centerX = _centerX, centerZ = _centerZ, stiffness = kStiffness;
     // Each pair is pushed apart at once (the next pair sees where it moved), so a push runs on
     // outwards through the crowd within a pass. In the first half of the passes a pair shares
     // its push by inverse mass; in the second the inner member is held and the outer one takes

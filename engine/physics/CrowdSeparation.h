@@ -25,10 +25,8 @@ class CrowdSeparation {
     using SolverBody = physics_step::SolverBody;
     static constexpr uint32_t kNone = physics_step::kNoIndex;
 
-    // The part of a pair's overlap one push removes (1: all of it), and the passes over the
-    // crowd per step. Each pass costs about the same; a packed crowd pressing on one point needs
-    // more than one to stay apart.
-    void SetStiffness(float stiffness) { _stiffness = stiffness; }
+    // The passes over the crowd per step. Each costs about the same; a packed crowd pressing
+    // on its middle needs two (the second holds each pair's inner member) to stay apart.
     void SetPasses(int passes) { _passes = passes; }
 
     // --- members (one per shape; `member` is the shape's index in the world) ---
@@ -54,7 +52,8 @@ class CrowdSeparation {
     template <typename Meet>
     void VisitPairs(Meet&& meet);
 
-    float _stiffness = 1.0f;
+    // The part of a pair's overlap one push removes: all of it.
+    static constexpr float kStiffness = 1.0f;
     int _passes = 2;
     // Pairs this far apart (a part of the cell) may still meet within the step's passes.
     static constexpr float kNearMargin = 0.125f;
