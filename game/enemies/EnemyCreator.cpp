@@ -8,6 +8,8 @@
 #include "engine/core/Instantiate.h"
 #include "engine/events/TypeEventSystem.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/random/Random.h"
 #include "engine/render/CrowdAnimation.h"
 #include "engine/render/CrowdRenderer.h"
@@ -39,7 +41,8 @@ EnemyCreator::EnemyCreator(const EnemyCreator& other)
       player(other.player),
       CrowdFilePath(other.CrowdFilePath),
       Endless(other.Endless),
-      EndlessCapLimit(other.EndlessCapLimit) {}
+      EndlessCapLimit(other.EndlessCapLimit),
+      HordeSoftCrowd(other.HordeSoftCrowd) {}
 
 void EnemyCreator::Awake() {
     gameLevel = 0;
@@ -63,6 +66,7 @@ void EnemyCreator::Start() {
 }
 
 void EnemyCreator::OnDestroy() {
+    EndHordeCrowdRule();
     if (GameManager* game = GameManager::Instance()) {
         game->StartGame.Remove(this, &EnemyCreator::OnStartGame);
         game->FinshGame.Remove(this, &EnemyCreator::OnFinshGame);
@@ -157,7 +161,25 @@ void EnemyCreator::OnStartEndless() {
     gameLevel = std::max(0, static_cast<std::int32_t>(Enemy.size()) - (SaveData::Chapter() % 5 == 0 ? 2 : 1));
     EndlessStep = 0;
     EndlessCap = EndlessCapAt(0);
+    StartHordeCrowdRule();
     StartCoroutine(EndlessCreator());
+}
+
+void EnemyCreator::StartHordeCrowdRule() {
+    if (!HordeSoftCrowd || _hordeCrowdLayer >= 0) return;
+    // The enemies' layer is the one their templates carry (bosses share it).
+    const engine::GameObject* templ = Enemy.empty() ? nullptr : Enemy.front().get();
+    if (!templ) return;
+    _hordeCrowdLayer = templ->Layer();
+    engine::Physics::SetCrowdLayer(_hordeCrowdLayer);
+}
+
+void EnemyCreator::EndHordeCrowdRule() {
+    if (_hordeCrowdLayer < 0) return;
+    // At the scene's end the physics system may be gone already, and its world with the rule.
+    if (engine::PhysicsSystem::Current() && engine::Physics::CrowdLayer() == _hordeCrowdLayer)
+        engine::Physics::SetCrowdLayer(-1);
+    _hordeCrowdLayer = -1;
 }
 
 std::int32_t EnemyCreator::EndlessCapAt(std::int32_t step) const {
@@ -260,5 +282,6 @@ void EnemyCreator::OnFinshGame() {
     EndlessStep = 0;
     isBossAlive = false;
     TimeToCreate = kFirstInterval;
+    EndHordeCrowdRule();
     StopAllCoroutines();
 }

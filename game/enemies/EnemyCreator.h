@@ -12,6 +12,11 @@
 // each step also adds Endless.StrengthStep to the hit points and attack of the enemies it brings.
 // The figures come from the scene values file (EndlessHordeFigures).
 //
+// The horde's crowd rule: while the horde runs (HordeSoftCrowd, on by default), the enemies' layer
+// is the physics world's crowd layer, so enemies push each other apart by a soft pass on a grid
+// instead of the contact solver; the hero, the skills' projectiles, triggers and queries still
+// meet every enemy as before. The rule ends with the run. The chapter itself never uses it.
+//
 // Spawn points lie on a flattened ring around the hero (24 to 26 units along the ground's depth
 // axis, 0.8 times that across). Enemies come from the object pool when one of their kind waits
 // there; only an empty pool makes a new copy.
@@ -67,6 +72,10 @@ class EnemyCreator : public engine::Component {
     std::int32_t EndlessCap = 0;
     std::int32_t EndlessStep = 0;
     std::int32_t EndlessCapLimit = EndlessHordeFigures{}.CapLimit;
+    // The horde's crowd rule (see above); tests and benchmarks may turn it off.
+    bool HordeSoftCrowd = true;
+    // Whether the rule is in force now.
+    bool HordeCrowdRuleOn() const { return _hordeCrowdLayer >= 0; }
     // The hit point and attack factor of the enemies brought in now (1 outside the horde).
     float EndlessStrength() const;
     // The cap of step `step`: 200 x CapGrowth^step, at most EndlessCapLimit.
@@ -100,5 +109,9 @@ class EnemyCreator : public engine::Component {
     void OnDestroy() override;
 
   private:
+    void StartHordeCrowdRule();
+    void EndHordeCrowdRule();
+
     bool _subscribed = false;
+    int _hordeCrowdLayer = -1;  // the layer this spawner made the crowd layer, -1: none
 };

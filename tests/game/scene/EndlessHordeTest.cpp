@@ -4,17 +4,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIKit.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/data/DataFile.h"
+#include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyCreator.h"
 #include "game/player/FloatingJoystick.h"
 #include "game/player/PlayerManager.h"
@@ -47,6 +51,39 @@ class EndlessHordeTest : public GameCoreTest {
         if (!skills) return 0;
         return static_cast<int>(std::count_if(skills->SkillsInEffect.begin(), skills->SkillsInEffect.end(),
                                               [](const auto& s) { return s.get() != nullptr; }));
+    }
+    // The live enemies sunk deeper than a third of the sum of their radii into another (a share
+    // of all of them), the deepest overlap of an enemy into the hero's body (likewise over the
+    // radii), and whether some enemy has the hero in reach.
+    struct Crowding {
+        float enemies = 0.0f, hero = 0.0f;
+        bool heroInReach = false;
+    };
+    static Crowding Crowd(const GameManager& game, const engine::Transform& hero) {
+        Crowding out;
+        const auto* heroBody = hero.GameObject()->GetComponent<engine::CapsuleCollider>();
+        const float heroRadius = heroBody ? heroBody->Radius() : 0.5f;
+        std::vector<std::pair<glm::vec3, float>> circles;
+        for (const auto& ref : game.AllEnenmyList) {
+            const engine::GameObject* enemy = ref.get();
+            const auto* body = enemy ? enemy->GetComponent<engine::CapsuleCollider>() : nullptr;
+            if (!body || !enemy->ActiveInHierarchy()) continue;
+            circles.push_back({enemy->Transform()->Position(), body->Radius()});
+            if (const auto* c = enemy->GetComponent<EnemyController>()) out.heroInReach |= c->isOnAttackRange;
+        }
+        auto depth = [](glm::vec3 a, float ra, glm::vec3 b, float rb) {
+            return (ra + rb - std::hypot(a.x - b.x, a.z - b.z)) / (ra + rb);
+        };
+        std::size_t deep = 0;
+        for (std::size_t i = 0; i < circles.size(); ++i) {
+            out.hero =
+                std::max(out.hero, depth(circles[i].first, circles[i].second, hero.Position(), heroRadius));
+            for (std::size_t j = i + 1; j < circles.size(); ++j)
+                deep += depth(circles[i].first, circles[i].second, circles[j].first, circles[j].second) >
+                        1.0f / 3;
+        }
+        if (!circles.empty()) out.enemies = static_cast<float>(deep) / static_cast<float>(circles.size());
+        return out;
     }
     engine::PhysicsSystem physics{runtime};
 };
@@ -169,14 +206,31 @@ TEST_F(EndlessHordeTest, AWonRunGoesOnWithItsSkillsTheCapRisesAndDeathEndsItAsAW
     EXPECT_EQ(game->endingMode, EndingMode::Null);
     EXPECT_FALSE(engine::UIKit::IsOpen<VictoryPanel>());
 
+    // The horde's crowd rule: its enemies meet each other through the world's crowd layer.
+    ASSERT_FALSE(spawner->Enemy.empty());
+    EXPECT_TRUE(spawner->HordeCrowdRuleOn());
+    EXPECT_EQ(engine::Physics::CrowdLayer(), spawner->Enemy.front()->Layer());
+
     // 45 s of horde with the hero unhurt: two steps, and more enemies than the chapter ever holds.
+    // Under the crowd rule the enemies stay (nearly) out of each other and out of the hero's
+    // body, and still reach the hero to strike.
     player->NotBeDamage = true;
     std::size_t most = 0;
     const std::int32_t killsAtStart = game->Kills;
+    Crowding worst;
     for (int i = 0; i < 45 * 60; ++i) {
         Frames(1);
         most = std::max(most, game->AllEnenmyList.size());
+        if (i % 300 == 299) {
+            const Crowding now = Crowd(*game, *player->player.get());
+            worst.enemies = std::max(worst.enemies, now.enemies);
+            worst.hero = std::max(worst.hero, now.hero);
+            worst.heroInReach |= now.heroInReach;
+        }
     }
+    EXPECT_LT(worst.enemies, 0.15f) << "enemies sunk into each other";
+    EXPECT_LT(worst.hero, 0.25f) << "the hero's body is still blocked by the crowd";
+    EXPECT_TRUE(worst.heroInReach) << "enemies still reach the hero";
     EXPECT_EQ(spawner->EndlessStep, 2);
     EXPECT_EQ(spawner->EndlessCap, 450);
     EXPECT_GT(most, static_cast<std::size_t>(EnemyCreator::kMainStreamCap));
@@ -194,6 +248,8 @@ TEST_F(EndlessHordeTest, AWonRunGoesOnWithItsSkillsTheCapRisesAndDeathEndsItAsAW
     EXPECT_TRUE(engine::UIKit::IsOpen<DefeatPanel>());
     EXPECT_EQ(defeat->Coin(), (game->Kills - 400) / 20);
     EXPECT_EQ(LiveSkills(), 0);
+    EXPECT_FALSE(spawner->HordeCrowdRuleOn()) << "the crowd rule ends with the run";
+    EXPECT_EQ(engine::Physics::CrowdLayer(), -1);
 
     ASSERT_EQ(SaveData::Chapter(), 0);
     defeat->OnContinueButtonDown();
