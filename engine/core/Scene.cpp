@@ -35,7 +35,7 @@ void RunEach(const std::vector<Component*>& list, std::size_t count, std::size_t
     for (; i < count; ++i) {
         if (i + 2 * kFetchAhead < count) __builtin_prefetch(list[i + 2 * kFetchAhead]);
         if (i + kFetchAhead < count)
-            if (const Component* ahead = list[i + kFetchAhead]) __builtin_prefetch(ahead->Transform());
+            if (const Component* ahead = list[i + kFetchAhead]) ahead->Transform()->Prefetch();
         if (Component* c = list[i]) (c->*Call)();
     }
 }
