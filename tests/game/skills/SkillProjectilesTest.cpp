@@ -187,6 +187,41 @@ TEST_F(ProjectileTest, BlackHoleHoldsDrainsAndReleasesButLetsBossesThrough) {
     EXPECT_LT(glm::length(caught->Transform()->Position()), before - 1.0f);
 }
 
+// A held enemy takes no part in solid contacts: a boss standing in the pile is not pushed by
+// it, the held body stays upright (only its model is tipped), and once let go the enemy is solid
+// again and the two push apart.
+TEST_F(ProjectileTest, HeldEnemiesLeaveTheCrowdsContactsUntilLetGo) {
+    Ready();
+    SkillData row = RowOf(kBlackHole);
+    row.AOERadius = 2.0f;
+    row.ContinueTime = 1.0f;
+    EnemyController* caught = StillEnemy({0.3f, 0, 6}, 100000.0f);
+    engine::GameObject* bossObject = engine::TemplateLibrary::Current().Instantiate(
+        "Bosses/" + values->Bosses[0].Name, {0, 0, 6}, glm::quat(1, 0, 0, 0));
+    game->AddEnemy(bossObject);
+    auto* boss = bossObject->GetComponent<EnemyController>();
+    Step();
+    boss->EnemyRunSpeed = 0.0f;
+    boss->HitPoint = 1e9f;
+    engine::GameObject* hole = Shoot("BlackHole", {0, 0, 6}, row);
+    hole->GetComponent<BlackHoleBullet>()->Speed = 0.0f;
+    Step(2);
+    ASSERT_TRUE(caught->isAttract);
+    const glm::vec3 bossAt = boss->Transform()->Position();
+    Seconds(0.5f);
+    EXPECT_LT(glm::distance(boss->Transform()->Position(), bossAt), 0.02f) << "the pile pushes nobody";
+    EXPECT_LT(glm::distance(caught->Transform()->Position(), glm::vec3(0, 0, 6)), 0.02f) << "nor is pushed";
+    const glm::vec3 up(0, 1, 0);
+    EXPECT_NEAR(glm::dot(caught->Transform()->Rotation() * up, up), 1.0f, 1e-5f) << "the body stays upright";
+    const engine::Transform* model = caught->enemyAnimation->Transform();
+    Seconds(0.7f);  // the hole ends at 1 s
+    ASSERT_FALSE(caught->isAttract);
+    EXPECT_NEAR(glm::dot(model->Rotation() * up, up), 1.0f, 1e-5f) << "the model stands up again";
+    Seconds(0.5f);
+    const glm::vec3 apart = caught->Transform()->Position() - boss->Transform()->Position();
+    EXPECT_GT(glm::length(glm::vec2(apart.x, apart.z)), 0.9f) << "solid again: pushed out of the boss";
+}
+
 TEST_F(ProjectileTest, ABlackHoleDestroyedEarlyLetsEveryHeldEnemyGo) {
     Ready();
     SkillData row = RowOf(kBlackHole);
