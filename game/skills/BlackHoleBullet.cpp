@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/random/Random.h"
 #include "engine/render/CrowdAnimation.h"
 #include "engine/routine/Waits.h"
@@ -21,6 +22,7 @@ void BlackHoleBullet::Start() {
     if (!bulletData) bulletData = GetComponent<BulletData>();
     if (BulletData* d = bulletData.get()) data = d->data;
     range = data.AOERadius;
+    _catcher = GetComponent<engine::SphereCollider>();
     Transform()->SetLocalScale(Transform()->LocalScale() * (range / _constRange));
     StartCoroutine(EndAfter(data.ContinueTime));
 }
@@ -71,6 +73,13 @@ void BlackHoleBullet::OnTriggerEnter(engine::Collider* other) {
     if (engine::Transform* m = _models.back().get())
         m->SetLocalRotation(m->LocalRotation() *
                             glm::angleAxis(glm::radians(tilt), glm::vec3(1.0f, 0.0f, 0.0f)));
+    CatchWhileRoom();
+}
+
+void BlackHoleBullet::CatchWhileRoom() {
+    engine::Collider* catcher = _catcher.get();
+    const bool room = enemysInBlackHole.size() < kMaxHeld;
+    if (catcher && catcher->Enabled() != room) catcher->SetEnabled(room);
 }
 
 void BlackHoleBullet::Update() {
@@ -92,8 +101,12 @@ void BlackHoleBullet::Update() {
             body->SetPosition(centre);
         else
             t->SetPosition(centre);
-        // A turn about the world's up axis: the object stays upright (its model carries the tip).
-        t->SetRotation(spin * t->Rotation());
+        // A turn about the world's up axis, of the model only (the object is turned up, so the
+        // two commute); an enemy without one turns itself.
+        if (engine::Transform* m = _models[i].get())
+            m->SetLocalRotation(spin * m->LocalRotation());
+        else
+            t->SetRotation(spin * t->Rotation());
         _owed[i] += dt;
         if (_owed[i] >= kDamageTick) Drain(i, *enemy);
         if (enemy->isDestroy) {
@@ -116,6 +129,7 @@ void BlackHoleBullet::Update() {
     _layers.resize(kept);
     _lives.resize(kept);
     _owed.resize(kept);
+    CatchWhileRoom();
 }
 
 void BlackHoleBullet::Restore(std::size_t i) {
@@ -123,8 +137,18 @@ void BlackHoleBullet::Restore(std::size_t i) {
     if (const EnemyController* e = _enemies[i].get(); e && e->isAttract && e->HashID != _lives[i]) return;
     if (engine::Rigidbody* body = _bodies[i].get(); body && body->IsKinematic()) body->SetIsKinematic(false);
     // The entry's object (not looked up through its life): a pooled one gets its layer back too.
-    if (engine::GameObject* object = enemysInBlackHole[i].get()) object->SetLayer(_layers[i]);
-    if (engine::Transform* m = _models[i].get()) m->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    engine::GameObject* object = enemysInBlackHole[i].get();
+    if (object) object->SetLayer(_layers[i]);
+    if (engine::Transform* m = _models[i].get()) {
+        // Standing up, facing where the spin left the model.
+        if (object) {
+            engine::Transform* t = object->Transform();
+            const float yaw =
+                EnemyController::YawDegrees(t->Rotation()) + EnemyController::YawDegrees(m->LocalRotation());
+            t->SetRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f)));
+        }
+        m->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
 }
 
 void BlackHoleBullet::Drain(std::size_t i, EnemyController& enemy) {

@@ -2,11 +2,13 @@
 // skills that had no test of their own (needles, burst bubbles, rockets, ice spikes).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <set>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/enemies/EnemyEvents.h"
 #include "game/skills/BlackHoleBullet.h"
 #include "game/skills/BulletCreator.h"
@@ -220,6 +222,42 @@ TEST_F(ProjectileTest, HeldEnemiesLeaveTheCrowdsContactsUntilLetGo) {
     Seconds(0.5f);
     const glm::vec3 apart = caught->Transform()->Position() - boss->Transform()->Position();
     EXPECT_GT(glm::length(glm::vec2(apart.x, apart.z)), 0.9f) << "solid again: pushed out of the boss";
+}
+
+// A full hole lets the rest pass (its catching sphere is off); when a held enemy dies, the place
+// is taken by one standing in the hole.
+TEST_F(ProjectileTest, AFullBlackHoleCatchesAgainWhenAPlaceFreesUp) {
+    Ready();
+    SkillData row = RowOf(kBlackHole);
+    row.AOERadius = 4.0f;
+    row.ContinueTime = 10.0f;
+    row.SkillValue = 0.0f;
+    // One more than a hole holds, on a grid inside it, clear of each other.
+    std::vector<EnemyController*> crowd;
+    for (int x = -3; x <= 3 && crowd.size() <= BlackHoleBullet::kMaxHeld; ++x)
+        for (int z = -3; z <= 3 && crowd.size() <= BlackHoleBullet::kMaxHeld; ++z)
+            if (x * x + z * z <= 12) crowd.push_back(StillEnemy({0.85f * x, 0, 6 + 0.85f * z}, 1000.0f));
+    ASSERT_EQ(crowd.size(), BlackHoleBullet::kMaxHeld + 1);
+    engine::GameObject* hole = Shoot("BlackHole", {0, 0, 6}, row);
+    auto* bullet = hole->GetComponent<BlackHoleBullet>();
+    bullet->Speed = 0.0f;
+    Step(3);
+    auto held = [&] {
+        std::size_t n = 0;
+        for (const EnemyController* e : crowd) n += e->isAttract ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(held(), BlackHoleBullet::kMaxHeld);
+    EXPECT_FALSE(hole->GetComponent<engine::SphereCollider>()->Enabled()) << "full: the sphere is off";
+    EnemyController* left = nullptr;
+    for (EnemyController* e : crowd)
+        if (!e->isAttract) left = e;
+    ASSERT_NE(left, nullptr);
+    EnemyController* victim = crowd[0] == left ? crowd[1] : crowd[0];
+    victim->Damage(1e6f, false);
+    Step(3);
+    EXPECT_TRUE(left->isAttract) << "the one left standing in the hole takes the free place";
+    EXPECT_EQ(bullet->enemysInBlackHole.size(), BlackHoleBullet::kMaxHeld);
 }
 
 TEST_F(ProjectileTest, ABlackHoleDestroyedEarlyLetsEveryHeldEnemyGo) {
