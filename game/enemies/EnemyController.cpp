@@ -71,7 +71,8 @@ EnemyController::EnemyController(const EnemyController& other)
       HitPoint(other.HitPoint),
       NextHitPoint(other.NextHitPoint),
       EnemyAttack(other.EnemyAttack),
-      EnemyAttackSpeed(other.EnemyAttackSpeed) {}
+      EnemyAttackSpeed(other.EnemyAttackSpeed),
+      HeldLayer(other.HeldLayer) {}
 
 void EnemyController::OnCloned(const engine::CloneMap& map) {
     map.Remap(enemyAnimation);

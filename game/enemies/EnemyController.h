@@ -91,6 +91,9 @@ class EnemyController : public engine::Component {
     static inline std::int32_t staticHashID = 0;
     std::int32_t HashID = 0;
     bool IsInScreen = false;
+    // The physics layer a black hole moves the body to while it holds it: one that meets the
+    // skills' and the hero's triggers but no solid body (-1: the body keeps its layer).
+    std::int32_t HeldLayer = -1;
     bool isDestroy = false;
 
     // Hits dealt to the hero by every enemy since the program started (reports and tests).
