@@ -35,7 +35,15 @@ void RunEach(const std::vector<Component*>& list, std::size_t count, std::size_t
     for (; i < count; ++i) {
         if (i + 2 * kFetchAhead < count) __builtin_prefetch(list[i + 2 * kFetchAhead]);
         if (i + kFetchAhead < count)
-            if (const Component* ahead = list[i + kFetchAhead]) __builtin_prefetch(ahead->Transform());
+            if (const Component* ahead = list[i + kFetchAhead]) {
+                // The fields right after the component's header, where a crowd's per-step
+                // classes keep what their callbacks read, and the transform's pose.
+                const char* fields = reinterpret_cast<const char*>(ahead);
+                __builtin_prefetch(fields + 64);
+                __builtin_prefetch(fields + 128);
+                __builtin_prefetch(fields + 191);
+                ahead->Transform()->Prefetch();
+            }
         if (Component* c = list[i]) (c->*Call)();
     }
 }

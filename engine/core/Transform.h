@@ -78,6 +78,17 @@ class Transform final : public Component {
     glm::vec3 InverseTransformPoint(glm::vec3 worldPoint) const;
     glm::mat4 LocalToWorldMatrix() const;
 
+    // Asks the memory for the part a read or write of the pose touches (the local and world
+    // values, the stamps and the parent link, the last third of the object): crowd passes
+    // call it a few entries ahead so their misses overlap. Costs two or three line requests.
+    void Prefetch() const {
+        const char* hot = reinterpret_cast<const char*>(&_localPosition);
+        const char* last = reinterpret_cast<const char*>(&_parentTransform);
+        __builtin_prefetch(hot);
+        __builtin_prefetch(hot + 64);
+        __builtin_prefetch(last);
+    }
+
     // Null for a root.
     Transform* Parent() const { return _parentTransform; }
     // Moves this object under `parent` (null: to the roots of its scene). With

@@ -17,10 +17,7 @@ PhysicsSystem* gCurrent = nullptr;
 // the one a few entries ahead lets those reads overlap instead of waiting one by one.
 constexpr std::size_t kFetchAhead = 8;
 void FetchTransform(const Transform* t) {
-    __builtin_prefetch(t);
-    __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
-    __builtin_prefetch(reinterpret_cast<const char*>(t) + 128);
-    __builtin_prefetch(reinterpret_cast<const char*>(t) + 192);
+    t->Prefetch();
 }
 
 // A turn about the vertical axis only: such a quaternion has no x or z part. Turns the game

@@ -58,6 +58,10 @@ glm::quat YawRotation(float degrees) {
 
 EnemyController::EnemyController(const EnemyController& other)
     : engine::Component(other),
+      player(other.player),
+      EnemyRunSpeed(other.EnemyRunSpeed),
+      EnemyRotateSpeed(other.EnemyRotateSpeed),
+      isAttract(other.isAttract),
       _EnemyType(other._EnemyType),
       enemyAnimation(other.enemyAnimation),
       animator(other.animator),
@@ -67,12 +71,8 @@ EnemyController::EnemyController(const EnemyController& other)
       HitPoint(other.HitPoint),
       NextHitPoint(other.NextHitPoint),
       EnemyAttack(other.EnemyAttack),
-      EnemyRunSpeed(other.EnemyRunSpeed),
-      EnemyRotateSpeed(other.EnemyRotateSpeed),
       EnemyAttackSpeed(other.EnemyAttackSpeed),
-      isAttract(other.isAttract),
-      HeldLayer(other.HeldLayer),
-      player(other.player) {}
+      HeldLayer(other.HeldLayer) {}
 
 void EnemyController::OnCloned(const engine::CloneMap& map) {
     map.Remap(enemyAnimation);

@@ -50,7 +50,32 @@ class EnemyController : public engine::Component {
     EnemyController() = default;
     EnemyController(const EnemyController& other);
 
-    // --- fields, in declaration order (the template sets the editor values) ---
+    // --- fields ---
+    // What the walk and the attack clock read every step comes first, right after the
+    // component's own header: the frame loop fetches an object's first lines ahead of calling
+    // it, and a crowd's controllers are scattered over memory.
+    engine::Ref<engine::Transform> player;
+    float EnemyRunSpeed = 0.0f;
+    // The chapter's factor on the run speed (enemy table row); 1 for bosses.
+    float RunSpeedFactor = 1.0f;
+    float EnemyRotateSpeed = 0.0f;
+    float timer = 0.0f;
+    float offset = 0.0f;
+    bool isAttract = false;
+    bool isOnAttackRange = false;
+    bool isAttacking = false;
+    bool isRotating = false;
+
+  private:
+    engine::Rigidbody* _body = nullptr;
+    // The facing's yaw in degrees and the rotation it was computed from.
+    glm::quat _yawOf{1.0f, 0.0f, 0.0f, 0.0f};
+    float _yaw = 0.0f;
+    bool _yawKnown = false;
+    glm::vec3 _knockBack{0.0f};  // velocity of the current push
+
+  public:
+    // The rest, set by the template (the editor values) and read on hits and deaths.
     EnemyType _EnemyType = EnemyType::Normal;
     engine::Ref<engine::CrowdAnimation> enemyAnimation;
     engine::Ref<HeroAnimator> animator;
@@ -62,25 +87,14 @@ class EnemyController : public engine::Component {
     float EnemyAttack = 1.0f;
     // Hit points and attack of the row are multiplied by it (the endless horde's rising steps).
     float Strength = 1.0f;
-    float EnemyRunSpeed = 0.0f;
-    // The chapter's factor on the run speed (enemy table row); 1 for bosses.
-    float RunSpeedFactor = 1.0f;
-    float EnemyRotateSpeed = 0.0f;
     float EnemyAttackSpeed = 0.2f;
     static inline std::int32_t staticHashID = 0;
     std::int32_t HashID = 0;
     bool IsInScreen = false;
-    bool isAttract = false;
     // The physics layer a black hole moves the body to while it holds it: one that meets the
     // skills' and the hero's triggers but no solid body (-1: the body keeps its layer).
     std::int32_t HeldLayer = -1;
-    engine::Ref<engine::Transform> player;
-    float timer = 0.0f;
-    bool isOnAttackRange = false;
-    bool isAttacking = false;
     bool isDestroy = false;
-    bool isRotating = false;
-    float offset = 0.0f;
 
     // Hits dealt to the hero by every enemy since the program started (reports and tests).
     static inline std::int64_t HitsOnPlayer = 0;
@@ -134,15 +148,9 @@ class EnemyController : public engine::Component {
     void ShowBlood();
 
     std::vector<engine::Collider*> _colliders;  // the colliders of the enemy and its parts, found at Awake
-    engine::Rigidbody* _body = nullptr;
     // Contacts with the hero's triggers: the body and the contact circle can both touch it, so
     // the enemy touches the hero until the last of them ends.
     std::int32_t _playerContacts = 0;
-    // The facing's yaw in degrees and the rotation it was computed from.
-    glm::quat _yawOf{1.0f, 0.0f, 0.0f, 0.0f};
-    float _yaw = 0.0f;
-    bool _yawKnown = false;
-    glm::vec3 _knockBack{0.0f};  // velocity of the current push
     // Who dealt the blow that ended this life (the run's statistics count the kill for it).
     std::string_view _killedBy = RunStatistics::kOther;
 };
