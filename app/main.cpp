@@ -195,6 +195,8 @@ int main(int argc, char** argv) {
 
     const float runSeconds =
         settings.seconds > 0 ? static_cast<float>(settings.seconds) : RunScenarioOptions{}.maxSeconds;
+    // The balance workers read the tables too: a sweep may try a candidate Configs.json folder.
+    if (!settings.assetsDir.empty()) DataFile::SetFolder(std::filesystem::absolute(settings.assetsDir));
     if (balanceWorker) {
         const BalanceRunner::Run run = BalanceRunner::PlayOne(
             settings.chapter.value_or(1), settings.seed.value_or(1), runSeconds, balanceOptions.videos);
@@ -214,6 +216,7 @@ int main(int argc, char** argv) {
         balanceOptions.lastChapter = chapters->second;
         balanceOptions.firstSeed = settings.seed.value_or(balanceOptions.firstSeed);
         balanceOptions.seconds = runSeconds;
+        balanceOptions.assetsDir = DataFile::Folder().string();
         if (balanceOptions.outDir.empty())
             balanceOptions.outDir = (engine::DataPaths::DataDir() / "balance").string();
         std::error_code ec;
