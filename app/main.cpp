@@ -188,6 +188,9 @@ int main(int argc, char** argv) {
 
     // The file keeps the whole record; the console only what needs a person's attention.
     engine::Log::SetConsoleLevel(settings.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
+    // The scenario and the balance workers read the tables too: a sweep may try a candidate
+    // Configs.json folder.
+    if (!settings.assetsDir.empty()) DataFile::SetFolder(std::filesystem::absolute(settings.assetsDir));
     if (scenario)
         return RunScenarioCommand(settings.seed.value_or(RunScenarioOptions{}.seed),
                                   static_cast<float>(settings.seconds), settings.frameDt,
@@ -195,8 +198,6 @@ int main(int argc, char** argv) {
 
     const float runSeconds =
         settings.seconds > 0 ? static_cast<float>(settings.seconds) : RunScenarioOptions{}.maxSeconds;
-    // The balance workers read the tables too: a sweep may try a candidate Configs.json folder.
-    if (!settings.assetsDir.empty()) DataFile::SetFolder(std::filesystem::absolute(settings.assetsDir));
     if (balanceWorker) {
         const BalanceRunner::Run run = BalanceRunner::PlayOne(
             settings.chapter.value_or(1), settings.seed.value_or(1), runSeconds, balanceOptions.videos);
