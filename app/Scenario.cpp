@@ -5,11 +5,12 @@
 #include "game/scene/RunScenario.h"
 
 int RunScenarioCommand(std::uint64_t seed, float seconds, float frameSeconds, std::int32_t chapter,
-                       const std::string& dataDir) {
+                       const std::string& dataDir, bool daily) {
     RunScenarioOptions options;
     options.chapter = chapter;
     options.dataDir = dataDir;
     options.seed = seed;
+    options.daily = daily;
     if (seconds > 0.0f) options.maxSeconds = seconds;
     if (frameSeconds > 0.0f) options.frameSeconds = frameSeconds;
     const RunScenarioReport report = RunScenario(options);

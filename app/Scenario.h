@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// `chapter` as the player counts them (0: the saved one); `dataDir` empty: a fresh install.
+// `chapter` as the player counts them (0: the saved one); `dataDir` empty: a fresh install;
+// `daily`: the day's run, as the hall's daily button starts it.
 int RunScenarioCommand(std::uint64_t seed, float seconds, float frameSeconds, std::int32_t chapter,
-                       const std::string& dataDir);
+                       const std::string& dataDir, bool daily = false);

@@ -5,7 +5,7 @@
 //           [--data-dir DIR] [--assets DIR] [--settings FILE] [--language en|zh] [--verbose]
 //           [--seed N] [--seconds N] [--frame-dt S] [--chapter N] [--date YYYY-MM-DD]
 //   globbit --scenario [--seed N] [--seconds N] [--frame-dt S] [--chapter N] [--data-dir DIR]
-//                      (the scripted run's report)
+//                      [--daily [--date YYYY-MM-DD]]   (the scripted run's report)
 //   globbit --replay FILE [--window]   (a recorded session played back and compared)
 //   globbit --balance [--chapters 1-10] [--runs N] [--seed FIRST] [--jobs J] [--out DIR]
 //                     [--seconds N] [--balance-videos]   (the balance bot's runs, table and chart)
@@ -154,6 +154,11 @@ int main(int argc, char** argv) {
     app.add_flag("--scenario", scenario,
                  "Play the scripted run of a chapter headless and print its report (--seed, --seconds, "
                  "--frame-dt, --chapter, --data-dir)");
+    bool daily = false;
+    app.add_flag("--daily", daily,
+                 "With --scenario: play the day's run as the hall's daily button starts it (the seed of "
+                 "--date, else of today's UTC date; the day's best is kept in --data-dir's save)")
+        ->needs(app.get_option("--scenario"));
     // Replays: every session is recorded into the data folder's replays/ (see ReplayRecorder).
     std::string replayFile;
     app.add_option("--replay", replayFile,
@@ -194,7 +199,7 @@ int main(int argc, char** argv) {
     if (scenario)
         return RunScenarioCommand(settings.seed.value_or(RunScenarioOptions{}.seed),
                                   static_cast<float>(settings.seconds), settings.frameDt,
-                                  settings.chapter.value_or(0), settings.dataDir);
+                                  settings.chapter.value_or(0), settings.dataDir, daily);
 
     const float runSeconds =
         settings.seconds > 0 ? static_cast<float>(settings.seconds) : RunScenarioOptions{}.maxSeconds;

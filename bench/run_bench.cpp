@@ -5,7 +5,10 @@
 // (no boss, the hero cannot be hurt) and its wall time, at 60 and at 50 frames a second.
 // Then the endless horde (a won run going on): N live enemies, the stream topping the crowd up as
 // the skills thin it, ms per frame at 2,000 / 5,000 / 10,000 / 100,000 (pin it to one core:
-// `taskset -c 3 run_bench --benchmark_filter=Endless`).
+// `taskset -c 3 run_bench --benchmark_filter=Endless`), under the horde's crowd rule and, at
+// 2,000 and 10,000, without it (BM_EndlessHordeSolved); each reports how much the enemies overlap.
+// GLOBBIT_HORDE_FRAMES=N times N frames of the horde instead of 120 (for a profile of the steady
+// state rather than of the filling).
 // The game's reports go to the reference backend, started in this process on a loopback port,
 // as they do in a connected game (unanswered reports would be retried inside the timed frames).
 //
@@ -26,6 +29,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CrowdSeparation.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/random/Random.h"
 #include "engine/time/Time.h"
@@ -255,10 +260,42 @@ void BM_Chapter600(benchmark::State& state) {
 // Argument: frames per second (60, or 50 for one physics step per frame).
 BENCHMARK(BM_Chapter600)->Arg(60)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond);
 
+// How much the live enemies overlap each other where they stand now: the overlapping pairs per
+// enemy and the mean overlap of such a pair over the sum of their radii, measured by a crowd
+// pass of its own on a copy of their positions (nothing in the game moves).
+struct CrowdOverlap {
+    double pairsPerEnemy = 0.0, meanRatio = 0.0;
+};
+CrowdOverlap MeasureOverlap(const std::vector<engine::Ref<engine::GameObject>>& enemies) {
+    engine::CrowdSeparation measure;
+    std::vector<engine::physics_step::SolverBody> bodies;
+    for (const auto& ref : enemies) {
+        const engine::GameObject* enemy = ref.get();
+        const auto* capsule = enemy ? enemy->GetComponent<engine::CapsuleCollider>() : nullptr;
+        if (!capsule || !enemy->ActiveInHierarchy()) continue;
+        const glm::vec3 p = enemy->Transform()->Position();
+        measure.Set(static_cast<std::uint32_t>(bodies.size()), static_cast<std::uint32_t>(bodies.size()),
+                    0.0f, 0.0f, capsule->Radius());
+        bodies.push_back({p.x, p.z, 0.0f, 0.0f, 1.0f, p.y, 0});
+    }
+    measure.Separate(bodies);
+    CrowdOverlap out;
+    if (!bodies.empty())
+        out.pairsPerEnemy = static_cast<double>(measure.Overlaps()) / static_cast<double>(bodies.size());
+    out.meanRatio = measure.MeanOverlapRatio();
+    return out;
+}
+
+int HordeFrames() {
+    const char* frames = std::getenv("GLOBBIT_HORDE_FRAMES");
+    const int n = frames ? std::atoi(frames) : 0;
+    return n > 0 ? n : 120;
+}
+
 // The endless horde with its cap held at N: the run is won (as a boss's death wins it) and goes
 // on; the horde's step is set far on, so its enemies are tough and the crowd stays near N while
 // the skills fire into it. Twelve seconds fill the crowd and let it close in; then frames are timed.
-void BM_EndlessHorde(benchmark::State& state) {
+void EndlessHorde(benchmark::State& state, bool softCrowd) {
     const int n = static_cast<int>(state.range(0));
     RunWorld world;
     if (!world.ok) {
@@ -267,6 +304,7 @@ void BM_EndlessHorde(benchmark::State& state) {
     }
     for (int i = 0; i < 120; ++i) world.Frame();
     world.game->GameOver(EndingMode::Victory);
+    world.spawner->HordeSoftCrowd = softCrowd;
     if (!world.game->ContinueEndless()) {
         state.SkipWithError("the won run did not go on as the endless horde");
         return;
@@ -279,26 +317,43 @@ void BM_EndlessHorde(benchmark::State& state) {
 
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(state.max_iterations));
+    const engine::PhysicsWorld& physics = world.physics->World();
+    double solidPairs = 0.0;
     const long before = gAllocations.load();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         world.Frame();
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        solidPairs += static_cast<double>(physics.SolidPairCount());
     }
+    const double frames = static_cast<double>(ms.size());
     state.counters["median_ms"] = Median(ms);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(ms.size());
+    state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / frames;
     state.counters["live"] = static_cast<double>(world.game->AllEnenmyList.size());
     state.counters["kills"] = world.game->Kills;
+    // The solver's pairs a frame, and how much the enemies overlap each other at the end.
+    state.counters["solid_pairs"] = solidPairs / frames;
+    const CrowdOverlap overlap = MeasureOverlap(world.game->AllEnenmyList);
+    state.counters["overlaps_per_enemy"] = overlap.pairsPerEnemy;
+    state.counters["overlap_ratio"] = overlap.meanRatio;
+}
+void BM_EndlessHorde(benchmark::State& state) {
+    EndlessHorde(state, true);
+}
+// The same with the horde's crowd rule off: every enemy pair through the contact solver, as in a
+// chapter (for the overlap and the cost the rule saves).
+void BM_EndlessHordeSolved(benchmark::State& state) {
+    EndlessHorde(state, false);
 }
 BENCHMARK(BM_EndlessHorde)
     ->Arg(2000)
     ->Arg(5000)
     ->Arg(10000)
     ->Arg(100000)
-    ->Iterations(120)
+    ->Iterations(HordeFrames())
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndlessHordeSolved)->Arg(2000)->Arg(10000)->Iterations(120)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

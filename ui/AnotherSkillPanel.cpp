@@ -41,6 +41,7 @@ void AnotherSkillPanel::OnInit(engine::UIPanelData*) {
     GetSkillButton = Find<engine::Button>("GetSkillButton");
     CancelButton = Find<engine::Button>("CancelButton");
     CancelText = Find<engine::Text>("CancelText");
+    ScreenActions::ShowText(*this, "GetSkillText", "pt2012");
 
     SkillManager* skills = SkillManager::Instance();
     if (skills && !skills->IsSkillFull() && !skills->SkillsInEffect.empty()) {

@@ -1,9 +1,11 @@
 #include "ui/BossPanel.h"
 
 #include "framework/AudioManager.h"
+#include "ui/ScreenActions.h"
 
 void BossPanel::OnInit(engine::UIPanelData*) {
     BossText = Find<engine::Text>("BossText");
+    ScreenActions::ShowText(*this, "BossText", "pt2016");
 }
 
 void BossPanel::OnOpen(engine::UIPanelData*) {

@@ -39,6 +39,8 @@ void MakeClear(engine::Image* image) {
 
 void ChestSkillPanel::OnInit(engine::UIPanelData*) {
     DataAs<ChestSkillPanelData>();
+    ScreenActions::ShowText(*this, "GetAllText", "pt2013");
+    ScreenActions::ShowText(*this, "GetOneText", "pt2014");
     ChestSkillCard = Find<engine::Image>("ChestSkillCard");
     ChestSkillImage = Find<engine::Image>("ChestSkillImage");
     ChestSkillImageR = Find<engine::Image>("ChestSkillImageR");

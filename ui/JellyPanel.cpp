@@ -151,7 +151,7 @@ void JellyPanel::UpdataView() {
     if (!model || !jelly) return;
     const std::int32_t type = model->JellyType.Value();
     if (LevelText) LevelText->SetText(std::to_string(jelly->Level()));
-    if (NameText) NameText->SetText(jelly->JellName);
+    if (NameText) NameText->SetText(GetData::GetText("Hero_" + jelly->JellName));
     if (ChangeButtonL) ChangeButtonL->SetInteractable(type != 0);
     if (ChangeButtonR) ChangeButtonR->SetInteractable(type != kHeroes - 1);
     const auto& levels = SaveData::JellyLevel();
@@ -216,7 +216,7 @@ void JellyPanel::CheckUpgradeButton() {
     if (level >= SaveData::kMaxJellyLevel) {
         if (UpgradeButton) UpgradeButton->SetInteractable(false);
         SetShown(UpgradeMask, true);
-        if (CoinCostText) CoinCostText->SetText("Max");
+        if (CoinCostText) CoinCostText->SetText(GetData::GetText("pt2019"));
         if (CoinImage) CoinImage->SetColor(kClear);
         if (NoteText) NoteText->SetText(fmt::format("Lv.{0}", level));
         return;

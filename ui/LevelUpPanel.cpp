@@ -8,6 +8,7 @@
 
 void LevelUpPanel::OnInit(engine::UIPanelData*) {
     DataAs<LevelUpPanelData>();
+    ScreenActions::ShowText(*this, "LevelUpTitle", "pt2015");
     LevelUpPanelInit();
 }
 

@@ -5,9 +5,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/log/Log.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIPanel.h"
 #include "framework/AudioManager.h"
 #include "framework/ToastManager.h"
 #include "framework/platform/PlatformManager.h"
+#include "game/data/GetData.h"
 
 void ScreenActions::PlaySound(std::string_view name) {
     if (Quorva::AudioManager* audio = Quorva::AudioManager::Instance()) audio->PlayEffect(name, 1.0f);
@@ -22,6 +25,10 @@ void ScreenActions::Report(const std::string& eventName, const std::string& ext)
 
 void ScreenActions::Toast(const std::string& text) {
     if (Quorva::ToastManager* toast = Quorva::ToastManager::Instance()) toast->Show(text, false);
+}
+
+void ScreenActions::ShowText(engine::UIPanel& panel, const std::string& control, const std::string& key) {
+    if (auto* text = panel.Find<engine::Text>(control)) text->SetText(GetData::GetText(key));
 }
 
 void ScreenActions::PlayRewardedVideo(engine::Component* owner, const std::string& eventName,

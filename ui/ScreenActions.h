@@ -14,7 +14,8 @@
 
 namespace engine {
 class Component;
-}
+class UIPanel;
+}  // namespace engine
 
 class ScreenActions {
   public:
@@ -26,6 +27,9 @@ class ScreenActions {
     // An analytics event with the session as its parameter and `ext` as its extension.
     static void Report(const std::string& eventName, const std::string& ext);
     static void Toast(const std::string& text);
+    // A layout's text control shows the text table's `key` in the player's language (the layouts
+    // hold the English words as placeholders). Nothing happens when the control is missing.
+    static void ShowText(engine::UIPanel& panel, const std::string& control, const std::string& key);
 
     static void PlayRewardedVideo(engine::Component* owner, const std::string& eventName,
                                   std::function<void()> onSuccess, std::function<void()> onFailure = {});

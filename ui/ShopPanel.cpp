@@ -22,6 +22,9 @@ constexpr float kIconSize = 56.0f;
 
 void ShopPanel::OnInit(engine::UIPanelData*) {
     DataAs<ShopPanelData>();
+    ScreenActions::ShowText(*this, "ShopTitle", "pt2017");
+    ScreenActions::ShowText(*this, "ShopText", "pt2018");
+    ScreenActions::ShowText(*this, "ShopButtonText", "pt2011");
     if (auto* close = Find<engine::Button>("CloseButton"))
         close->OnClick.AddListener([this] { OnCloseButtonDown(); });
     if (auto* shop = Find<engine::Button>("ShopButton"))

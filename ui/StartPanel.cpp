@@ -48,6 +48,8 @@ void StartPanel::OnInit(engine::UIPanelData*) {
         if (auto* title =
                 Find<engine::Text>(fmt::format("TitleText{0}", kSuffix[static_cast<std::size_t>(i)])))
             title->SetText(GetData::GetText(kTitleKeys[static_cast<std::size_t>(i)]));
+    for (const char* suffix : kSuffix)
+        ScreenActions::ShowText(*this, std::string("AdsText") + suffix, "pt2011");
 }
 
 void StartPanel::StartPanelInit() {

@@ -81,4 +81,13 @@ bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
     return system && system->World().GetIgnoreLayerCollision(layer1, layer2);
 }
 
+void Physics::SetCrowdLayer(int layer) {
+    if (PhysicsSystem* system = System("Physics::SetCrowdLayer")) system->World().SetCrowdLayer(layer);
+}
+
+int Physics::CrowdLayer() {
+    PhysicsSystem* system = System("Physics::CrowdLayer");
+    return system ? system->World().CrowdLayer() : -1;
+}
+
 }  // namespace engine

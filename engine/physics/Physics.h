@@ -33,6 +33,10 @@ class Physics {
 
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
+    // The layer whose solid circles meet each other only through the world's soft crowd
+    // separation (-1: none); see PhysicsWorld::SetCrowdLayer.
+    static void SetCrowdLayer(int layer);
+    static int CrowdLayer();
 };
 
 }  // namespace engine

@@ -55,12 +55,45 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
         Log::WarningHere("layer out of range 0..31");
         return;
     }
+    if (layerA == layerB && layerA == _crowdLayer) {
+        _crowdLayerIgnoredItself = ignore;  // the crowd's own rule holds while it is the crowd
+        return;
+    }
     _finder.IgnoreLayers(layerA, layerB, ignore);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
     if (!ValidLayer(layerA) || !ValidLayer(layerB)) return false;
+    if (layerA == layerB && layerA == _crowdLayer) return _crowdLayerIgnoredItself;
     return _finder.Ignores(layerA, layerB);
+}
+
+void PhysicsWorld::SetCrowdLayer(int layer) {
+    if (layer != -1 && !ValidLayer(layer)) {
+        Log::WarningHere("crowd layer out of range 0..31");
+        return;
+    }
+    if (layer == _crowdLayer) return;
+    // The layer's pairs among themselves leave the pair finder (its self-ignore, kept aside and
+    // given back when the layer stops being the crowd); that makes the next step rebuild the list.
+    if (_crowdLayer >= 0) _finder.IgnoreLayers(_crowdLayer, _crowdLayer, _crowdLayerIgnoredItself);
+    _crowdLayer = layer;
+    _crowd.Clear();
+    if (layer < 0) return;
+    _crowdLayerIgnoredItself = _finder.Ignores(layer, layer);
+    _finder.IgnoreLayers(layer, layer, true);
+    for (uint32_t i = 0; i < _shapes.size(); ++i) RefreshCrowdMember(i);
+}
+
+void PhysicsWorld::RefreshCrowdMember(uint32_t index) {
+    if (_crowdLayer < 0) return;
+    const Shape& s = _shapes[index];
+    const bool member = s.alive && s.def.enabled && s.def.layer == _crowdLayer && !s.def.isTrigger &&
+                        !s.state.box && s.body != kNone;
+    if (member)
+        _crowd.Set(index, s.body, s.def.offset.x, s.def.offset.z, s.state.radius);
+    else
+        _crowd.Remove(index);
 }
 
 // ---------------------------------------------------------------- bodies
@@ -368,6 +401,7 @@ void PhysicsWorld::RefreshShapeState(Shape& s) const {
 }
 
 void PhysicsWorld::RefreshHot(uint32_t index) {
+    RefreshCrowdMember(index);
     const Shape& s = _shapes[index];
     ShapeHot h;
     if (!s.alive || !s.def.enabled) {
@@ -512,6 +546,7 @@ PhysicsWorld::Separation PhysicsWorld::Separate(const ShapeState& a, const Shape
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0.0f)) return;
     Integrate(dt);
+    if (_crowd.MemberCount() > 1) _crowd.Separate(_solverStage.Bodies());
     CollectPairs();
     SolveSeparation();
     UpdateContacts();

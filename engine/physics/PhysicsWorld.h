@@ -11,6 +11,8 @@
 //      kinematic bodies, large shapes and shapes created or moved past the skin since the
 //      build are paired afresh each step against the kept tables; a change to the shapes'
 //      geometry, bodies or layers, or too many fresh shapes, rebuilds the list;
+//      (with a crowd layer set, its members are first pushed apart among themselves, see
+//      SetCrowdLayer);
 //   3. push overlapping solid shapes apart (dynamic bodies share the push by inverse mass,
 //      kinematic bodies and shapes without a body never move) and stop approach velocities;
 //   4. compare the touching pairs with the previous step: trigger enter/exit and
@@ -22,6 +24,7 @@
 // Nothing is allocated per step once the arrays have grown to the scene's size.
 #include "engine/physics/ContactSolver.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/CrowdSeparation.h"
 #include "engine/physics/PairFinder.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/StepRecords.h"
@@ -44,6 +47,16 @@ class PhysicsWorld {
     // Layers 0..31. Ignored pairs neither collide nor trigger. Symmetric.
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    // The crowd layer (-1: none): the solid circles of that layer on bodies meet each other
+    // only through a one-pass soft separation (CrowdSeparation), run after the bodies move and
+    // before the pairs are found, instead of the pair finder and the solver: no pairs, contacts
+    // or events between them. What they meet on other layers is paired and solved as before.
+    // Far cheaper in a packed crowd, and looser: overlaps shrink over a few steps.
+    void SetCrowdLayer(int layer);
+    int CrowdLayer() const { return _crowdLayer; }
+    // What the crowd's last pass found (pairs overlapping, their mean overlap over the sum of
+    // their radii) and how many members it has.
+    const CrowdSeparation& Crowd() const { return _crowd; }
 
     // --- bodies ---
     PhysicsBodyId CreateBody(const PhysicsBodyDef& def);
@@ -166,6 +179,7 @@ class PhysicsWorld {
     void RefreshShapeState(Shape& shape) const;
     void RefreshAllShapes();
     void RefreshHot(uint32_t index);
+    void RefreshCrowdMember(uint32_t index);
     void EnsureQueryIndex();
     void LayOutTablesForQueries();
     void SortOutsiders();
@@ -235,6 +249,11 @@ class PhysicsWorld {
     ContactSolver _solverStage;
     std::vector<uint32_t> _visitStamp;  // per shape, for query de-duplication
     uint32_t _visit = 0;
+
+    // The crowd layer's members and whether the layer ignored itself before it became one.
+    int _crowdLayer = -1;
+    bool _crowdLayerIgnoredItself = false;
+    CrowdSeparation _crowd;
 
     std::vector<PhysicsEvent> _events;
 };

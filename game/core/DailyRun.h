@@ -40,6 +40,7 @@ class DailyRun {
 
     // A forced "today"; nullopt goes back to the clock.
     static void ForceDate(std::optional<std::chrono::sys_days> day) { _forced = day; }
+    static std::optional<std::chrono::sys_days> ForcedDate() { return _forced; }
     static std::chrono::sys_days Today();
     static std::uint64_t TodaysSeed() { return SeedFor(Today()); }
 

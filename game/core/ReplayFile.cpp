@@ -18,6 +18,7 @@
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/SaveStore.h"
 #include "framework/backend/Constant.h"
+#include "game/core/DailyRun.h"
 #include "game/data/DataFile.h"
 
 #ifndef GLOBBIT_SOURCE_REVISION
@@ -345,8 +346,9 @@ bool ReplayFile::Write(const std::filesystem::path& path, std::string* failure) 
     std::string text;
     text.reserve(64 + frames.size() * 8);
     text += fmt::format("globbit-replay {0}\n", kFormat);
-    text += fmt::format("build {0}\ndata {1}\nseed {2}\nhost {3}\nclock {4}\ncomplete {5}\n", Escape(build),
-                        Escape(data), seed, Escape(host), launchClockMs, complete ? 1 : 0);
+    text += fmt::format("build {0}\ndata {1}\nseed {2}\nhost {3}\nclock {4}\ncomplete {5}\ndate {6}\n",
+                        Escape(build), Escape(data), seed, Escape(host), launchClockMs, complete ? 1 : 0,
+                        Escape(date));
     for (const auto* store : {&save, &prefs}) {
         text += fmt::format("{0} {1}\n", store == &save ? "save" : "prefs", store->size());
         for (const ReplayStoreValue& entry : *store)
@@ -449,14 +451,20 @@ bool ReplayFile::Read(const std::filesystem::path& path, ReplayFile& out, std::s
 
     std::string value;
     if (!field("globbit-replay", value)) return fail("not a Globbit replay");
-    if (value != std::to_string(kFormat))
-        return fail("replay format " + value + ", this program reads " + std::to_string(kFormat));
+    int format = 0;
+    if (!ParseNumber(value, format) || format < kOldestFormat || format > kFormat)
+        return fail(
+            fmt::format("replay format {0}, this program reads {1} to {2}", value, kOldestFormat, kFormat));
     std::string complete, seed, clock;
     if (!field("build", out.build) || !field("data", out.data) || !field("seed", seed) ||
         !field("host", out.host) || !field("clock", clock) || !field("complete", complete) ||
         !ParseNumber(seed, out.seed) || !ParseNumber(clock, out.launchClockMs))
         return fail("damaged header");
     out.complete = complete == "1";
+    if (format >= 2) {
+        if (!field("date", out.date)) return fail("damaged header");
+        if (!out.date.empty() && !DailyRun::ParseDate(out.date)) return fail("damaged date " + out.date);
+    }
 
     for (auto* store : {&out.save, &out.prefs}) {
         std::size_t count = 0;

@@ -2,12 +2,12 @@
 // A recorded program session: what a replay needs to play it again exactly, and what the
 // recording reached so the replay can tell whether it got there too.
 //
-// The session starts at launch: the seed, the launch time, the save and preference stores as
-// they were, then one entry per frame (its time step, the wall-clock milliseconds the game's
-// clocks read in it, the joystick reading the game saw, and every action taken in it: pointer
-// presses on the screens, the start button, a choice taken by the autopilot, the pause key),
-// state checks every kCheckEvery frames, and the session report. Replaying from launch, with
-// nothing left over from earlier runs, is what makes it exact.
+// The session starts at launch: the seed, the launch time, the daily run's forced date, the save and
+// preference stores as they were, then one entry per frame (its time step, the wall-clock milliseconds the
+// game's clocks read in it, the joystick reading the game saw, and every action taken in it: pointer presses
+// on the screens, the start button, a choice taken by the autopilot, the pause key), state checks every
+// kCheckEvery frames, and the session report. Replaying from launch, with nothing left over from earlier
+// runs, is what makes it exact.
 //
 // On disk: gzip-compressed text, one item a line (`zcat` shows it); floats are written as their
 // bit patterns, so nothing is lost in a round trip. The header names the build and a hash of the
@@ -51,7 +51,9 @@ struct ReplayCheck {
 };
 
 struct ReplayFile {
-    static constexpr int kFormat = 1;
+    // 2 added the forced daily-run date; format 1 files still read (they had none).
+    static constexpr int kFormat = 2;
+    static constexpr int kOldestFormat = 1;
     static constexpr std::int64_t kCheckEvery = 30;
 
     std::string build;  // version and source revision of the recording program
@@ -59,6 +61,9 @@ struct ReplayFile {
     std::uint64_t seed = 0;
     std::string host = "none";
     std::int64_t launchClockMs = 0;
+    // The daily run's date when the session forced one (--date), "YYYY-MM-DD"; "" when "today"
+    // came from the clock, which the frames already replay.
+    std::string date;
     std::vector<ReplayStoreValue> save, prefs;
     std::vector<ReplayFrame> frames;
     std::vector<ReplayCheck> checks;

@@ -8,6 +8,8 @@
 #include "engine/core/Instantiate.h"
 #include "engine/events/TypeEventSystem.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/random/Random.h"
 #include "engine/render/CrowdAnimation.h"
 #include "engine/render/CrowdRenderer.h"
@@ -37,7 +39,10 @@ EnemyCreator::EnemyCreator(const EnemyCreator& other)
       Boss(other.Boss),
       TimeToCreate(other.TimeToCreate),
       player(other.player),
-      CrowdFilePath(other.CrowdFilePath) {}
+      CrowdFilePath(other.CrowdFilePath),
+      Endless(other.Endless),
+      EndlessCapLimit(other.EndlessCapLimit),
+      HordeSoftCrowd(other.HordeSoftCrowd) {}
 
 void EnemyCreator::Awake() {
     gameLevel = 0;
@@ -61,6 +66,7 @@ void EnemyCreator::Start() {
 }
 
 void EnemyCreator::OnDestroy() {
+    EndHordeCrowdRule();
     if (GameManager* game = GameManager::Instance()) {
         game->StartGame.Remove(this, &EnemyCreator::OnStartGame);
         game->FinshGame.Remove(this, &EnemyCreator::OnFinshGame);
@@ -155,17 +161,35 @@ void EnemyCreator::OnStartEndless() {
     gameLevel = std::max(0, static_cast<std::int32_t>(Enemy.size()) - (SaveData::Chapter() % 5 == 0 ? 2 : 1));
     EndlessStep = 0;
     EndlessCap = EndlessCapAt(0);
+    StartHordeCrowdRule();
     StartCoroutine(EndlessCreator());
 }
 
+void EnemyCreator::StartHordeCrowdRule() {
+    if (!HordeSoftCrowd || _hordeCrowdLayer >= 0) return;
+    // The enemies' layer is the one their templates carry (bosses share it).
+    const engine::GameObject* templ = Enemy.empty() ? nullptr : Enemy.front().get();
+    if (!templ) return;
+    _hordeCrowdLayer = templ->Layer();
+    engine::Physics::SetCrowdLayer(_hordeCrowdLayer);
+}
+
+void EnemyCreator::EndHordeCrowdRule() {
+    if (_hordeCrowdLayer < 0) return;
+    // At the scene's end the physics system may be gone already, and its world with the rule.
+    if (engine::PhysicsSystem::Current() && engine::Physics::CrowdLayer() == _hordeCrowdLayer)
+        engine::Physics::SetCrowdLayer(-1);
+    _hordeCrowdLayer = -1;
+}
+
 std::int32_t EnemyCreator::EndlessCapAt(std::int32_t step) const {
-    const double cap = kMainStreamCap * std::pow(static_cast<double>(kEndlessCapGrowth), step);
+    const double cap = kMainStreamCap * std::pow(static_cast<double>(Endless.CapGrowth), step);
     return static_cast<std::int32_t>(
         std::min(cap, static_cast<double>(std::max(EndlessCapLimit, kMainStreamCap))));
 }
 
 float EnemyCreator::EndlessStrength() const {
-    return EndlessCap > 0 ? 1.0f + kEndlessStrengthStep * static_cast<float>(EndlessStep) : 1.0f;
+    return EndlessCap > 0 ? 1.0f + Endless.StrengthStep * static_cast<float>(EndlessStep) : 1.0f;
 }
 
 engine::Routine EnemyCreator::EndlessCreator() {
@@ -175,9 +199,9 @@ engine::Routine EnemyCreator::EndlessCreator() {
         const auto live = static_cast<std::int32_t>(game ? game->AllEnenmyList.size() : 0);
         const std::int32_t batch = std::min(EndlessCap - live, EndlessCap / 40 + 1);
         for (std::int32_t i = 0; i < batch; ++i) CreateEnemy(engine::Random::Range(0, gameLevel + 1));
-        co_await engine::WaitForSeconds{kEndlessTick};
-        sinceStep += kEndlessTick;
-        if (sinceStep >= kEndlessStepSeconds) {
+        co_await engine::WaitForSeconds{Endless.Tick};
+        sinceStep += Endless.Tick;
+        if (sinceStep >= Endless.StepSeconds) {
             sinceStep = 0.0f;
             ++EndlessStep;
             EndlessCap = EndlessCapAt(EndlessStep);
@@ -258,5 +282,6 @@ void EnemyCreator::OnFinshGame() {
     EndlessStep = 0;
     isBossAlive = false;
     TimeToCreate = kFirstInterval;
+    EndHordeCrowdRule();
     StopAllCoroutines();
 }

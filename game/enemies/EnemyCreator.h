@@ -6,10 +6,16 @@
 // chapter's progress the boss comes in once and the main stream ends.
 //
 // The endless horde (after a victory, GameManager::ContinueEndless) replaces both: every
-// kEndlessTick seconds it tops the live count up towards its cap, at most a fortieth of the cap
+// Endless.Tick seconds it tops the live count up towards its cap, at most a fortieth of the cap
 // at a time, with kinds of every level. The cap starts at the main stream's 200 and grows by
-// kEndlessCapGrowth every kEndlessStepSeconds up to EndlessCapLimit (10,000); each step also adds
-// kEndlessStrengthStep to the hit points and attack of the enemies it brings.
+// Endless.CapGrowth every Endless.StepSeconds up to EndlessCapLimit (Endless.CapLimit, 10,000);
+// each step also adds Endless.StrengthStep to the hit points and attack of the enemies it brings.
+// The figures come from the scene values file (EndlessHordeFigures).
+//
+// The horde's crowd rule: while the horde runs (HordeSoftCrowd, on by default), the enemies' layer
+// is the physics world's crowd layer, so enemies push each other apart by a soft pass on a grid
+// instead of the contact solver; the hero, the skills' projectiles, triggers and queries still
+// meet every enemy as before. The rule ends with the run. The chapter itself never uses it.
 //
 // Spawn points lie on a flattened ring around the hero (24 to 26 units along the ground's depth
 // axis, 0.8 times that across). Enemies come from the object pool when one of their kind waits
@@ -24,6 +30,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
+#include "game/enemies/EndlessHordeFigures.h"
 
 namespace engine {
 class CrowdRenderer;
@@ -36,11 +43,6 @@ class EnemyCreator : public engine::Component {
     static constexpr float kLevelUpFactor = 0.88f;
     static constexpr float kBurstIntervalFactor = 0.43f;
     static constexpr float kBossProgress = 0.99f;
-    static constexpr std::int32_t kEndlessCapLimit = 10000;
-    static constexpr float kEndlessTick = 0.25f;
-    static constexpr float kEndlessStepSeconds = 20.0f;
-    static constexpr float kEndlessCapGrowth = 1.5f;
-    static constexpr float kEndlessStrengthStep = 0.25f;
 
     EnemyCreator() = default;
     EnemyCreator(const EnemyCreator& other);
@@ -63,14 +65,20 @@ class EnemyCreator : public engine::Component {
     // The live count right after a main-stream addition, at its highest.
     std::int32_t MainStreamPeak = 0;
 
-    // The endless horde: its cap now (0 outside it), its step, and the highest cap it may reach
-    // (benchmarks raise it past the game's 10,000).
+    // The endless horde: its figures, its cap now (0 outside it), its step, and the highest cap
+    // it may reach (the figures' CapLimit when the scene is built; benchmarks and --endless-horde
+    // set it past or below the game's 10,000).
+    EndlessHordeFigures Endless;
     std::int32_t EndlessCap = 0;
     std::int32_t EndlessStep = 0;
-    std::int32_t EndlessCapLimit = kEndlessCapLimit;
+    std::int32_t EndlessCapLimit = EndlessHordeFigures{}.CapLimit;
+    // The horde's crowd rule (see above); tests and benchmarks may turn it off.
+    bool HordeSoftCrowd = true;
+    // Whether the rule is in force now.
+    bool HordeCrowdRuleOn() const { return _hordeCrowdLayer >= 0; }
     // The hit point and attack factor of the enemies brought in now (1 outside the horde).
     float EndlessStrength() const;
-    // The cap of step `step`: 200 x 1.5^step, at most EndlessCapLimit.
+    // The cap of step `step`: 200 x CapGrowth^step, at most EndlessCapLimit.
     std::int32_t EndlessCapAt(std::int32_t step) const;
 
     // One enemy of template `_type` (index into Enemy); null on a bad index.
@@ -101,5 +109,9 @@ class EnemyCreator : public engine::Component {
     void OnDestroy() override;
 
   private:
+    void StartHordeCrowdRule();
+    void EndHordeCrowdRule();
+
     bool _subscribed = false;
+    int _hordeCrowdLayer = -1;  // the layer this spawner made the crowd layer, -1: none
 };

@@ -117,6 +117,17 @@ void EnemyScene::Check(const Values& values, std::vector<std::string>& problems)
     };
     vec3(values.ScreenVolumeSize, "ScreenVolumeSize", true);
     vec3(values.ScreenVolumeOffset, "ScreenVolumeOffset", false);
+    const EndlessHordeFigures& endless = values.Endless;
+    const std::string at = kWhere + ".Endless";
+    if (!(endless.Tick > 0.0f)) problems.push_back(at + ".Tick: must be above 0");
+    if (!(endless.StepSeconds >= endless.Tick))
+        problems.push_back(at + ".StepSeconds: must be at least one Tick");
+    if (!(endless.CapGrowth >= 1.0f))
+        problems.push_back(at + ".CapGrowth: must be 1 or more (the cap never shrinks)");
+    if (!(endless.StrengthStep >= 0.0f)) problems.push_back(at + ".StrengthStep: must be 0 or more");
+    if (endless.CapLimit < EnemyCreator::kMainStreamCap)
+        problems.push_back(at + ".CapLimit: must be at least the main stream's " +
+                           std::to_string(EnemyCreator::kMainStreamCap));
 }
 
 void EnemyScene::BuildTemplates(const Values& values) {
@@ -145,6 +156,8 @@ EnemyCreator* EnemyScene::Build(const Values& values) {
     auto* creator = spawner->AddComponent<EnemyCreator>();
     creator->TimeToCreate = values.TimeToCreate;
     creator->CrowdFilePath = values.CrowdFile;
+    creator->Endless = values.Endless;
+    creator->EndlessCapLimit = values.Endless.CapLimit;
     for (const KindValues& k : values.Kinds) creator->Enemy.emplace_back(library.Get("Enemies/" + k.Name));
     for (const BossScene::BossValues& b : values.Bosses)
         creator->Boss.emplace_back(library.Get("Bosses/" + b.Name));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/json/JsonFields.h"
+#include "game/enemies/EndlessHordeFigures.h"
 #include "game/scene/BossScene.h"
 
 namespace engine {
@@ -56,6 +57,7 @@ class EnemyScene {
         std::vector<BossScene::BossValues> Bosses;
         std::vector<float> ScreenVolumeSize;    // x, y, z
         std::vector<float> ScreenVolumeOffset;  // from the hero
+        EndlessHordeFigures Endless;
     };
 
     // The "enemies" section of Scene.json (DataFile::Folder()); none, with every problem listed,
@@ -73,4 +75,4 @@ GLOBBIT_JSON_RECORD(EnemyScene::KindValues, Name, EnemyRunSpeed, EnemyRotateSpee
                     Shield)
 GLOBBIT_JSON_RECORD(EnemyScene::Values, TimeToCreate, CrowdFile, EnemyLayer, BodyRadius, BodyHeight, BodyMass,
                     Reach, Kinds, Bosses, ScreenLayer, ReachLayer, StrikeLayer, ScreenVolumeSize,
-                    ScreenVolumeOffset)
+                    ScreenVolumeOffset, Endless)

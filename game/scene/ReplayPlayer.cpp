@@ -12,6 +12,7 @@
 #include "engine/ui/UICanvas.h"
 #include "framework/SingletonRegistry.h"
 #include "framework/TimeManager.h"
+#include "game/core/DailyRun.h"
 #include "game/core/ScreenRegistry.h"
 #include "game/core/ThrowAwayData.h"
 #include "game/core/TimeManager.h"
@@ -92,6 +93,8 @@ ReplayPlayer::Outcome ReplayPlayer::Play(const ReplayFile& file, const Loop& loo
         ReplayFile::RestorePrefs(file.prefs);
         Quorva::SingletonRegistry::ClearDestroyAll();
         engine::RunResets::ResetAll();  // the counters and remembered times of a fresh program
+        // A session started with a forced date plays its daily run on that day again.
+        if (!file.date.empty()) DailyRun::ForceDate(DailyRun::ParseDate(file.date));
         engine::Random::Seed(file.seed);
 
         GameSession session;
@@ -118,6 +121,7 @@ ReplayPlayer::Outcome ReplayPlayer::Play(const ReplayFile& file, const Loop& loo
     }
     Quorva::SingletonRegistry::ClearDestroyAll();
     ScreenRegistry::Clear();
+    DailyRun::ForceDate(std::nullopt);
 
     if (outcome.divergence.empty() && outcome.report != file.report) {
         std::size_t i = 0;

@@ -15,6 +15,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UICanvas.h"
 #include "framework/TimeManager.h"
+#include "game/core/DailyRun.h"
 #include "game/core/GameManager.h"
 #include "game/core/TimeManager.h"
 #include "game/player/FloatingJoystick.h"
@@ -61,6 +62,7 @@ ReplayRecorder::ReplayRecorder(engine::Runtime& runtime, std::filesystem::path f
     _file.host = std::move(host);
     _clockMs = WallClockMs();
     _file.launchClockMs = _clockMs;
+    if (const auto forced = DailyRun::ForcedDate()) _file.date = DailyRun::DateText(*forced);
     _file.save = ReplayFile::SnapshotSave();
     _file.prefs = ReplayFile::SnapshotPrefs();
     if (engine::GameObject* stick = engine::GameObject::Find(FloatingJoystick::kObjectName))

@@ -92,6 +92,15 @@ std::string RunScenarioReport::Text() const {
     std::ostringstream out;
     out << fmt::format("scenario seed {0}: chapter {1}, {2:.2f} s of play, ending {3}\n", seed, chapter,
                        seconds, ending);
+    if (daily) {
+        out << fmt::format("daily run {0}: seed {1:016x}; ", daily->date, daily->seed);
+        if (daily->best)
+            out << fmt::format("day's best: {0}, {1} s, {2} kills ({3})\n",
+                               daily->best->victory ? "victory" : "defeat", daily->best->seconds,
+                               daily->best->kills, daily->newBest ? "this run" : "an earlier run");
+        else
+            out << "no result kept for the day\n";
+    }
     out << "enemies created per template:";
     for (std::size_t i = 0; i < created.size(); ++i) out << fmt::format(" {0}={1}", i, created[i]);
     out << fmt::format(", bosses={0}\n", bosses);
@@ -147,7 +156,11 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
         playersData.emplace(options.dataDir);
     if (options.chapter > 0) SaveData::SetChapter(options.chapter - 1);
     report.chapter = SaveData::Chapter() + 1;
-    engine::RunResets::ResetAll();  // the counters and remembered times of a fresh program
+    // The counters and remembered times of a fresh program; a date given on the command line
+    // is the program's, not a run's, and stays.
+    const std::optional<std::chrono::sys_days> forcedDate = DailyRun::ForcedDate();
+    engine::RunResets::ResetAll();
+    DailyRun::ForceDate(forcedDate);
     Quorva::SingletonRegistry::ClearDestroyAll();
     engine::Random::Seed(options.seed);
     engine::Time::SetTimeScale(1.0f);
@@ -222,7 +235,18 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
             if (report.diedAt < 0.0f) report.diedAt = game->ChapterProgressSeconds();
         });
 
-        game->OnStartButtonDown();
+        std::optional<DailyRun::Result> bestBefore;
+        if (options.daily) {
+            const std::chrono::sys_days today = DailyRun::Today();
+            report.daily.emplace();
+            report.daily->date = DailyRun::DateText(today);
+            report.daily->seed = DailyRun::SeedFor(today);
+            report.seed = report.daily->seed;
+            bestBefore = DailyRun::BestOf(today);
+            DailyRun::Start();
+        } else {
+            game->OnStartButtonDown();
+        }
         report.heroHitPointsAtStart = player->HitPoint;
         // Gems flying in at the end of a frame are collected when they leave the map while flying.
         std::vector<engine::Ref<engine::GameObject>> flying, flyingNow;
@@ -298,6 +322,14 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
         report.bossDamage = BossTally::damage;
         report.heroHitPointsAtEnd = player->HitPoint;
         report.statistics = RunStatistics::Current();
+        if (report.daily) {
+            // Read back from the save store, as the hall's button shows it.
+            report.daily->best = DailyRun::BestOf(*DailyRun::ParseDate(report.daily->date));
+            const auto& best = report.daily->best;
+            report.daily->newBest =
+                best && (!bestBefore || best->victory != bestBefore->victory ||
+                         best->seconds != bestBefore->seconds || best->kills != bestBefore->kills);
+        }
         if (game->endingMode == EndingMode::Victory && report.bossArrivedAt >= 0.0f)
             report.bossKilledAfter = engine::Time::TimeSinceStart() - bossArrivedGameTime;
         // The end screen's continue button: a victory raises the saved chapter.

@@ -3,8 +3,8 @@
 // the hall's start button, and the joystick held in a slow circle (once the boss is there, a
 // circle around the boss at 7 units) until the chapter ends (the boss is killed, or the hero is defeated: the
 // revive is offered once and declined) or the time is up; then the end screen's continue button, back to the
-// hall. It reports what the run did, so balance and behaviour can be read at a glance and compared between
-// builds; the same seed gives the same report.
+// hall (or the hall's daily button: the day's run). It reports what the run did, so balance and behaviour can
+// be read at a glance and compared between builds; the same seed gives the same report.
 //
 // Choices are made where the run needs an answer: every skill offer takes its first card at
 // once (through the real screen; the chest takes its free reward), and the revive offer (a
@@ -13,11 +13,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "game/core/DailyRun.h"
 #include "game/core/RunStatistics.h"
 #include "game/enemies/BossTally.h"
 
@@ -38,6 +40,10 @@ struct RunScenarioOptions {
     std::function<void()> answerChoices;
     // The revive offer (a rewarded video) is taken instead of declined.
     bool acceptRevive = false;
+    // The day's run, as the hall's daily button starts it: the run is seeded with the day's seed
+    // (DailyRun::Today: the forced date, else the UTC date of the clock) just before it starts,
+    // and its end is kept as the day's result in the data folder's save store.
+    bool daily = false;
 };
 
 struct RunScenarioReport {
@@ -84,6 +90,14 @@ struct RunScenarioReport {
     float heroHitPointsAtStart = 0.0f;
     float heroHitPointsAtEnd = 0.0f;
     RunStatistics statistics;
+    // A daily run's day and seed, and the day's best after it (none: the run reached no end).
+    struct Daily {
+        std::string date;
+        std::uint64_t seed = 0;
+        std::optional<DailyRun::Result> best;
+        bool newBest = false;  // this run's result became the day's best
+    };
+    std::optional<Daily> daily;
 
     std::string Text() const;
 };

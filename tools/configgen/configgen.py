@@ -369,7 +369,7 @@ RUN_STATISTICS_TEXTS = [
     ("Stat_Kills", "击杀", "Kills"),
     ("Stat_Taken", "受到伤害", "Damage taken"),
     ("Stat_Gems", "宝石", "Gems"),
-    ("Stat_Coins", "金币", "Coins"),
+    ("Stat_Coins", "拾取金币", "Coins found"),
     ("Stat_Level", "等级", "Level"),
     ("Stat_None", "无", "None"),
     ("Stat_Bomb", "炸弹", "Bomb"),
@@ -390,9 +390,34 @@ RUN_STATISTICS_TEXTS = [
 ]
 
 
+# Words of the hall's and the run's screens that the layouts held in English only.
+PLACEHOLDER_TEXTS = [
+    ("pt2011", "免费", "Free"),
+    ("pt2012", "领取", "Get"),
+    ("pt2013", "全部领取", "Get all"),
+    ("pt2014", "领取一个", "Get one"),
+    ("pt2015", "升级！", "Level up!"),
+    ("pt2016", "警告\n首领来袭！", "WARNING\nThe boss is coming!"),
+    ("pt2017", "商店", "Shop"),
+    # ShopPanel::kCoins coins and one ticket.
+    ("pt2018", "观看视频：\n30 金币和 1 张门票", "Watch a video:\n30 coins and 1 ticket"),
+    ("pt2019", "满级", "Max"),
+    # The heroes' names on the hero screen ("Hero_" + the hero type's name).
+    ("Hero_Jelly", "果冻", "Jelly"),
+    ("Hero_Ghost", "幽灵", "Ghost"),
+    ("Hero_Rabbit", "兔子", "Rabbit"),
+    ("Hero_Girl", "女孩", "Girl"),
+    ("Hero_Dog", "小狗", "Dog"),
+    ("Hero_Candle", "蜡烛", "Candle"),
+    ("Hero_Starfish", "海星", "Starfish"),
+    ("Hero_Rainbow", "彩虹", "Rainbow"),
+]
+
+
 def translation(skill_texts):
     rows = []
-    for n, (key, zh, en) in enumerate(SCREEN_TEXTS + skill_texts + LATER_SCREEN_TEXTS + RUN_STATISTICS_TEXTS):
+    for n, (key, zh, en) in enumerate(SCREEN_TEXTS + skill_texts + LATER_SCREEN_TEXTS + RUN_STATISTICS_TEXTS
+                                          + PLACEHOLDER_TEXTS):
         rows.append({"Key": f"T{n + 1:04d}", "Index": key, "zh_CN": zh, "en_US": en})
     return rows
 

@@ -1,5 +1,6 @@
 // A daily run started by a press on the hall's button is recorded and plays back the same: the
-// day comes from the recorded clock, so the replay seeds the run as the session did.
+// day comes from the recorded clock, or from the date the session forced (--date), which the
+// file carries; either way the replay seeds the run as the session did.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,14 +42,22 @@ class PressInPreFrame : public engine::EngineSystem {
 constexpr int kFrames = 900;
 constexpr int kPressFrame = 2;
 
-TEST(DailyRunReplay, ADailyRunStartedFromTheHallReplaysExactly) {
+struct Recorded {
     ReplayFile file;
     std::uint64_t seedInRun = 0;
+};
+
+// `forcedDate` empty: today from the clock.
+Recorded RecordDailyRun(const std::string& forcedDate) {
+    Recorded recorded;
+    ReplayFile& file = recorded.file;
+    std::uint64_t& seedInRun = recorded.seedInRun;
     {
         ThrowAwayData data("daily-replay-test");
         Quorva::SingletonRegistry::ClearDestroyAll();
         AnotherSkillPanel::LastAnotherSkillTime = 0.0f;
         DailyRun::Reset();
+        if (!forcedDate.empty()) DailyRun::ForceDate(DailyRun::ParseDate(forcedDate));
         engine::Random::Seed(5);
         const std::filesystem::path path = data.Folder() / "daily.globbit-replay";
         {
@@ -56,14 +65,16 @@ TEST(DailyRunReplay, ADailyRunStartedFromTheHallReplaysExactly) {
             std::vector<std::string> problems;
             GameSession::Options options;
             options.pollHttp = false;
-            ASSERT_TRUE(session.Build(options, problems));
+            EXPECT_TRUE(session.Build(options, problems));
+            if (!problems.empty()) return recorded;
             engine::Runtime& runtime = session.GetRuntime();
             ReplayRecorder recorder(runtime, path, 5, "none");
             PressInPreFrame input;
             runtime.AddSystem(&input);
             engine::GameObject* stickObject = engine::GameObject::Find(FloatingJoystick::kObjectName);
             FloatingJoystick* stick = stickObject ? stickObject->GetComponent<FloatingJoystick>() : nullptr;
-            ASSERT_NE(stick, nullptr);
+            EXPECT_NE(stick, nullptr);
+            if (!stick) return recorded;
             int frame = 0;
             input.onPreFrame = [&] {
                 if (frame != kPressFrame) return;
@@ -85,19 +96,33 @@ TEST(DailyRunReplay, ADailyRunStartedFromTheHallReplaysExactly) {
             runtime.RemoveSystem(&input);
         }
         std::string error;
-        ASSERT_TRUE(ReplayFile::Read(path, file, error)) << error;
+        EXPECT_TRUE(ReplayFile::Read(path, file, error)) << error;
         Quorva::SingletonRegistry::ClearDestroyAll();
         ScreenRegistry::Clear();
     }
-    EXPECT_EQ(seedInRun, DailyRun::TodaysSeed());
-    ASSERT_FALSE(file.report.empty());
-    EXPECT_EQ(file.report[0].rfind("run 1 started at frame", 0), 0u) << file.report[0];
+    return recorded;
+}
 
-    const ReplayPlayer::Outcome outcome = ReplayPlayer::Play(file);
-    ASSERT_TRUE(outcome.played);
-    EXPECT_EQ(outcome.divergence, "");
-    EXPECT_EQ(outcome.report, file.report);
-    DailyRun::Reset();
+TEST(DailyRunReplay, ADailyRunStartedFromTheHallReplaysExactly) {
+    // A forced day far from the machine's clock: a replay that lost it would seed another run.
+    for (const std::string forcedDate : {"", "2031-03-07"}) {
+        SCOPED_TRACE(forcedDate.empty() ? "today from the clock" : forcedDate);
+        const Recorded recorded = RecordDailyRun(forcedDate);
+        const ReplayFile& file = recorded.file;
+        const std::uint64_t expectedSeed =
+            forcedDate.empty() ? DailyRun::TodaysSeed() : DailyRun::SeedFor(*DailyRun::ParseDate(forcedDate));
+        EXPECT_EQ(recorded.seedInRun, expectedSeed);
+        EXPECT_EQ(file.date, forcedDate);
+        ASSERT_FALSE(file.report.empty());
+        EXPECT_EQ(file.report[0].rfind("run 1 started at frame", 0), 0u) << file.report[0];
+
+        DailyRun::Reset();  // the replaying program has not been told the date
+        const ReplayPlayer::Outcome outcome = ReplayPlayer::Play(file);
+        ASSERT_TRUE(outcome.played);
+        EXPECT_EQ(outcome.divergence, "");
+        EXPECT_EQ(outcome.report, file.report);
+        DailyRun::Reset();
+    }
 }
 
 }  // namespace

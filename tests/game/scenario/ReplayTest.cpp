@@ -187,7 +187,10 @@ TEST(Replay, DamagedOrForeignFilesAreRefusedWithAReason) {
     };
     const Case cases[] = {
         {"not a replay", "hello\n", true, "not a Globbit replay"},
-        {"a later format", "globbit-replay 2\n", true, "replay format 2"},
+        {"a later format", "globbit-replay 3\n", true, "replay format 3, this program reads 1 to 2"},
+        {"a damaged date",
+         "globbit-replay 2\nbuild x\ndata y\nseed 1\nhost none\nclock 0\ncomplete 1\ndate 2026-13-01\n", true,
+         "damaged date 2026-13-01"},
         {"cut in the frames", header + "frames 5\nt3c888889\n*2\n", true, "the frames end early"},
         {"a damaged frame", header + "frames 1\nq12\n", true, "damaged frame item q12"},
         {"no end", header + "frames 0\nchecks 0\nreport 0\n", true, "the file ends early"},
@@ -201,6 +204,14 @@ TEST(Replay, DamagedOrForeignFilesAreRefusedWithAReason) {
         EXPECT_FALSE(ReplayFile::Read(path, file, error)) << c.name;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     }
+    // A file of the first format (no date line) still reads, as a session with no forced date.
+    ReplayFile old;
+    std::string error;
+    EXPECT_TRUE(ReplayFile::Read(
+        write("old.globbit-replay", header + "frames 0\nchecks 0\nreport 0\nend\n", true), old, error))
+        << error;
+    EXPECT_EQ(old.date, "");
+    EXPECT_EQ(old.seed, 1u);
 }
 
 }  // namespace

@@ -1,18 +1,28 @@
 // The endless horde on the real scene: a won run goes on from the victory screen with its skills,
 // the stream's cap rises past the chapter's 200, and the run ends at death as a defeat that still
 // counts the chapter as won.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIKit.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
+#include "game/data/DataFile.h"
+#include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyCreator.h"
 #include "game/player/FloatingJoystick.h"
 #include "game/player/PlayerManager.h"
+#include "game/scene/EnemyScene.h"
 #include "game/scene/GameScene.h"
 #include "game/skills/SkillManager.h"
 #include "tests/game/core/GameCoreFixture.h"
@@ -42,6 +52,39 @@ class EndlessHordeTest : public GameCoreTest {
         return static_cast<int>(std::count_if(skills->SkillsInEffect.begin(), skills->SkillsInEffect.end(),
                                               [](const auto& s) { return s.get() != nullptr; }));
     }
+    // The live enemies sunk deeper than a third of the sum of their radii into another (a share
+    // of all of them), the deepest overlap of an enemy into the hero's body (likewise over the
+    // radii), and whether some enemy has the hero in reach.
+    struct Crowding {
+        float enemies = 0.0f, hero = 0.0f;
+        bool heroInReach = false;
+    };
+    static Crowding Crowd(const GameManager& game, const engine::Transform& hero) {
+        Crowding out;
+        const auto* heroBody = hero.GameObject()->GetComponent<engine::CapsuleCollider>();
+        const float heroRadius = heroBody ? heroBody->Radius() : 0.5f;
+        std::vector<std::pair<glm::vec3, float>> circles;
+        for (const auto& ref : game.AllEnenmyList) {
+            const engine::GameObject* enemy = ref.get();
+            const auto* body = enemy ? enemy->GetComponent<engine::CapsuleCollider>() : nullptr;
+            if (!body || !enemy->ActiveInHierarchy()) continue;
+            circles.push_back({enemy->Transform()->Position(), body->Radius()});
+            if (const auto* c = enemy->GetComponent<EnemyController>()) out.heroInReach |= c->isOnAttackRange;
+        }
+        auto depth = [](glm::vec3 a, float ra, glm::vec3 b, float rb) {
+            return (ra + rb - std::hypot(a.x - b.x, a.z - b.z)) / (ra + rb);
+        };
+        std::size_t deep = 0;
+        for (std::size_t i = 0; i < circles.size(); ++i) {
+            out.hero =
+                std::max(out.hero, depth(circles[i].first, circles[i].second, hero.Position(), heroRadius));
+            for (std::size_t j = i + 1; j < circles.size(); ++j)
+                deep += depth(circles[i].first, circles[i].second, circles[j].first, circles[j].second) >
+                        1.0f / 3;
+        }
+        if (!circles.empty()) out.enemies = static_cast<float>(deep) / static_cast<float>(circles.size());
+        return out;
+    }
     engine::PhysicsSystem physics{runtime};
 };
 
@@ -54,6 +97,79 @@ TEST_F(EndlessHordeTest, TheCapStartsAtTheStreamsAndGrowsByHalfAStepToItsLimit) 
     for (const auto& c : cases) {
         spawner.EndlessCapLimit = c.limit;
         EXPECT_EQ(spawner.EndlessCapAt(c.step), c.cap) << "step " << c.step << ", limit " << c.limit;
+    }
+}
+
+// The horde's figures are data: the shipped ones are the game's defaults, the spawner the scene
+// builds takes what the file says, a file without them plays as before, and broken ones refuse
+// the file naming their path.
+TEST_F(EndlessHordeTest, TheFiguresComeFromTheSceneFileAndBrokenOnesAreNamed) {
+    std::vector<std::string> problems;
+    std::optional<EnemyScene::Values> shipped = EnemyScene::LoadValues(problems);
+    ASSERT_TRUE(shipped) << problems.front();
+    const EndlessHordeFigures defaults;
+    EXPECT_EQ(shipped->Endless.Tick, defaults.Tick);
+    EXPECT_EQ(shipped->Endless.StepSeconds, defaults.StepSeconds);
+    EXPECT_EQ(shipped->Endless.CapGrowth, defaults.CapGrowth);
+    EXPECT_EQ(shipped->Endless.StrengthStep, defaults.StrengthStep);
+    EXPECT_EQ(shipped->Endless.CapLimit, defaults.CapLimit);
+
+    EnemyScene::Values tuned = *shipped;
+    tuned.Endless = {0.5f, 5.0f, 2.0f, 0.5f, 1000};
+    EnemyCreator* spawner = EnemyScene::Build(tuned);
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ(spawner->Endless.StepSeconds, 5.0f);
+    EXPECT_EQ(spawner->EndlessCapLimit, 1000);
+    EXPECT_EQ(spawner->EndlessCapAt(1), 400);
+    EXPECT_EQ(spawner->EndlessCapAt(3), 1000);
+    spawner->EndlessCap = 400;
+    spawner->EndlessStep = 2;
+    EXPECT_FLOAT_EQ(spawner->EndlessStrength(), 2.0f);
+
+    EnemyScene::Values broken = *shipped;
+    broken.Endless = {0.0f, 20.0f, 0.5f, -1.0f, 10};
+    EnemyScene::Check(broken, problems);
+    const std::vector<std::string> expected = {
+        "Scene.json: enemies.Endless.Tick: must be above 0",
+        "Scene.json: enemies.Endless.CapGrowth: must be 1 or more (the cap never shrinks)",
+        "Scene.json: enemies.Endless.StrengthStep: must be 0 or more",
+        "Scene.json: enemies.Endless.CapLimit: must be at least the main stream's 200"};
+    EXPECT_EQ(problems, expected);
+
+    // In the file: left out plays as before; a figure of the wrong kind is refused by its path.
+    const struct {
+        const char* name;
+        nlohmann::json endless;  // null: no "Endless" record
+        const char* problem;     // "" none
+    } cases[] = {{"left out", nullptr, ""},
+                 {"a word for a number",
+                  {{"Tick", "fast"}},
+                  "Scene.json: enemies.Endless.Tick must be a number, found a string"}};
+    for (const auto& c : cases) {
+        problems.clear();
+        auto file = DataFile::Load(EnemyScene::kFileName, problems);
+        ASSERT_TRUE(file.has_value());
+        if (c.endless.is_null())
+            (*file)["enemies"].erase("Endless");
+        else
+            (*file)["enemies"]["Endless"] = c.endless;
+        const auto folder =
+            std::filesystem::temp_directory_path() / ("globbit-endless-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / EnemyScene::kFileName) << file->dump();
+        DataFile::SetFolder(folder);
+        const std::optional<EnemyScene::Values> read = EnemyScene::LoadValues(problems);
+        DataFile::SetFolder({});
+        std::filesystem::remove_all(folder);
+        if (std::string(c.problem).empty()) {
+            ASSERT_TRUE(read) << c.name << ": " << problems.front();
+            EXPECT_EQ(read->Endless.CapLimit, defaults.CapLimit) << c.name;
+            EXPECT_EQ(read->Endless.Tick, defaults.Tick) << c.name;
+        } else {
+            EXPECT_FALSE(read) << c.name;
+            ASSERT_FALSE(problems.empty()) << c.name;
+            EXPECT_EQ(problems[0], c.problem) << c.name;
+        }
     }
 }
 
@@ -90,14 +206,31 @@ TEST_F(EndlessHordeTest, AWonRunGoesOnWithItsSkillsTheCapRisesAndDeathEndsItAsAW
     EXPECT_EQ(game->endingMode, EndingMode::Null);
     EXPECT_FALSE(engine::UIKit::IsOpen<VictoryPanel>());
 
+    // The horde's crowd rule: its enemies meet each other through the world's crowd layer.
+    ASSERT_FALSE(spawner->Enemy.empty());
+    EXPECT_TRUE(spawner->HordeCrowdRuleOn());
+    EXPECT_EQ(engine::Physics::CrowdLayer(), spawner->Enemy.front()->Layer());
+
     // 45 s of horde with the hero unhurt: two steps, and more enemies than the chapter ever holds.
+    // Under the crowd rule the enemies stay (nearly) out of each other and out of the hero's
+    // body, and still reach the hero to strike.
     player->NotBeDamage = true;
     std::size_t most = 0;
     const std::int32_t killsAtStart = game->Kills;
+    Crowding worst;
     for (int i = 0; i < 45 * 60; ++i) {
         Frames(1);
         most = std::max(most, game->AllEnenmyList.size());
+        if (i % 300 == 299) {
+            const Crowding now = Crowd(*game, *player->player.get());
+            worst.enemies = std::max(worst.enemies, now.enemies);
+            worst.hero = std::max(worst.hero, now.hero);
+            worst.heroInReach |= now.heroInReach;
+        }
     }
+    EXPECT_LT(worst.enemies, 0.15f) << "enemies sunk into each other";
+    EXPECT_LT(worst.hero, 0.25f) << "the hero's body is still blocked by the crowd";
+    EXPECT_TRUE(worst.heroInReach) << "enemies still reach the hero";
     EXPECT_EQ(spawner->EndlessStep, 2);
     EXPECT_EQ(spawner->EndlessCap, 450);
     EXPECT_GT(most, static_cast<std::size_t>(EnemyCreator::kMainStreamCap));
@@ -115,6 +248,8 @@ TEST_F(EndlessHordeTest, AWonRunGoesOnWithItsSkillsTheCapRisesAndDeathEndsItAsAW
     EXPECT_TRUE(engine::UIKit::IsOpen<DefeatPanel>());
     EXPECT_EQ(defeat->Coin(), (game->Kills - 400) / 20);
     EXPECT_EQ(LiveSkills(), 0);
+    EXPECT_FALSE(spawner->HordeCrowdRuleOn()) << "the crowd rule ends with the run";
+    EXPECT_EQ(engine::Physics::CrowdLayer(), -1);
 
     ASSERT_EQ(SaveData::Chapter(), 0);
     defeat->OnContinueButtonDown();

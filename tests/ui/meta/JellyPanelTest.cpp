@@ -3,6 +3,8 @@
 // the attribute lines.
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "framework/backend/Constant.h"
+#include "game/data/GetData.h"
 #include "tests/ui/meta/MetaScreensFixture.h"
 
 namespace meta_test {
@@ -85,6 +87,22 @@ TEST_F(JellyPanelTest, LevelTenIsTheCapAndShowsMax) {
     EXPECT_EQ(SaveData::Coin(), coins);
     // Every next-level gain is gone from the attribute lines.
     EXPECT_EQ(TextOf(heroes, "PropertyText0").find("<color"), std::string::npos);
+}
+
+// In Chinese the hero's name and the cap's word are Chinese too (the layout's words are English).
+TEST_F(JellyPanelTest, TheNameAndTheCapFollowTheLanguage) {
+    struct Restore {
+        std::string saved = Constant::GameLanguage;
+        ~Restore() { Constant::GameLanguage = saved; }
+    } restore;
+    Constant::GameLanguage = GetData::kChinese;
+    StartHall(100000, 0, {10, 0, 0, -2, -4, 0, 0, -4});
+    JellyPanel* heroes = OpenHeroes();
+    ASSERT_NE(heroes, nullptr);
+    EXPECT_EQ(TextOf(heroes, "NameText"), "果冻");
+    EXPECT_EQ(TextOf(heroes, "CoinCostText"), "满级");
+    ASSERT_TRUE(Tap(heroes, "ChangeButtonR"));
+    EXPECT_EQ(TextOf(heroes, "NameText"), "幽灵");
 }
 
 TEST_F(JellyPanelTest, ALockedHeroHasNoSelectButtonAndTheArrowsStopAtTheEnds) {
