@@ -74,6 +74,7 @@ class SkillWorld {
                     if (const auto* enemy = t->GameObject()->GetComponent<EnemyController>())
                         dealt = std::min(dealt, std::max(enemy->HitPoint, 0.0f));
                 damage += dealt;
+                ++hits;
             });
         player->PlayerDie.Add([this] {
             if (diedAt < 0.0f) diedAt = Seconds();
@@ -117,6 +118,7 @@ class SkillWorld {
     FloatingJoystick* stick = nullptr;
     bool ok = false;
     double damage = 0.0;
+    std::int64_t hits = 0;  // damage numbers sent
     float diedAt = -1.0f;
     bool answerWithCoins = false;  // every offer takes the coin card (the favourite stays as it is)
 

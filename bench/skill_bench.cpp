@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -29,6 +31,17 @@ double ThreadMs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// With SKILL_BENCH_PERF_CTL naming perf's control fifo (perf record -D -1 --control=fifo:NAME),
+// only the timed frames are profiled.
+void TellProfiler(const char* command) {
+    const char* fifo = std::getenv("SKILL_BENCH_PERF_CTL");
+    if (!fifo) return;
+    if (std::FILE* f = std::fopen(fifo, "w")) {
+        std::fputs(command, f);
+        std::fclose(f);
+    }
 }
 
 double Median(std::vector<double> v) {
@@ -73,9 +86,12 @@ void BM_SkillFrame(benchmark::State& state) {
     engine::PhysicsSystem* physics = engine::PhysicsSystem::Current();
     const auto rebuilds = [physics] { return physics ? physics->World().PairListRebuilds() : 0u; };
     const auto rebuildsBefore = rebuilds();
+    const double damageBefore = world.damage;
+    const std::int64_t hitsBefore = world.hits;
     std::vector<double> ms, cpuMs;
     ms.reserve(static_cast<std::size_t>(state.max_iterations));
     cpuMs.reserve(static_cast<std::size_t>(state.max_iterations));
+    TellProfiler("enable\n");
     for (auto _ : state) {
         topUp();
         const auto start = std::chrono::steady_clock::now();
@@ -85,12 +101,16 @@ void BM_SkillFrame(benchmark::State& state) {
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    TellProfiler("disable\n");
     state.counters["median_ms"] = Median(ms);
     state.counters["median_cpu_ms"] = Median(cpuMs);
     state.counters["live"] = static_cast<double>(world.game->AllEnenmyList.size());
     state.counters["kills"] = world.game->Kills;
     // Pair list builds per frame: a step that builds the list afresh costs several kept ones.
     state.counters["pair_builds"] = static_cast<double>(rebuilds() - rebuildsBefore) / ms.size();
+    // What the skills deal per frame: a cheaper frame must not come from fewer hits.
+    state.counters["hits"] = static_cast<double>(world.hits - hitsBefore) / ms.size();
+    state.counters["damage"] = (world.damage - damageBefore) / ms.size();
 }
 BENCHMARK(BM_SkillFrame)->DenseRange(0, 4)->Iterations(600)->Unit(benchmark::kMillisecond);
 

@@ -44,9 +44,11 @@ void SkillPanel::OnInit(engine::UIPanelData*) {
         engine::Log::WarningHere("no skill manager: the offer is empty");
     }
     SkillCard.resize(kCards);
+    // A skill in effect is a copy in the scene (the templates never are); its name is no test,
+    // as a copy made this frame (taken from an offer just before) has not started yet.
     for (int i = 0; i < kCards; ++i) {
         const Skill* entry = SkillCard[static_cast<std::size_t>(i)].get();
-        if (!entry || !entry->SkillName.empty()) offset |= 1 << i;
+        if (!entry || !entry->GameObject()->IsTemplate()) offset |= 1 << i;
     }
     if (CoinCard) CoinCard->OnClick.AddListener([this] { OnCoinButtonClick(); });
     BindHandlerInt("OnButtonDown", [this](int i) { OnButtonDown(i); });

@@ -58,6 +58,9 @@ class Component : public Object {
     // Awake: remap handles that pointed inside the template to the copy's objects.
     virtual void OnCloned(const CloneMap& /*map*/) {}
 
+    // Called when this object's layer changes (a collider rebuilds its shape at the next step).
+    virtual void OnLayerChanged() {}
+
     // Called by engine/physics during fixed steps.
     virtual void OnTriggerEnter(Collider* /*other*/) {}
     virtual void OnTriggerExit(Collider* /*other*/) {}

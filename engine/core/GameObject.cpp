@@ -57,8 +57,10 @@ void GameObject::SetLayer(int layer) {
         Log::WarningHere(engine::LogName::Method, "{0}--->{1}", _name, layer);
         return;
     }
-    if (_layer != layer) ++sLayerChanges;
+    if (_layer == layer) return;
     _layer = layer;
+    for (const auto& c : _components)
+        if (c) c->OnLayerChanged();
 }
 
 bool GameObject::IsTemplate() const {

@@ -111,9 +111,6 @@ class GameObject final : public Object {
     // ComponentMessage bits of the components this object has had (a removed listener may
     // leave its bit: the test only saves work, it never drops a message).
     std::uint8_t MessageMask() const { return _messageMask; }
-    // Counts layer changes of every object, so a cache of layers can tell at one read that
-    // none changed (layers change rarely; shapes check theirs every physics step).
-    static std::uint64_t LayerChanges() { return sLayerChanges; }
     // Counts message masks grown by AddComponent (copies made by Instantiate are new objects).
     static std::uint64_t MessageMaskChanges() { return sMessageMaskChanges; }
     Component* ComponentAt(std::size_t index) const { return _components[index].get(); }
@@ -146,7 +143,6 @@ class GameObject final : public Object {
     std::string _tag = "Untagged";
     int _layer = 0;
     std::uint8_t _messageMask = 0;
-    static inline std::uint64_t sLayerChanges = 0;
     static inline std::uint64_t sMessageMaskChanges = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;

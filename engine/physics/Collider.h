@@ -43,6 +43,7 @@ class Collider : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnLayerChanged() override { SettingsChanged(); }
 
     // The shape as the transform and settings say now; `bodyPosition` is the world position
     // of the attached body's object (ignored when static).

@@ -72,6 +72,10 @@ class PairFinder {
     uint32_t KeptSolverPairs() const { return _keptSolver; }
     uint64_t Builds() const { return _listRebuilds; }
     size_t FreshShapeCount() const { return _freshShapes.size(); }
+    // Whether the shape is paired afresh each step until the next build.
+    bool IsFresh(uint32_t shape) const {
+        return !_listStale && shape < _freshMark.size() && _freshMark[shape] != 0;
+    }
     // Kept solver pairs made harmless since the last call, for the solver's batches.
     struct Forgotten {
         uint32_t solverPair, fixedSlot;

@@ -203,10 +203,9 @@ void PhysicsSystem::UpdateShape(ShapeEntry& entry) {
     const engine::Transform* t = entry.transform;
     // A collider on its body's own object moves with the body: its shape changes only with
     // the object's rotation, scale, layer or the collider's settings. The key is only valid
-    // for such a collider; the layer is read only when some layer changed since the build.
+    // for such a collider; a change of layer or settings clears it (OnLayerChanged), so a
+    // black hole moving its catch to another layer costs the rest of the crowd nothing.
     if (entry.keyValid && SameTurn(entry, t->Rotation()) && entry.builtScale == t->LossyScale() &&
-        (entry.builtLayerChanges == GameObject::LayerChanges() ||
-         entry.builtLayer == collider->GameObject()->Layer()) &&
         entry.builtMaskChanges == GameObject::MessageMaskChanges())
         return;
     Rigidbody* body = collider->_attached;
@@ -253,8 +252,6 @@ void PhysicsSystem::RememberBuild(ShapeEntry& entry) {
     entry.turnFree = entry.collider->Kind() != ColliderKind::Box && center.x == 0.0f && center.z == 0.0f &&
                      IsUpright(entry.builtRotation);
     entry.builtScale = entry.transform->LossyScale();
-    entry.builtLayer = entry.collider->GameObject()->Layer();
-    entry.builtLayerChanges = GameObject::LayerChanges();
     entry.builtMaskChanges = GameObject::MessageMaskChanges();
 }
 

@@ -70,9 +70,7 @@ class PhysicsSystem final : public EngineSystem {
         // these and the settings stay, the step skips rebuilding it (most of a crowd).
         glm::quat builtRotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 builtScale{1.0f};
-        std::uint64_t builtLayerChanges = 0;
         std::uint64_t builtMaskChanges = 0;
-        int builtLayer = 0;
         bool keyValid = false;
         bool turnFree = false;  // a turn about the vertical axis leaves the shape as it is
         int linkedBody = -1;    // the body entry whose ownShape this is

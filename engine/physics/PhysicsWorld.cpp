@@ -283,8 +283,9 @@ void PhysicsWorld::UpdateShape(PhysicsShapeId id, const PhysicsShapeDef& def) {
     if (!ValidLayer(s->def.layer)) s->def.layer = 0;
     RefreshShape(id.index);
     // A kinematic body's shapes are paired afresh each step from their current geometry, so a
-    // change to one (a held enemy turning in a black hole, every step) needs no new list.
-    if (s->body != kNone && _bodies[s->body].type == BodyType::Kinematic)
+    // change to one needs no new list; nor does one to a shape already paired afresh until the
+    // next build (a body just made dynamic again, e.g. let go by a black hole onto its layer).
+    if ((s->body != kNone && _bodies[s->body].type == BodyType::Kinematic) || _finder.IsFresh(id.index))
         LeaveList(id.index, true);
     else
         _finder.Stale();

@@ -71,6 +71,7 @@ EnemyController::EnemyController(const EnemyController& other)
       EnemyRotateSpeed(other.EnemyRotateSpeed),
       EnemyAttackSpeed(other.EnemyAttackSpeed),
       isAttract(other.isAttract),
+      HeldLayer(other.HeldLayer),
       player(other.player) {}
 
 void EnemyController::OnCloned(const engine::CloneMap& map) {

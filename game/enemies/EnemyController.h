@@ -71,6 +71,9 @@ class EnemyController : public engine::Component {
     std::int32_t HashID = 0;
     bool IsInScreen = false;
     bool isAttract = false;
+    // The physics layer a black hole moves the body to while it holds it: one that meets the
+    // skills' and the hero's triggers but no solid body (-1: the body keeps its layer).
+    std::int32_t HeldLayer = -1;
     engine::Ref<engine::Transform> player;
     float timer = 0.0f;
     bool isOnAttackRange = false;

@@ -38,11 +38,15 @@ engine::GameObject* EnemyPhysics::AddHeroReach(engine::GameObject* hero, float r
     return child;
 }
 
-void EnemyPhysics::SetLayerRules(int enemyLayer, int reachLayer, int screenLayer) {
+void EnemyPhysics::SetLayerRules(int enemyLayer, int reachLayer, int screenLayer, int heldLayer) {
     for (int layer = 0; layer < kLayers; ++layer) {
-        engine::Physics::IgnoreLayerCollision(reachLayer, layer, layer != enemyLayer);
-        engine::Physics::IgnoreLayerCollision(screenLayer, layer, layer != enemyLayer);
+        const bool enemy = layer == enemyLayer || (heldLayer >= 0 && layer == heldLayer);
+        engine::Physics::IgnoreLayerCollision(reachLayer, layer, !enemy);
+        engine::Physics::IgnoreLayerCollision(screenLayer, layer, !enemy);
     }
+    if (heldLayer < 0) return;
+    for (int layer = 0; layer < kLayers; ++layer)
+        engine::Physics::IgnoreLayerCollision(heldLayer, layer, layer != reachLayer && layer != screenLayer);
 }
 
 void EnemyPhysics::AddScreenVolume(engine::GameObject* volume, glm::vec3 size, int screenLayer) {

@@ -22,8 +22,10 @@ class EnemyPhysics {
     // capsule (radius 0.5 when it has none), on `reachLayer`. Returns the child.
     static engine::GameObject* AddHeroReach(engine::GameObject* hero, float reach, int reachLayer);
     // The layer matrix of the running physics system: the reach and the screen volume meet only
-    // the enemies' layer.
-    static void SetLayerRules(int enemyLayer, int reachLayer, int screenLayer);
+    // the enemies' layer and the held one; the held layer (a black hole's catch) meets only the
+    // reach and the screen volume (the skills add their own layer), so a held body neither
+    // pushes nor is pushed by the crowd or the hero. `heldLayer` -1: none.
+    static void SetLayerRules(int enemyLayer, int reachLayer, int screenLayer, int heldLayer = -1);
     // A kinematic box trigger of `size` on `screenLayer`.
     static void AddScreenVolume(engine::GameObject* volume, glm::vec3 size, int screenLayer);
 };

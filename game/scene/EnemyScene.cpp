@@ -63,6 +63,7 @@ engine::GameObject* MakeEnemy(const EnemyScene::Values& values, int kind, engine
     controller->EnemyRunSpeed = k.EnemyRunSpeed;
     controller->EnemyRotateSpeed = k.EnemyRotateSpeed;
     controller->EnemyAttackSpeed = k.EnemyAttackSpeed;
+    controller->HeldLayer = values.HeldLayer;
     return templ;
 }
 
@@ -108,6 +109,10 @@ void EnemyScene::Check(const Values& values, std::vector<std::string>& problems)
     if (values.StrikeLayer < 0 || values.StrikeLayer > 31 || values.StrikeLayer == values.EnemyLayer ||
         values.StrikeLayer == values.ReachLayer || values.StrikeLayer == values.ScreenLayer)
         problems.push_back(kWhere + ".StrikeLayer: a layer of 0..31 of its own");
+    if (values.HeldLayer < 0 || values.HeldLayer > 31 || values.HeldLayer == values.EnemyLayer ||
+        values.HeldLayer == values.ReachLayer || values.HeldLayer == values.ScreenLayer ||
+        values.HeldLayer == values.StrikeLayer)
+        problems.push_back(kWhere + ".HeldLayer: a layer of 0..31 of its own");
     auto vec3 = [&](const std::vector<float>& v, const char* name, bool positive) {
         bool ok = v.size() == 3;
         for (float f : v) ok = ok && (positive ? f > 0.0f : f == f);
@@ -131,7 +136,7 @@ void EnemyScene::Check(const Values& values, std::vector<std::string>& problems)
 }
 
 void EnemyScene::BuildTemplates(const Values& values) {
-    EnemyPhysics::SetLayerRules(values.EnemyLayer, values.ReachLayer, values.ScreenLayer);
+    EnemyPhysics::SetLayerRules(values.EnemyLayer, values.ReachLayer, values.ScreenLayer, values.HeldLayer);
     // Strikes meet the hero only (on its layer, when the hero is already there).
     const PlayerManager* manager = PlayerManager::Instance();
     const engine::Transform* hero = manager ? manager->player.get() : nullptr;

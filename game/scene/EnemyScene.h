@@ -48,6 +48,8 @@ class EnemyScene {
         std::int32_t ReachLayer = 12;
         // The bosses' strikes: a layer that meets the hero's only.
         std::int32_t StrikeLayer = 14;
+        // Enemies held by a black hole: meets the skills, the reach and the screen volume only.
+        std::int32_t HeldLayer = 15;
         float BodyRadius = 0.4f;
         float BodyHeight = 1.8f;
         float BodyMass = 1.0f;
@@ -74,5 +76,5 @@ class EnemyScene {
 GLOBBIT_JSON_RECORD(EnemyScene::KindValues, Name, EnemyRunSpeed, EnemyRotateSpeed, EnemyAttackSpeed, Weapon,
                     Shield)
 GLOBBIT_JSON_RECORD(EnemyScene::Values, TimeToCreate, CrowdFile, EnemyLayer, BodyRadius, BodyHeight, BodyMass,
-                    Reach, Kinds, Bosses, ScreenLayer, ReachLayer, StrikeLayer, ScreenVolumeSize,
+                    Reach, Kinds, Bosses, ScreenLayer, ReachLayer, StrikeLayer, HeldLayer, ScreenVolumeSize,
                     ScreenVolumeOffset, Endless)

@@ -43,8 +43,8 @@ void GameScene::Build(const Options& options) {
     if (_player) PlayerScene::Build(*_player);
     if (_world) WorldScene::Build(*_world, MainCamera() ? MainCamera()->GameObject() : nullptr);
     if (_enemies) EnemyScene::Build(*_enemies);
-    // The skills aim at the enemies' screen volume and meet only the enemies' layer.
-    if (_skills && _enemies) SkillScene::Build(*_skills, _enemies->EnemyLayer);
+    // The skills aim at the enemies' screen volume and meet only the enemies' layers (walking, held).
+    if (_skills && _enemies) SkillScene::Build(*_skills, _enemies->EnemyLayer, _enemies->HeldLayer);
     for (const std::string& problem : CapsulesThatDoNotFit()) engine::Log::ErrorHere("{0}", problem);
 }
 

@@ -270,9 +270,10 @@ std::vector<Skill*> SkillScene::BuildTemplates(const Values& v) {
     return skills;
 }
 
-SkillManager* SkillScene::Build(const Values& v, int enemyLayer) {
+SkillManager* SkillScene::Build(const Values& v, int enemyLayer, int heldLayer) {
     for (int layer = 0; layer < kLayers; ++layer)
-        engine::Physics::IgnoreLayerCollision(v.SkillLayer, layer, layer != enemyLayer);
+        engine::Physics::IgnoreLayerCollision(v.SkillLayer, layer,
+                                              layer != enemyLayer && !(heldLayer >= 0 && layer == heldLayer));
     std::vector<Skill*> templates = BuildTemplates(v);
 
     engine::GameObject* object = engine::GameObject::Create(kManagerName);

@@ -43,7 +43,8 @@ class SkillScene {
     static void Check(const Values& values, std::vector<std::string>& problems);
 
     // The templates and the skill manager; points the HUD's skill doors at it.
-    static SkillManager* Build(const Values& values, int enemyLayer);
+    // The skills' layer meets the enemies' and the held enemies' (`heldLayer`, -1: none).
+    static SkillManager* Build(const Values& values, int enemyLayer, int heldLayer = -1);
     // The templates only (named "Skills/<type>"); returns them in type order.
     static std::vector<Skill*> BuildTemplates(const Values& values);
 };

@@ -3,8 +3,14 @@
 // every ordinary enemy whose body (a capsule tagged "Enemy") it touches, up to kMaxHeld at once;
 // bosses pass through.
 // A held enemy stops walking (isAttract), is tipped over by a random angle, spins at the hole's
-// centre at 720 degrees a second and takes SkillValue a second. The drain is counted every frame
-// but dealt in ticks of 0.5 s (and the rest when the enemy is let go), so a hole full of enemies
+// centre at 720 degrees a second and takes SkillValue a second. While held its body is kinematic
+// and on the enemy's HeldLayer, which meets the skills' triggers and the hero's reach but no
+// solid body: the pile neither pushes the crowd nor is pushed, and costs the physics a few
+// trigger pairs. The tip and the spin are drawn only (the model child turns): the object and its
+// capsule stay as they were, so the spin never rebuilds a shape; let go, the enemy faces where
+// the spin left it. A full hole switches its catching sphere off until a place comes free: the
+// crowd streaming through it would otherwise cost a trigger pair and two events each. The drain is counted
+// every frame but dealt in ticks of 0.5 s (and the rest when the enemy is let go), so a hole full of enemies
 // sends two damage numbers a second per enemy rather than one a frame. When the hole ends, or is
 // destroyed before (the run ends, the emitter goes), every enemy it still holds is let go: it
 // stands up again and walks on.
@@ -18,8 +24,9 @@
 
 class EnemyController;
 namespace engine {
+class Collider;
 class Rigidbody;
-}
+}  // namespace engine
 
 class BlackHoleBullet : public engine::Component {
   public:
@@ -27,8 +34,7 @@ class BlackHoleBullet : public engine::Component {
     static constexpr float kMaxTiltDegrees = 50.0f;
     static constexpr float kSpinDegreesPerSecond = 720.0f;
     static constexpr float kDamageTick = 0.5f;
-    // A full hole lets further enemies pass: held enemies pile up at one point, and past a few
-    // dozen the pile costs the physics more than the whole rest of the frame.
+    // A full hole lets further enemies pass (they walk through the pile).
     static constexpr std::size_t kMaxHeld = 30;
 
     BlackHoleBullet() = default;
@@ -56,18 +62,25 @@ class BlackHoleBullet : public engine::Component {
 
   private:
     engine::Routine EndAfter(float seconds);
+    void ClearEntries();
+    // The catching sphere on while there is room, off while the hole is full.
+    void CatchWhileRoom();
     // The held enemy in entry i, or null when it is gone, dead or has come back from the pool
     // as another life since it was caught.
     EnemyController* Held(std::size_t i) const;
 
-    // Gives entry i's body back to the physics (held bodies are kinematic).
-    void MakeDynamic(std::size_t i);
+    // Entry i's body as it was before the catch: dynamic, on its own layer, its model upright.
+    // Also for a life that ended while held: the pooled enemy must come back as it was made.
+    void Restore(std::size_t i);
     // Deals the drain owed to held enemy i for the seconds it was held since the last tick.
     void Drain(std::size_t i, EnemyController& enemy);
 
     std::vector<engine::Ref<EnemyController>> _enemies;   // entry i's controller, looked up once
     std::vector<engine::Ref<engine::Rigidbody>> _bodies;  // entry i's body (none: moved by its transform)
+    std::vector<engine::Ref<engine::Transform>> _models;  // entry i's drawn model (tipped), may be none
+    std::vector<std::int32_t> _layers;                    // entry i's layer before the catch
     std::vector<std::int32_t> _lives;                     // HashID of each held enemy when it was caught
-    std::vector<float> _owed;  // seconds held since the last damage, per held enemy
+    std::vector<float> _owed;                // seconds held since the last damage, per held enemy
+    engine::Ref<engine::Collider> _catcher;  // the sphere that catches, off while the hole is full
     std::size_t _mostHeld = 0;
 };

@@ -1043,6 +1043,16 @@ TEST(PhysicsWorld, KeptPairListPicksUpEveryChangeBetweenSteps) {
              if (step == 20) w.SetBodyType(body(kRow + 1), BodyType::Dynamic);
          },
          false},
+        {"held on a layer of its own: kinematic there, then dynamic and back on its layer",
+         [&](PhysicsWorld& w, int step) {
+             // As a black hole holds an enemy off the crowd's layer: the layer comes back a
+             // step after the body is dynamic again, while its shape is still paired afresh.
+             if (step == 3) w.SetBodyType(body(kRow + 1), BodyType::Kinematic);
+             if (step == 4) w.UpdateShape(shape(kRow + 1), Circle(0.5f, false, 1));
+             if (step == 15) w.SetBodyType(body(kRow + 1), BodyType::Dynamic);
+             if (step == 16) w.UpdateShape(shape(kRow + 1), Circle(0.5f));
+         },
+         false},
         {"shape moved to another body",
          [&](PhysicsWorld& w, int step) {
              if (step == 3) w.SetShapeBody(shape(2), body(7));

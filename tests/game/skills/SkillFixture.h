@@ -35,7 +35,7 @@ class SkillTest : public enemies_test::EnemyTest {
         auto v = SkillScene::LoadValues(problems);
         ASSERT_TRUE(v) << (problems.empty() ? "" : problems.front());
         skillValues = *v;
-        skills = SkillScene::Build(*v, values->EnemyLayer);
+        skills = SkillScene::Build(*v, values->EnemyLayer, values->HeldLayer);
         Step();
         game->IsLazyTime = false;
     }

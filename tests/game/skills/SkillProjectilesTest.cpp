@@ -2,11 +2,13 @@
 // skills that had no test of their own (needles, burst bubbles, rockets, ice spikes).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <set>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/enemies/EnemyEvents.h"
 #include "game/skills/BlackHoleBullet.h"
 #include "game/skills/BulletCreator.h"
@@ -185,6 +187,77 @@ TEST_F(ProjectileTest, BlackHoleHoldsDrainsAndReleasesButLetsBossesThrough) {
     const float before = glm::length(caught->Transform()->Position());
     Seconds(1.0f);
     EXPECT_LT(glm::length(caught->Transform()->Position()), before - 1.0f);
+}
+
+// A held enemy takes no part in solid contacts: a boss standing in the pile is not pushed by
+// it, the held body stays upright (only its model is tipped), and once let go the enemy is solid
+// again and the two push apart.
+TEST_F(ProjectileTest, HeldEnemiesLeaveTheCrowdsContactsUntilLetGo) {
+    Ready();
+    SkillData row = RowOf(kBlackHole);
+    row.AOERadius = 2.0f;
+    row.ContinueTime = 1.0f;
+    EnemyController* caught = StillEnemy({0.3f, 0, 6}, 100000.0f);
+    engine::GameObject* bossObject = engine::TemplateLibrary::Current().Instantiate(
+        "Bosses/" + values->Bosses[0].Name, {0, 0, 6}, glm::quat(1, 0, 0, 0));
+    game->AddEnemy(bossObject);
+    auto* boss = bossObject->GetComponent<EnemyController>();
+    Step();
+    boss->EnemyRunSpeed = 0.0f;
+    boss->HitPoint = 1e9f;
+    engine::GameObject* hole = Shoot("BlackHole", {0, 0, 6}, row);
+    hole->GetComponent<BlackHoleBullet>()->Speed = 0.0f;
+    Step(2);
+    ASSERT_TRUE(caught->isAttract);
+    const glm::vec3 bossAt = boss->Transform()->Position();
+    Seconds(0.5f);
+    EXPECT_LT(glm::distance(boss->Transform()->Position(), bossAt), 0.02f) << "the pile pushes nobody";
+    EXPECT_LT(glm::distance(caught->Transform()->Position(), glm::vec3(0, 0, 6)), 0.02f) << "nor is pushed";
+    const glm::vec3 up(0, 1, 0);
+    EXPECT_NEAR(glm::dot(caught->Transform()->Rotation() * up, up), 1.0f, 1e-5f) << "the body stays upright";
+    const engine::Transform* model = caught->enemyAnimation->Transform();
+    Seconds(0.7f);  // the hole ends at 1 s
+    ASSERT_FALSE(caught->isAttract);
+    EXPECT_NEAR(glm::dot(model->Rotation() * up, up), 1.0f, 1e-5f) << "the model stands up again";
+    Seconds(0.5f);
+    const glm::vec3 apart = caught->Transform()->Position() - boss->Transform()->Position();
+    EXPECT_GT(glm::length(glm::vec2(apart.x, apart.z)), 0.9f) << "solid again: pushed out of the boss";
+}
+
+// A full hole lets the rest pass (its catching sphere is off); when a held enemy dies, the place
+// is taken by one standing in the hole.
+TEST_F(ProjectileTest, AFullBlackHoleCatchesAgainWhenAPlaceFreesUp) {
+    Ready();
+    SkillData row = RowOf(kBlackHole);
+    row.AOERadius = 4.0f;
+    row.ContinueTime = 10.0f;
+    row.SkillValue = 0.0f;
+    // One more than a hole holds, on a grid inside it, clear of each other.
+    std::vector<EnemyController*> crowd;
+    for (int x = -3; x <= 3 && crowd.size() <= BlackHoleBullet::kMaxHeld; ++x)
+        for (int z = -3; z <= 3 && crowd.size() <= BlackHoleBullet::kMaxHeld; ++z)
+            if (x * x + z * z <= 12) crowd.push_back(StillEnemy({0.85f * x, 0, 6 + 0.85f * z}, 1000.0f));
+    ASSERT_EQ(crowd.size(), BlackHoleBullet::kMaxHeld + 1);
+    engine::GameObject* hole = Shoot("BlackHole", {0, 0, 6}, row);
+    auto* bullet = hole->GetComponent<BlackHoleBullet>();
+    bullet->Speed = 0.0f;
+    Step(3);
+    auto held = [&] {
+        std::size_t n = 0;
+        for (const EnemyController* e : crowd) n += e->isAttract ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(held(), BlackHoleBullet::kMaxHeld);
+    EXPECT_FALSE(hole->GetComponent<engine::SphereCollider>()->Enabled()) << "full: the sphere is off";
+    EnemyController* left = nullptr;
+    for (EnemyController* e : crowd)
+        if (!e->isAttract) left = e;
+    ASSERT_NE(left, nullptr);
+    EnemyController* victim = crowd[0] == left ? crowd[1] : crowd[0];
+    victim->Damage(1e6f, false);
+    Step(3);
+    EXPECT_TRUE(left->isAttract) << "the one left standing in the hole takes the free place";
+    EXPECT_EQ(bullet->enemysInBlackHole.size(), BlackHoleBullet::kMaxHeld);
 }
 
 TEST_F(ProjectileTest, ABlackHoleDestroyedEarlyLetsEveryHeldEnemyGo) {

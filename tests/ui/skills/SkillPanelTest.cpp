@@ -94,6 +94,27 @@ TEST_F(SkillPanelTest, AnOwnedSkillDescribesItsNextLevelAndANewOneItsOwnRow) {
     EXPECT_EQ(skills->SkillsInEffect.size(), 1u);
 }
 
+// An offer built in the frame a new skill was taken (before the copy has started): its card
+// describes the next level, not the skill's first.
+TEST_F(SkillPanelTest, ASkillTakenThisFrameDescribesItsNextLevel) {
+    StartRun();
+    const std::int32_t first = TakeFirstSkill();
+    ASSERT_GE(first, 0);
+    std::int32_t taken = -1;
+    for (std::int32_t t = 0; t < SkillManager::kFirstPassiveType && taken < 0; ++t)
+        if (t != first && t != 10 && t != 11 && Template(t) && Template(t)->SkillType() >= 0) taken = t;
+    ASSERT_GE(taken, 0);
+    skills->MakeSkillEffective(taken);  // no frame passes
+    ASSERT_NE(InEffect(taken), nullptr);
+    OfferOnly({InEffect(taken)});
+    SkillPanel* offer = OpenOffer();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_EQ(offer->SkillCard[0].get(), InEffect(taken));
+    EXPECT_EQ(Unbroken(TextOf(offer, "SkillEffect_L")), TextOfRow(taken * 10 + 1, true));
+    ASSERT_TRUE(TapCard("SkillCard_L"));
+    EXPECT_EQ(LevelOf(taken), 1);
+}
+
 TEST_F(SkillPanelTest, EmptySlotsHideTheirCardsAndAnEmptyLeftSlotShowsTheCoinCard) {
     StartRun(100);
     const std::int32_t owned = TakeFirstSkill();
