@@ -32,7 +32,7 @@ CHAPTER_HP = [1.0, 7.5, 12.0, 14.0, 16.0,  16.5, 17.0, 21.0, 23.0, 28.0]
 CHAPTER_ATTACK = [1.0, 1.29, 1.6, 1.98, 2.38,  2.92, 3.36, 3.82, 4.31, 4.94]
 # Run speed, times the kind's own (the hero runs at 5; a factor of 1.67 makes the common kinds
 # as fast).
-CHAPTER_SPEED = [1.0, 1.745, 1.90, 1.75, 1.795,  1.81, 1.725, 1.735, 1.735, 1.78]
+CHAPTER_SPEED = [1.0, 1.70, 1.90, 1.75, 1.795,  1.81, 1.735, 1.735, 1.735, 1.78]
 
 
 def enemies():
