@@ -186,6 +186,10 @@ int BalanceRunner::RunAll(const Options& options, const std::string& program) {
                 "--balance-worker",           "--chapter", std::to_string(jobs[i].chapter),    "--seed",
                 std::to_string(jobs[i].seed), "--seconds", fmt::format("{0}", options.seconds)};
             if (options.videos) arguments.push_back("--balance-videos");
+            if (!options.assetsDir.empty()) {
+                arguments.push_back("--assets");
+                arguments.push_back(options.assetsDir);
+            }
             const WorkerProcess::Result worker = WorkerProcess::Run(program, arguments, errorLog);
             std::istringstream lines(worker.output);
             for (std::string line; std::getline(lines, line);)

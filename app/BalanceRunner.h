@@ -29,6 +29,7 @@ class BalanceRunner {
         std::string outDir;
         float seconds = 900.0f;  // game seconds a run may last at most
         bool videos = false;     // take the revive video when offered
+        std::string assetsDir;   // handed to the workers as --assets when not empty
     };
 
     struct Run {

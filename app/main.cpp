@@ -193,6 +193,9 @@ int main(int argc, char** argv) {
 
     // The file keeps the whole record; the console only what needs a person's attention.
     engine::Log::SetConsoleLevel(settings.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
+    // The scenario and the balance workers read the tables too: a sweep may try a candidate
+    // Configs.json folder.
+    if (!settings.assetsDir.empty()) DataFile::SetFolder(std::filesystem::absolute(settings.assetsDir));
     if (scenario)
         return RunScenarioCommand(settings.seed.value_or(RunScenarioOptions{}.seed),
                                   static_cast<float>(settings.seconds), settings.frameDt,
@@ -219,6 +222,7 @@ int main(int argc, char** argv) {
         balanceOptions.lastChapter = chapters->second;
         balanceOptions.firstSeed = settings.seed.value_or(balanceOptions.firstSeed);
         balanceOptions.seconds = runSeconds;
+        balanceOptions.assetsDir = DataFile::Folder().string();
         if (balanceOptions.outDir.empty())
             balanceOptions.outDir = (engine::DataPaths::DataDir() / "balance").string();
         std::error_code ec;

@@ -24,14 +24,15 @@ KIND_HIT_POINTS = [10, 16, 26, 40, 65, 50]   # chapter 0
 KIND_ATTACK = [2.0, 3.0, 4.0, 5.0, 5.0, 7.5]  # chapter 0; shielders are tough, casters hit hard
 # Tuned with the balance bot (`globbit --balance`, docs/BALANCE.md): chapter 1 is the tutorial;
 # from chapter 2 on the crowd runs about as fast as the hero, so it must be thinned, not outrun,
-# and the hit points set how soon it cannot be. Chapter 6 brings no casters and meets the
-# easiest boss, chapter 7 the fire spirit: their speeds step out of line (quicker, slower) to
-# keep the win rate falling while hit points and attack rise every chapter.
+# and the hit points set how soon it cannot be. Hit points and attack rise every chapter; the
+# run speed is the fine step that makes the win rate fall chapter by chapter (each chapter's
+# bosses and kinds differ, so the speeds do not rise in line: chapter 3 is easy for its hit
+# points, chapters 7 and 9 hard for theirs).
 CHAPTER_HP = [1.0, 7.5, 12.0, 14.0, 16.0,  16.5, 17.0, 21.0, 23.0, 28.0]
 CHAPTER_ATTACK = [1.0, 1.29, 1.6, 1.98, 2.38,  2.92, 3.36, 3.82, 4.31, 4.94]
 # Run speed, times the kind's own (the hero runs at 5; a factor of 1.67 makes the common kinds
 # as fast).
-CHAPTER_SPEED = [1.0, 1.68, 1.68, 1.68, 1.68,  1.70, 1.66, 1.69, 1.72, 1.78]
+CHAPTER_SPEED = [1.0, 1.70, 1.90, 1.75, 1.795,  1.81, 1.735, 1.735, 1.735, 1.78]
 
 
 def enemies():
