@@ -63,8 +63,16 @@ class EnemyController : public engine::Component {
     // Hit points and attack of the row are multiplied by it (the endless horde's rising steps).
     float Strength = 1.0f;
     float EnemyRunSpeed = 0.0f;
-    // The chapter's factor on the run speed (enemy table row); 1 for bosses.
+    // The chapter's factor on the run speed (enemy table row, eased in by RunSpeedRamp); 1 for bosses.
     float RunSpeedFactor = 1.0f;
+    // A later chapter's quicker crowd comes in gradually: an enemy that starts a life in the first
+    // kRampStartSeconds of progress walks at the kind's own speed, one that starts after
+    // kRampStartSeconds + kRampSeconds at the row's full factor, linearly in between. So every
+    // chapter opens at a pace a moving hero can kite while the first skills grow.
+    static constexpr float kRampStartSeconds = 60.0f;
+    static constexpr float kRampSeconds = 120.0f;
+    // The share (0 to 1) of the row's extra speed an enemy starting at `progressSeconds` gets.
+    static float RunSpeedRamp(float progressSeconds);
     float EnemyRotateSpeed = 0.0f;
     float EnemyAttackSpeed = 0.2f;
     static inline std::int32_t staticHashID = 0;
