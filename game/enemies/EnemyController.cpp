@@ -115,7 +115,13 @@ void EnemyController::LoadDataRow() {
     }
     HitPoint = rows[static_cast<std::size_t>(row)].HitPoint * Strength;
     EnemyAttack = rows[static_cast<std::size_t>(row)].Attack * Strength;
-    RunSpeedFactor = rows[static_cast<std::size_t>(row)].RunSpeed;
+    const GameManager* game = GameManager::Instance();
+    const float ramp = RunSpeedRamp(game ? game->ChapterProgressSeconds() : 0.0f);
+    RunSpeedFactor = 1.0f + (rows[static_cast<std::size_t>(row)].RunSpeed - 1.0f) * ramp;
+}
+
+float EnemyController::RunSpeedRamp(float progressSeconds) {
+    return std::clamp((progressSeconds - kRampStartSeconds) / kRampSeconds, 0.0f, 1.0f);
 }
 
 void EnemyController::Awake() {

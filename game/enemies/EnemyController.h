@@ -50,13 +50,22 @@ class EnemyController : public engine::Component {
     EnemyController() = default;
     EnemyController(const EnemyController& other);
 
+    // A later chapter's quicker crowd comes in gradually: an enemy that starts a life in the first
+    // kRampStartSeconds of progress walks at the kind's own speed, one that starts after
+    // kRampStartSeconds + kRampSeconds at the row's full factor, linearly in between. So every
+    // chapter opens at a pace a moving hero can kite while the first skills grow.
+    static constexpr float kRampStartSeconds = 60.0f;
+    static constexpr float kRampSeconds = 120.0f;
+    // The share (0 to 1) of the row's extra speed an enemy starting at `progressSeconds` gets.
+    static float RunSpeedRamp(float progressSeconds);
+
     // --- fields ---
     // What the walk and the attack clock read every step comes first, right after the
     // component's own header: the frame loop fetches an object's first lines ahead of calling
     // it, and a crowd's controllers are scattered over memory.
     engine::Ref<engine::Transform> player;
     float EnemyRunSpeed = 0.0f;
-    // The chapter's factor on the run speed (enemy table row); 1 for bosses.
+    // The chapter's factor on the run speed (enemy table row, eased in by RunSpeedRamp); 1 for bosses.
     float RunSpeedFactor = 1.0f;
     float EnemyRotateSpeed = 0.0f;
     float timer = 0.0f;

@@ -23,16 +23,16 @@ ENEMY_KINDS = ["Normal", "Lancer", "Axeman", "Saber", "Shielder", "Caster"]
 KIND_HIT_POINTS = [10, 16, 26, 40, 65, 50]   # chapter 0
 KIND_ATTACK = [2.0, 3.0, 4.0, 5.0, 5.0, 7.5]  # chapter 0; shielders are tough, casters hit hard
 # Tuned with the balance bot (`globbit --balance`, docs/BALANCE.md): chapter 1 is the tutorial;
-# from chapter 2 on the crowd runs about as fast as the hero, so it must be thinned, not outrun,
-# and the hit points set how soon it cannot be. Hit points and attack rise every chapter; the
-# run speed is the fine step that makes the win rate fall chapter by chapter (each chapter's
-# bosses and kinds differ, so the speeds do not rise in line: chapter 3 is easy for its hit
-# points, chapters 7 and 9 hard for theirs).
-CHAPTER_HP = [1.0, 7.5, 12.0, 14.0, 16.0,  16.5, 17.0, 21.0, 23.0, 28.0]
-CHAPTER_ATTACK = [1.0, 1.29, 1.6, 1.98, 2.38,  2.92, 3.36, 3.82, 4.31, 4.94]
-# Run speed, times the kind's own (the hero runs at 5; a factor of 1.67 makes the common kinds
-# as fast).
-CHAPTER_SPEED = [1.0, 1.70, 1.90, 1.75, 1.795,  1.81, 1.735, 1.735, 1.735, 1.78]
+# from chapter 2 on the crowd comes to run about as fast as the hero, so it must be thinned, not
+# outrun. The speed factor is eased in over the chapter's first three minutes
+# (EnemyController::RunSpeedRamp), and the grunts, the only kind of the first minute, take the
+# square root of the chapter's hit point factor: every chapter opens at a pace where a moving
+# hero with one fresh skill kills, and the later minutes carry the chapter's difficulty.
+CHAPTER_HP = [1.0, 9.0, 18.0, 19.0, 20.0,  22.0, 24.0, 27.0, 30.0, 34.0]
+CHAPTER_ATTACK = [1.0, 1.29, 2.0, 2.3, 2.5,  2.92, 3.36, 3.82, 4.31, 4.94]
+# Run speed, times the kind's own, once eased in (the hero runs at 5; a factor of 1.67 makes the
+# common kinds as fast). Speed is the lever that moves the win rate; hit points barely do.
+CHAPTER_SPEED = [1.0, 1.74, 1.90, 1.87, 1.86,  1.90, 1.88, 1.925, 1.92, 2.10]
 
 
 def enemies():
@@ -42,7 +42,7 @@ def enemies():
             rows.append({
                 "Type": f"Chapter{chapter + 1}_{name}",
                 "Attack": round(KIND_ATTACK[kind] * CHAPTER_ATTACK[chapter], 2),
-                "HitPoint": float(round(KIND_HIT_POINTS[kind] * CHAPTER_HP[chapter])),
+                "HitPoint": float(round(KIND_HIT_POINTS[kind] * (CHAPTER_HP[chapter] ** 0.5 if kind == 0 else CHAPTER_HP[chapter]))),
                 "RunSpeed": CHAPTER_SPEED[chapter],
             })
     return rows

@@ -8,6 +8,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/CrowdRenderer.h"
 #include "framework/PoolManager.h"
+#include "game/core/SaveData.h"
+#include "game/data/GetData.h"
 #include "game/enemies/EnemyEvents.h"
 #include "game/enemies/ScreeningEnemy.h"
 #include "game/scene/EnemyPhysics.h"
@@ -100,6 +102,26 @@ TEST_F(EnemyControllerTest, SpeedFactorByDistanceAndNoWalkWhileTouching) {
     const glm::vec3 held = enemy->Transform()->Position();
     runtime->Run(10, 0.02f);
     EXPECT_NEAR(glm::length(enemy->Transform()->Position() - held), 0.0f, 1e-5);
+}
+
+// A later chapter's quicker crowd comes in over the chapter's first minutes: the kind's own speed
+// in the first minute, the row's full factor three minutes in.
+TEST_F(EnemyControllerTest, TheChaptersQuickerCrowdIsEasedInByProgress) {
+    SaveData::SetChapter(1);
+    StartRun();
+    const auto& rows = GetData::Data().EnemiesData;
+    const float full = rows[static_cast<std::size_t>(GetData::EnemyRowIndex(1, 0))].RunSpeed;
+    ASSERT_GT(full, 1.0f);
+    struct Case {
+        float progress, factor;
+    };
+    for (const Case c : {Case{0.0f, 1.0f}, Case{60.0f, 1.0f}, Case{120.0f, 1.0f + (full - 1.0f) * 0.5f},
+                         Case{180.0f, full}, Case{590.0f, full}}) {
+        game->SetChapterProgressSeconds(c.progress);
+        EnemyController* enemy = MakeEnemy(EnemyType::Normal, {0, 0, -20});
+        Step();
+        EXPECT_NEAR(enemy->RunSpeedFactor, c.factor, 1e-5) << "an enemy starting at " << c.progress << " s";
+    }
 }
 
 TEST_F(EnemyControllerTest, ContactHitsTakeAttackTimesInterval) {
