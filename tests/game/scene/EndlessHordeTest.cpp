@@ -35,6 +35,13 @@ namespace {
 
 class EndlessHordeTest : public GameCoreTest {
   protected:
+    // The whole game scene from the shipped values, and its first frame.
+    void BuildScene(GameScene& scene) {
+        std::vector<std::string> problems;
+        ASSERT_TRUE(scene.LoadValues(problems)) << problems.front();
+        scene.Build({});
+        runtime.Step(1.0f / 60.0f);
+    }
     // Frames with the skill offers answered and the stick held (which keeps the clock going).
     void Frames(int n) {
         engine::GameObject* stick = engine::GameObject::Find(FloatingJoystick::kObjectName);
@@ -175,10 +182,7 @@ TEST_F(EndlessHordeTest, TheFiguresComeFromTheSceneFileAndBrokenOnesAreNamed) {
 
 TEST_F(EndlessHordeTest, AWonRunGoesOnWithItsSkillsTheCapRisesAndDeathEndsItAsAWin) {
     GameScene scene;
-    std::vector<std::string> problems;
-    ASSERT_TRUE(scene.LoadValues(problems)) << problems.front();
-    scene.Build({});
-    runtime.Step(1.0f / 60.0f);
+    ASSERT_NO_FATAL_FAILURE(BuildScene(scene));
     GameManager* game = GameManager::Instance();
     PlayerManager* player = PlayerManager::Instance();
     EnemyCreator* spawner = engine::FindObjectOfType<EnemyCreator>();
@@ -260,10 +264,7 @@ TEST_F(EndlessHordeTest, AWonRunGoesOnWithItsSkillsTheCapRisesAndDeathEndsItAsAW
 
 TEST_F(EndlessHordeTest, LeavingTheVictoryForTheHallLetsTheHeldSkillsGo) {
     GameScene scene;
-    std::vector<std::string> problems;
-    ASSERT_TRUE(scene.LoadValues(problems)) << problems.front();
-    scene.Build({});
-    runtime.Step(1.0f / 60.0f);
+    ASSERT_NO_FATAL_FAILURE(BuildScene(scene));
     GameManager* game = GameManager::Instance();
     ASSERT_NE(game, nullptr);
     game->OnStartButtonDown();
