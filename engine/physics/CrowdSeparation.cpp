@@ -137,7 +137,8 @@ void CrowdSeparation::SortIntoCells(const std::vector<SolverBody>& bodies) {
         ++_cellStart[cell + 1];
     }
     for (uint32_t c = 0; c <= cells; ++c) _cellStart[c + 1] += _cellStart[c];
-    for (auto* v : {&_x, &_z, &_ox, &_oz, &_r, &_w}) Grow(*v, n);
+    for (auto* v : {&_ox, &_oz}) Grow(*v, n);
+    Grow(_circle, n);
     Grow(_bodyOf, n);
     // _cellStart[c] runs ahead as members are placed and ends at the next cell's start; the
     // starts are one cell behind afterwards and put back by a shift.
@@ -146,10 +147,7 @@ void CrowdSeparation::SortIntoCells(const std::vector<SolverBody>& bodies) {
         const SolverBody& b = bodies[_slot[k]];
         _ox[at] = _offsetX[k];
         _oz[at] = _offsetZ[k];
-        _x[at] = b.x + _offsetX[k];
-        _z[at] = b.z + _offsetZ[k];
-        _r[at] = _radius[k];
-        _w[at] = b.inverseMass;
+        _circle[at] = Circle{b.x + _offsetX[k], b.z + _offsetZ[k], _radius[k], b.inverseMass};
         _bodyOf[at] = _slot[k];
     }
     for (uint32_t c = cells + 1; c > 0; --c) _cellStart[c] = _cellStart[c - 1];
@@ -199,9 +197,10 @@ void CrowdSeparation::VisitPairs(Meet&& meet) {
     };
     for (uint32_t i = ws; i < we; ++i) {
         for (uint32_t j = i + 1; j < we; ++j) meet(i, j);
-        const float reach = _r[i] + 0.5f * _cell;
-        const int32_t x0 = clampCell(_x[i] - reach, _middleX), x1 = clampCell(_x[i] + reach, _middleX);
-        const int32_t z0 = clampCell(_z[i] - reach, _middleZ), z1 = clampCell(_z[i] + reach, _middleZ);
+        const Circle& c = _circle[i];
+        const float reach = c.r + 0.5f * _cell;
+        const int32_t x0 = clampCell(c.x - reach, _middleX), x1 = clampCell(c.x + reach, _middleX);
+        const int32_t z0 = clampCell(c.z - reach, _middleZ), z1 = clampCell(c.z + reach, _middleZ);
         for (int32_t dz = z0; dz <= z1; ++dz) {
             for (int32_t dx = x0; dx <= x1; ++dx) {
                 const uint32_t b = RowCell(dx, dz);
@@ -219,10 +218,7 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
     SortIntoCells(bodies);
     // The arrays through plain pointers: the compiler then keeps them in registers instead of
     // reading each vector again after every store.
-    float* const x = _x.data();
-    float* const z = _z.data();
-    const float* const r = _r.data();
-    const float* const w = _w.data();
+    Circle* const c = _circle.data();
     const uint32_t* const bodyOf = _bodyOf.data();
     const float centerX = _centerX, centerZ = _centerZ, stiffness = kStiffness;
     // Each pair is pushed apart at once (the next pair sees where it moved), so a push runs on
@@ -237,9 +233,10 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
     size_t overlaps = 0;
     double ratioSum = 0.0;
     auto push = [&](const NearPair& p, bool counting, bool hold) {
-        const uint32_t i = p.inner, j = p.outer;
-        const float dx = x[j] - x[i], dz = z[j] - z[i];
-        const float reach = r[i] + r[j];
+        Circle& a = c[p.inner];
+        Circle& b = c[p.outer];
+        const float dx = b.x - a.x, dz = b.z - a.z;
+        const float reach = a.r + b.r;
         const float d2 = dx * dx + dz * dz;
         if (!(d2 < reach * reach)) return;
         float nx, nz, d;
@@ -251,8 +248,8 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
         } else {
             // Coincident centres: a direction from the bodies, so a heap spawned on one point
             // spreads out instead of moving as a line.
-            const float angle =
-                float((bodyOf[i] * 2654435761u) ^ (bodyOf[j] * 40503u)) * (6.2831853f / 4294967296.0f);
+            const float angle = float((bodyOf[p.inner] * 2654435761u) ^ (bodyOf[p.outer] * 40503u)) *
+                                (6.2831853f / 4294967296.0f);
             nx = std::cos(angle);
             nz = std::sin(angle);
             d = 0.0f;
@@ -262,22 +259,23 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
             ++overlaps;
             ratioSum += double(overlap / reach);
         }
-        float shareI = w[i] / (w[i] + w[j]);
-        if (hold && w[j] > 0.0f) shareI = 0.0f;
+        float shareI = a.w / (a.w + b.w);
+        if (hold && b.w > 0.0f) shareI = 0.0f;
         const float k = stiffness * overlap;
-        x[i] -= nx * k * shareI;
-        z[i] -= nz * k * shareI;
-        x[j] += nx * k * (1.0f - shareI);
-        z[j] += nz * k * (1.0f - shareI);
+        a.x -= nx * k * shareI;
+        a.z -= nz * k * shareI;
+        b.x += nx * k * (1.0f - shareI);
+        b.z += nz * k * (1.0f - shareI);
     };
     _pairs.clear();
     const float margin = kNearMargin * _cell;
     VisitPairs([&](uint32_t i, uint32_t j) {
-        const float dx = x[j] - x[i], dz = z[j] - z[i];
-        const float reach = r[i] + r[j] + margin;
-        const bool near = dx * dx + dz * dz < reach * reach && bodyOf[i] != bodyOf[j] && w[i] + w[j] > 0.0f;
+        const Circle &a = c[i], &b = c[j];
+        const float dx = b.x - a.x, dz = b.z - a.z;
+        const float reach = a.r + b.r + margin;
+        const bool near = dx * dx + dz * dz < reach * reach && bodyOf[i] != bodyOf[j] && a.w + b.w > 0.0f;
         if (!near) return;
-        const float ix = x[i] - centerX, iz = z[i] - centerZ, jx = x[j] - centerX, jz = z[j] - centerZ;
+        const float ix = a.x - centerX, iz = a.z - centerZ, jx = b.x - centerX, jz = b.z - centerZ;
         const NearPair p = jx * jx + jz * jz >= ix * ix + iz * iz ? NearPair{i, j} : NearPair{j, i};
         _pairs.push_back(p);
         push(p, true, false);
@@ -291,10 +289,11 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
     // The members' bodies where the passes left them (immovable ones were never moved).
     const uint32_t placed = _cellStart[_cells + 1];
     for (uint32_t k = 0; k < placed; ++k) {
-        if (!(_w[k] > 0.0f)) continue;
+        const Circle& placedCircle = _circle[k];
+        if (!(placedCircle.w > 0.0f)) continue;
         SolverBody& b = bodies[_bodyOf[k]];
-        b.x = _x[k] - _ox[k];
-        b.z = _z[k] - _oz[k];
+        b.x = placedCircle.x - _ox[k];
+        b.z = placedCircle.z - _oz[k];
     }
 }
 

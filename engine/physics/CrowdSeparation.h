@@ -64,9 +64,14 @@ class CrowdSeparation {
     // Members in the order they came (removal moves the last into the gap).
     std::vector<uint32_t> _member, _slot, _indexOf;
     std::vector<float> _offsetX, _offsetZ, _radius;
-    // The passes' copy in cell order (the wide members last): centres, shape offsets, radii,
-    // inverse masses, body slots; the table's cell starts and size.
-    std::vector<float> _x, _z, _ox, _oz, _r, _w;
+    // The passes' copy in cell order (the wide members last): each member's circle (centre,
+    // radius and inverse mass in one 16-byte record, so meeting a neighbour reads one line), shape
+    // offsets, body slots; the table's cell starts and size.
+    struct Circle {
+        float x, z, r, w;
+    };
+    std::vector<Circle> _circle;
+    std::vector<float> _ox, _oz;
     std::vector<uint32_t> _bodyOf, _cellStart, _cellOf;
     uint32_t _cells = 0;
     int32_t _rings = 0;  // the table's reach from the middle cell, in cells
