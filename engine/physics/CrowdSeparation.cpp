@@ -269,16 +269,21 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
     };
     _pairs.clear();
     const float margin = kNearMargin * _cell;
-    VisitPairs([&](uint32_t i, uint32_t j) {
+    // Most pairs the table offers stand apart: their test is inlined into the sweep, the few near
+    // ones are listed and pushed out of line.
+    auto listAndPush = [&](uint32_t i, uint32_t j) __attribute__((noinline)) {
         const Circle &a = c[i], &b = c[j];
-        const float dx = b.x - a.x, dz = b.z - a.z;
-        const float reach = a.r + b.r + margin;
-        const bool near = dx * dx + dz * dz < reach * reach && bodyOf[i] != bodyOf[j] && a.w + b.w > 0.0f;
-        if (!near) return;
+        if (bodyOf[i] == bodyOf[j] || !(a.w + b.w > 0.0f)) return;
         const float ix = a.x - centerX, iz = a.z - centerZ, jx = b.x - centerX, jz = b.z - centerZ;
         const NearPair p = jx * jx + jz * jz >= ix * ix + iz * iz ? NearPair{i, j} : NearPair{j, i};
         _pairs.push_back(p);
         push(p, true, false);
+    };
+    VisitPairs([&](uint32_t i, uint32_t j) __attribute__((always_inline)) {
+        const Circle &a = c[i], &b = c[j];
+        const float dx = b.x - a.x, dz = b.z - a.z;
+        const float reach = a.r + b.r + margin;
+        if (dx * dx + dz * dz < reach * reach) listAndPush(i, j);
     });
     for (int pass = 1; pass < _passes; ++pass) {
         const bool hold = pass >= _passes / 2;
