@@ -3,6 +3,7 @@
 // PhysicsWorld and, when it is available, in Box2D 2.4.1; the summary after the run gives the
 // median ms per step of both and the ratio. Box2D v3.1 runs in physics_v3_bench;
 // bench/physics_compare.sh runs both and prints one table.
+// BM_CrowdSeparation times the endless horde's crowd pass (engine::CrowdSeparation) alone.
 //
 //   physics_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "PhysicsCrowd.h"
