@@ -78,9 +78,9 @@ void DamageText::StopPop() {
 std::string DamageText::DamageLabel(float value) {
     if (value > 0.0f && value < 1.0f) return "1";
     char buffer[48];
-    // Integer part. Every hit formats one: the integer path costs a tenth of printf's, which
-    // stays for what it cannot hold (huge, negative, not a number), large values exact up to
-    // float precision.
+    // Integer part. Every new number and every pop formats one, and printf's float path is
+    // the slow part of a hit: it stays only for what an integer cannot hold (huge, negative, not
+    // a number). Large values stay exact up to float precision.
     if (value >= 1.0f && value < 1e18f) {
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value)).ptr;
         return std::string(buffer, end);
