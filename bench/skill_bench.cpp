@@ -104,6 +104,11 @@ void BM_SkillFrame(benchmark::State& state) {
     TellProfiler("disable\n");
     state.counters["median_ms"] = Median(ms);
     state.counters["median_cpu_ms"] = Median(cpuMs);
+    // The mean as well: a change that only moves the costly frames (pair list builds) out of the
+    // middle lowers the median without making the run cheaper.
+    double total = 0.0;
+    for (double frame : ms) total += frame;
+    state.counters["mean_ms"] = ms.empty() ? 0.0 : total / static_cast<double>(ms.size());
     state.counters["live"] = static_cast<double>(world.game->AllEnenmyList.size());
     state.counters["kills"] = world.game->Kills;
     // Pair list builds per frame: a step that builds the list afresh costs several kept ones.
