@@ -303,8 +303,11 @@ void PairFinder::RebuildPairList() {
     _keptSolver = uint32_t(_solver.size());
 
     IndexKeptList(shapeCount);
-    // Past this many fresh shapes a new build is cheaper than pairing them each step.
-    _freshLimit = uint32_t(_freshShapes.size()) + std::max<uint32_t>(64, uint32_t(_items.size() / 16));
+    // Past this many fresh shapes a new build is cheaper than pairing them each step. A build of
+    // a 2,000-enemy crowd costs about as much as pairing some 250 shapes afresh for the few steps
+    // until the next one; with a sixteenth of the crowd as headroom, a crowd that the skills push
+    // and a black hole that catches and lets go rebuilt every other step.
+    _freshLimit = uint32_t(_freshShapes.size()) + std::max<uint32_t>(64, uint32_t(_items.size() / 8));
 }
 
 size_t PairFinder::SweepGroups() {
