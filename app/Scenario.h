@@ -1,7 +1,8 @@
 #pragma once
 // The headless run report for the command line (`globbit --scenario`): plays the scripted run
-// with the given seed and prints its report on stdout. Returns the process exit code (0 when
-// the run was assembled and played, 1 otherwise).
+// with the given seed and prints its report on stdout; the run is recorded into the data
+// folder's replays/ (`globbit --replay FILE` plays it back) and the file named on stderr. Returns the process
+// exit code (0 when the run was assembled and played, 1 otherwise).
 #include <cstdint>
 #include <string>
 

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayoutBuilder.h"
 #include "game/core/ClarityMode.h"
+#include "game/core/GameEvents.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyEvents.h"
 
@@ -43,6 +44,11 @@ void DamageTextPanel::OnInit(engine::UIPanelData*) {
     auto& bus = engine::TypeEventSystem::Global();
     bus.Register<DamageTextEvent>(
            [this](const DamageTextEvent& e) { OnDamageText(e.target.get(), e.targetID, e.damage); })
+        .UnRegisterWhenGameObjectDestroyed(GameObject());
+    // The preference is read here and followed through the hall's toggle: a read of the store
+    // every frame cost a query of its database.
+    _clarity = ClarityMode::On();
+    bus.Register<ClarityModeEvent>([this](const ClarityModeEvent& e) { _clarity = e.on; })
         .UnRegisterWhenGameObjectDestroyed(GameObject());
     bus.Register<BossCreatedEvent>([this](const BossCreatedEvent& e) { OnBossCreated(e.BossPos.get()); })
         .UnRegisterWhenGameObjectDestroyed(GameObject());
@@ -99,7 +105,7 @@ DamageText* DamageTextPanel::TakeWidget() {
 }
 
 void DamageTextPanel::Recycle(DamageText* widget) {
-    widget->StopTweens();
+    widget->StopPop();
     widget->ResetDamage();
     widget->Transform()->SetLocalScale(glm::vec3(1.0f));
     widget->GameObject()->SetActive(false);
@@ -133,6 +139,7 @@ void DamageTextPanel::OnDamageText(engine::Transform* target, std::int32_t targe
     DamageText* widget = TakeWidget();
     if (!widget) return;
     widget->SetDamage(targetID, target, damage);
+    widget->TargetEnemy = target->GameObject()->GetComponent<EnemyController>();
     widget->point = Anchor(*target);
     Place(widget);
     Texts.push_back(widget);
@@ -148,7 +155,6 @@ void DamageTextPanel::OnBossCreated(engine::Transform* boss) {
 
 void DamageTextPanel::Update() {
     const float dt = engine::Time::DeltaTime();
-    _clarity = ClarityMode::On();
     // A recycled widget leaves the list at once: the pool may hand it out again within this frame,
     // and it must not then be on the list twice.
     std::size_t kept = 0;
@@ -163,7 +169,7 @@ void DamageTextPanel::Update() {
         // A number whose enemy died, or lives again as another enemy, stays where it was.
         if (const engine::Transform* target = widget->TargetPoint.get()) {
             const engine::GameObject* object = target->GameObject();
-            const EnemyController* enemy = object->GetComponent<EnemyController>();
+            const EnemyController* enemy = widget->TargetEnemy.get();
             if (object->ActiveInHierarchy() && enemy && enemy->HashID == widget->TargetID)
                 widget->point = Anchor(*target);
         }

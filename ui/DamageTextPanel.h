@@ -73,7 +73,8 @@ class DamageTextPanel : public engine::UIPanel {
     engine::Ref<engine::GameObject> _widgetAsset;
     std::vector<DamageText*> _free;
     std::size_t _made = 0;
-    // Clarity mode, read once a frame, and its limit on new numbers.
+    // Clarity mode (read when the screen is made, then told of each change) and its limit on
+    // new numbers.
     bool _clarity = false;
     DamageNumberCap _clarityCap;
 };

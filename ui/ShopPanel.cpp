@@ -7,9 +7,11 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/ScreenRegistry.h"
+#include "game/data/GetData.h"
 #include "ui/CoinPanel.h"
 #include "ui/ScreenActions.h"
 #include "ui/TicketPanel.h"
@@ -23,7 +25,7 @@ constexpr float kIconSize = 56.0f;
 void ShopPanel::OnInit(engine::UIPanelData*) {
     DataAs<ShopPanelData>();
     ScreenActions::ShowText(*this, "ShopTitle", "pt2017");
-    ScreenActions::ShowText(*this, "ShopText", "pt2018");
+    if (auto* text = Find<engine::Text>("ShopText")) text->SetText(OfferText());
     ScreenActions::ShowText(*this, "ShopButtonText", "pt2011");
     if (auto* close = Find<engine::Button>("CloseButton"))
         close->OnClick.AddListener([this] { OnCloseButtonDown(); });
@@ -40,6 +42,14 @@ void ShopPanel::OnInit(engine::UIPanelData*) {
     };
     _coin = makeIcon("Shop_Coin");
     _ticket = makeIcon("Shop_Ticket");
+}
+
+std::string ShopPanel::OfferText() {
+    std::string text = GetData::GetText("pt2018");
+    const std::string placeholder = kCoinsPlaceholder;
+    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at))
+        text.replace(at, placeholder.size(), std::to_string(kCoins));
+    return text;
 }
 
 void ShopPanel::OnOpen(engine::UIPanelData*) {

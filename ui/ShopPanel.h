@@ -3,6 +3,9 @@
 // by the hero's income) and one ticket, with a burst of 30 flying coins and a ticket that land on
 // the coin and ticket counters. The ticket counter opens with the shop and closes with it when
 // the player holds no ticket.
+#include <cstdint>
+#include <string>
+
 #include <glm/vec3.hpp>
 
 #include "engine/core/Ref.h"
@@ -20,6 +23,10 @@ class ShopPanel : public engine::UIPanel {
     static constexpr const char* kVideoEvent = "OpenBox";
     static constexpr std::int32_t kCoins = 30;
     static constexpr int kFlyingCoins = 30;
+    // The offer's words ("pt2018") with the coins the video pays in place of "{coins}", so the
+    // text rows never name a figure of their own.
+    static constexpr const char* kCoinsPlaceholder = "{coins}";
+    static std::string OfferText();
 
     void OnShopButtonDown();
     void OnCloseButtonDown();

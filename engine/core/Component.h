@@ -105,6 +105,9 @@ class Component : public Object {
 
     // The registered class name (for logs).
     const char* TypeName() const;
+    // What the engine learned of its class when it was added (null before): the callbacks and
+    // physics messages it overrides.
+    const ComponentTypeInfo* TypeInfo() const { return _type; }
 
   protected:
     Component() = default;

@@ -513,18 +513,20 @@ void PairFinder::CollectFreshPairs() {
                 QueryTable(p.minX, p.minZ, p.maxX, p.maxZ, h, [&](const PairItem& q) { test(p, q); });
         }
     }
+    // Sorted by their left edge (ties by their place): the keys carry the edge, so the sort does
+    // not reach into the items, a few hundred of them a step with the skills' triggers and piles.
     _largeOrder.resize(_large.size());
-    for (uint32_t l = 0; l < _large.size(); ++l) _largeOrder[l] = l;
-    std::sort(_largeOrder.begin(), _largeOrder.end(), [&](uint32_t l, uint32_t r) {
-        return _large[l].minX < _large[r].minX || (_large[l].minX == _large[r].minX && l < r);
+    for (uint32_t l = 0; l < _large.size(); ++l) _largeOrder[l] = {_large[l].minX, l};
+    std::sort(_largeOrder.begin(), _largeOrder.end(), [](const EdgeKey& l, const EdgeKey& r) {
+        return l.x < r.x || (l.x == r.x && l.index < r.index);
     });
     for (size_t i = 0; i < _largeOrder.size(); ++i) {
-        const PairItem& p = _large[_largeOrder[i]];
-        const int g = _largeGroup[_largeOrder[i]];
+        const PairItem& p = _large[_largeOrder[i].index];
+        const int g = _largeGroup[_largeOrder[i].index];
         for (size_t j = i + 1; j < _largeOrder.size(); ++j) {
-            const PairItem& q = _large[_largeOrder[j]];
-            if (!(q.minX <= p.maxX)) break;
-            if (meets(g, _largeGroup[_largeOrder[j]])) test(p, q);
+            if (!(_largeOrder[j].x <= p.maxX)) break;
+            const uint32_t other = _largeOrder[j].index;
+            if (meets(g, _largeGroup[other])) test(p, _large[other]);
         }
     }
 }

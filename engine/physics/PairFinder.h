@@ -176,7 +176,12 @@ class PairFinder {
     PairTable _tables[32];
     uint32_t _tableGroups = 0, _tableBuckets = 0;
     std::vector<PairItem> _items, _staging, _large;
-    std::vector<uint32_t> _stagingBucket, _cellStart, _cellFill, _largeOrder;
+    std::vector<uint32_t> _stagingBucket, _cellStart, _cellFill;
+    struct EdgeKey {
+        float x;  // the item's minX
+        uint32_t index;
+    };
+    std::vector<EdgeKey> _largeOrder;  // the fresh shapes by their left edge
     std::vector<uint8_t> _largeGroup;
     std::vector<uint64_t> _candidates;
     std::vector<Pair> _pairs;

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include "engine/core/ComponentType.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -32,13 +33,18 @@ bool SameShape(const PhysicsShapeDef& a, const PhysicsShapeDef& b) {
            a.reportsCollisions == b.reportsCollisions && a.userData == b.userData;
 }
 
-// Every component of the object hears it, the way the engine's other messages work. Objects
-// where no component overrides the message are passed over without a call: in a jostling
-// crowd most collision begins are between two enemies that do not listen.
+// Every component of the object that overrides the message hears it. Objects where none does
+// are passed over without a look at their components: in a jostling crowd most collision
+// begins are between two enemies that do not listen. Of the rest only the handlers are called:
+// an enemy's dozen components have one, and a skill streaming through the crowd sends an
+// enter and an exit to each enemy it meets.
 template <typename Call>
 void SendToAll(GameObject* object, ComponentMessage message, Call&& call) {
     if (!object || !(object->MessageMask() & message)) return;
-    for (size_t i = 0; i < object->ComponentCount(); ++i) call(object->ComponentAt(i));
+    for (size_t i = 0; i < object->ComponentCount(); ++i) {
+        Component* c = object->ComponentAt(i);
+        if (const ComponentTypeInfo* type = c->TypeInfo(); !type || (type->messageMask & message)) call(c);
+    }
 }
 
 }  // namespace

@@ -734,8 +734,28 @@ void PhysicsWorld::FindTouchingPairs() {
                               &PhysicsWorld::SeparatePair, this);
     std::vector<uint64_t>& touchTrigger = _contacts.TouchingTriggers();
     touchTrigger.clear();
-    for (const Pair& pair : pairs) {
-        if (!pair.trigger) continue;
+    // A skill's trigger in the crowd pairs with shapes all over the shape and body records, which
+    // a big world does not keep in the caches: the records of the pairs a few ahead are fetched
+    // early (the shapes first, their bodies once the shape records have come in).
+    _triggerPairs.clear();
+    for (uint32_t k = 0; k < uint32_t(pairs.size()); ++k)
+        if (pairs[k].trigger) _triggerPairs.push_back(k);
+    constexpr size_t kShapesAhead = 8, kBodiesAhead = 4;
+    const size_t count = _triggerPairs.size();
+    for (size_t k = 0; k < count; ++k) {
+        if (k + kShapesAhead < count) {
+            const Pair& ahead = pairs[_triggerPairs[k + kShapesAhead]];
+            for (const uint32_t shape : {ahead.a, ahead.b}) {
+                Prefetch(&_shapes[shape]);
+                Prefetch(reinterpret_cast<const char*>(&_shapes[shape]) + sizeof(Shape) - 1);
+            }
+        }
+        if (k + kBodiesAhead < count) {
+            const Pair& ahead = pairs[_triggerPairs[k + kBodiesAhead]];
+            for (const uint32_t shape : {ahead.a, ahead.b})
+                if (const uint32_t body = _shapes[shape].body; body != kNone) Prefetch(&_bodies[body]);
+        }
+        const Pair& pair = pairs[_triggerPairs[k]];
         if (Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance <= 0.0f)
             touchTrigger.push_back(ContactTracker::Key(pair.a, pair.b));
     }

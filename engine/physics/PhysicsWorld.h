@@ -226,6 +226,7 @@ class PhysicsWorld {
     // Begins and ends of contacts between steps; the trigger exits of a shape just dropped.
     ContactTracker _contacts;
     std::vector<uint64_t> _droppedExits;
+    std::vector<uint32_t> _triggerPairs;  // this step's trigger pairs (indices into the pair list)
 
     // What the queries read besides the finder's tables, brought up to date by the first query
     // after a step or a change: the shapes the tables leave out (up to several hundred in a big

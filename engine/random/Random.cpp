@@ -2,16 +2,21 @@
 
 #include <cmath>
 
+#include "engine/core/RunResets.h"
+
 namespace engine {
 namespace {
 struct RandomState {
-    uint64_t seed = 20261223;
-    std::mt19937_64 engine{20261223};
+    uint64_t seed = Random::kStartSeed;
+    std::mt19937_64 engine{Random::kStartSeed};
 };
 RandomState& State() {
     static RandomState state;
     return state;
 }
+// A fresh run draws from the program's start, as it would in a process of its own; the run
+// drivers seed it afterwards.
+const RunResets::Registrar kFreshRun("Random", [] { Random::Seed(Random::kStartSeed); });
 }  // namespace
 
 void Random::Seed(uint64_t seed) {

@@ -8,6 +8,9 @@ namespace engine {
 
 class Random {
   public:
+    // What the source draws from until someone seeds it (and again after RunResets::ResetAll).
+    static constexpr uint64_t kStartSeed = 20261223;
+
     static void Seed(uint64_t seed);
     static uint64_t CurrentSeed();
 

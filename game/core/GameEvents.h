@@ -27,3 +27,8 @@ struct JellyTypeEvent {
 
 // Container event: a hall upgrade went up one level.
 struct GameSkillLevelUpEvent {};
+
+// The clarity preference was set (the hall's toggle); readers that keep it follow.
+struct ClarityModeEvent {
+    bool on = false;
+};

@@ -118,7 +118,9 @@ constexpr ActionCode kActionCodes[] = {
     {ReplayAction::Kind::PointerDown, 'd', true},      {ReplayAction::Kind::PointerMove, 'm', true},
     {ReplayAction::Kind::PointerUp, 'u', true},        {ReplayAction::Kind::PressStart, 's', false},
     {ReplayAction::Kind::AutopilotAnswer, 'a', false}, {ReplayAction::Kind::PauseKey, 'p', false},
-    {ReplayAction::Kind::CloseAd, 'c', false},
+    {ReplayAction::Kind::CloseAd, 'c', false},         {ReplayAction::Kind::StartRun, 'g', false},
+    {ReplayAction::Kind::StartDailyRun, 'y', false},   {ReplayAction::Kind::DeclineRevive, 'n', false},
+    {ReplayAction::Kind::AcceptRevive, 'r', false},    {ReplayAction::Kind::LeaveEndScreen, 'l', false},
 };
 
 std::string ActionToken(const ReplayAction& action) {
@@ -349,6 +351,7 @@ bool ReplayFile::Write(const std::filesystem::path& path, std::string* failure) 
     text += fmt::format("build {0}\ndata {1}\nseed {2}\nhost {3}\nclock {4}\ncomplete {5}\ndate {6}\n",
                         Escape(build), Escape(data), seed, Escape(host), launchClockMs, complete ? 1 : 0,
                         Escape(date));
+    text += fmt::format("session {0}\n", session == Session::Scenario ? "scenario" : "program");
     for (const auto* store : {&save, &prefs}) {
         text += fmt::format("{0} {1}\n", store == &save ? "save" : "prefs", store->size());
         for (const ReplayStoreValue& entry : *store)
@@ -464,6 +467,11 @@ bool ReplayFile::Read(const std::filesystem::path& path, ReplayFile& out, std::s
     if (format >= 2) {
         if (!field("date", out.date)) return fail("damaged header");
         if (!out.date.empty() && !DailyRun::ParseDate(out.date)) return fail("damaged date " + out.date);
+    }
+    if (format >= 3) {
+        if (!field("session", value) || (value != "program" && value != "scenario"))
+            return fail("damaged session kind");
+        out.session = value == "scenario" ? Session::Scenario : Session::Program;
     }
 
     for (auto* store : {&out.save, &out.prefs}) {

@@ -20,7 +20,23 @@
 #include <glm/vec2.hpp>
 
 struct ReplayAction {
-    enum class Kind { PointerDown, PointerMove, PointerUp, PressStart, AutopilotAnswer, PauseKey, CloseAd };
+    // The last five are the scripted headless run's own moves (`globbit --scenario`): the run
+    // started without the hall's tap, the day's run started, the revive offer's answer, and the
+    // end screen left for the hall.
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        PressStart,
+        AutopilotAnswer,
+        PauseKey,
+        CloseAd,
+        StartRun,
+        StartDailyRun,
+        DeclineRevive,
+        AcceptRevive,
+        LeaveEndScreen
+    };
     Kind kind = Kind::PressStart;
     // Before the frame's step (the loop's own actions) or in it (input, in the frame's first phase).
     bool beforeStep = false;
@@ -51,8 +67,9 @@ struct ReplayCheck {
 };
 
 struct ReplayFile {
-    // 2 added the forced daily-run date; format 1 files still read (they had none).
-    static constexpr int kFormat = 2;
+    // 2 added the forced daily-run date, 3 the session kind and the scripted run's actions;
+    // older files still read (a program session, no date).
+    static constexpr int kFormat = 3;
     static constexpr int kOldestFormat = 1;
     static constexpr std::int64_t kCheckEvery = 30;
 
@@ -60,6 +77,11 @@ struct ReplayFile {
     std::string data;   // hash of the packaged data files
     std::uint64_t seed = 0;
     std::string host = "none";
+    // What was recorded: the program's session (GameSession: the window or the headless loop),
+    // or the scripted headless run (ScenarioWorld: the game scene alone, the revive offer a
+    // stand-in, the framework clock on game time). A replay builds the same.
+    enum class Session { Program, Scenario };
+    Session session = Session::Program;
     std::int64_t launchClockMs = 0;
     // The daily run's date when the session forced one (--date), "YYYY-MM-DD"; "" when "today"
     // came from the clock, which the frames already replay.

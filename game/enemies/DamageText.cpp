@@ -1,12 +1,17 @@
 #include "game/enemies/DamageText.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+
+#include <glm/common.hpp>
+#include <glm/vector_relational.hpp>
 
 #include "engine/core/CloneMap.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/Time.h"
-#include "engine/tween/TweenManager.h"
+#include "engine/tween/Ease.h"
 
 DamageText::DamageText(const DamageText& other)
     : engine::Component(other),
@@ -53,27 +58,33 @@ void DamageText::AddDamage(float damage) {
 void DamageText::ResetDamage() {
     Damage.SetValueWithoutEvent(0.0f);
     TargetPoint = nullptr;
+    TargetEnemy = nullptr;
     TargetID = 0;
     timer = 0.0f;
     _damageCombo = 0;
     _scale = 1.0f;
     _poppedFrame = -1;
+    _popAge = -1.0f;
     if (engine::Text* text = OneText.get()) {
         text->SetText(std::string());
         text->SetColor(glm::vec4(1.0f));
     }
 }
 
-void DamageText::StopTweens() {
-    _grow.Kill();
-    _settle.Kill();
-    _tint.Kill();
+void DamageText::StopPop() {
+    _popAge = -1.0f;
 }
 
 std::string DamageText::DamageLabel(float value) {
     if (value > 0.0f && value < 1.0f) return "1";
-    char buffer[32];
-    // Integer part; large values stay exact up to float precision.
+    char buffer[48];
+    // Integer part. Every new number and every pop formats one, and printf's float path is
+    // the slow part of a hit: it stays only for what an integer cannot hold (huge, negative, not
+    // a number). Large values stay exact up to float precision.
+    if (value >= 1.0f && value < 1e18f) {
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value)).ptr;
+        return std::string(buffer, end);
+    }
     std::snprintf(buffer, sizeof buffer, "%.0f", std::trunc(value));
     return buffer;
 }
@@ -85,13 +96,33 @@ void DamageText::OnDamageChanged(float value) {
         color = glm::vec4(1.0f - 0.05f * n, 1.0f - 0.12f * n, 1.0f - 0.12f * n, color.a);
         _scale = std::pow(kComboGrowth, static_cast<float>(n));
     }
-    // The last pop's tweens end first: its delayed settle would otherwise shrink the number
-    // back to the previous size while this pop grows it.
-    StopTweens();
-    engine::Transform* widget = Transform();
-    _grow = engine::TweenManager::DOScale(widget, 1.2f * _scale, 0.1f);
-    _settle = engine::TweenManager::DOScale(widget, _scale, 0.5f).SetDelay(0.25f);
-    if (engine::Text* text = OneText.get()) _tint = engine::TweenManager::DOColor(text, color, 0.35f);
+    // The pop starts over from where the last one stands: its settle would otherwise shrink the
+    // number back to the previous size while this one grows it.
+    _popFromScale = Transform()->LocalScale().x;
+    if (const engine::Text* text = OneText.get()) _popFromColor = text->Color();
+    _popAge = 0.0f;
     timer = 1.0f;
     _poppedFrame = engine::Time::FrameCount();
+}
+
+void DamageText::LateUpdate() {
+    if (_popAge < 0.0f) return;
+    _popAge += engine::Time::DeltaTime();
+    ShowPop();
+}
+
+void DamageText::ShowPop() {
+    const float age = _popAge;
+    const auto eased = [](float t) { return engine::Evaluate(engine::kDefaultEase, t); };  // clamped
+    const float grown = kPopGrowth * _scale;
+    float size = grown;
+    if (age < kGrowSeconds)
+        size = glm::mix(_popFromScale, grown, eased(age / kGrowSeconds));
+    else if (age > kSettleDelay)
+        size = glm::mix(grown, _scale, eased((age - kSettleDelay) / kSettleSeconds));
+    Transform()->SetLocalScale(glm::vec3(size));
+    if (engine::Text* text = OneText.get())
+        if (age <= kTintSeconds || text->Color() != color)
+            text->SetColor(glm::mix(_popFromColor, color, eased(age / kTintSeconds)));
+    if (age >= kSettleDelay + kSettleSeconds) _popAge = -1.0f;  // at rest, at its size and colour
 }

@@ -4,8 +4,12 @@
 // adds to Damage, which re-runs the change handler; any other hit takes a widget from the pool
 // and calls SetDamage. Every merged hit, up to the seventh, turns the number from white towards
 // red and grows it by 7 %. Hits in the same frame show as their sum and pop the number once
-// (one colour step, one set of tweens): a crowd hit by several projectiles at once would
-// otherwise start three tweens per hit.
+// (one colour step): a crowd hit by several projectiles at once would otherwise pop it per hit.
+//
+// A pop grows the number to 1.2 times its size in 0.1 s, holds it, settles it back from 0.25 s
+// to 0.75 s and tints it in 0.35 s (each step eased out). The widget plays this itself in
+// LateUpdate as a formula of the pop's age, with no tweens: sixty numbers in play used to cost
+// 180 tweens a frame, and a pop three tween starts and three kills.
 //
 // The screen owns following TargetPoint and counting `timer` down; this component keeps the
 // number's value, colour and size.
@@ -18,14 +22,22 @@
 #include "engine/arch/BindableProperty.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+
+class EnemyController;
 
 class DamageText : public engine::Component {
   public:
     static constexpr std::int32_t kMaxCombo = 7;
     static constexpr float kComboGrowth = 1.07f;
+    // The pop: grow to kPopGrowth times the size in kGrowSeconds, settle back from kSettleDelay
+    // for kSettleSeconds, the colour in kTintSeconds.
+    static constexpr float kPopGrowth = 1.2f;
+    static constexpr float kGrowSeconds = 0.1f;
+    static constexpr float kSettleDelay = 0.25f;
+    static constexpr float kSettleSeconds = 0.5f;
+    static constexpr float kTintSeconds = 0.35f;
 
     DamageText() = default;
     // Copies (pool growth) keep the widget's own text element; the value starts afresh.
@@ -34,6 +46,8 @@ class DamageText : public engine::Component {
     engine::BindableProperty<float> Damage;
     engine::Ref<engine::RectTransform> rect;
     engine::Ref<engine::Transform> TargetPoint;
+    // The enemy on TargetPoint's object (looked up once by the screen, not every frame).
+    engine::Ref<EnemyController> TargetEnemy;
     glm::vec4 color{1.0f};
     glm::vec3 point{0.0f};
     engine::Ref<engine::Text> OneText;
@@ -42,6 +56,8 @@ class DamageText : public engine::Component {
     float timer = 0.0f;
 
     void Awake() override;
+    // Plays the pop (after every Update, where hits land, as the tweens did).
+    void LateUpdate() override;
     void OnCloned(const engine::CloneMap& map) override;
 
     void SetDamage(std::int32_t index, engine::Transform* target, float damage);
@@ -49,9 +65,9 @@ class DamageText : public engine::Component {
     // number unless it already popped in this frame.
     void AddDamage(float damage);
     void ResetDamage();
-    // Ends the tweens of the last pop (the widget goes back to the pool): through the handles,
-    // as a search of the tween pool for this widget's tweens costs a pass over every tween.
-    void StopTweens();
+    // Ends the last pop where it stands (the widget goes back to the pool).
+    void StopPop();
+    bool Popping() const { return _popAge >= 0.0f; }
 
     std::int32_t DamageCombo() const { return _damageCombo; }
     float ComboScale() const { return _scale; }
@@ -61,11 +77,15 @@ class DamageText : public engine::Component {
 
   private:
     void OnDamageChanged(float value);
+    void ShowPop();
 
     std::int32_t _damageCombo = 0;
     float _scale = 1.0f;
     long long _poppedFrame = -1;
-    // The last pop's grow, settle and tint; a new pop replaces them.
-    engine::Tween _grow, _settle, _tint;
+    // Seconds since the last pop (negative: none playing) and the size and colour it started
+    // from; a new pop starts from where the last one stands.
+    float _popAge = -1.0f;
+    float _popFromScale = 1.0f;
+    glm::vec4 _popFromColor{1.0f};
     bool _registered = false;
 };

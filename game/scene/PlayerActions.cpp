@@ -1,11 +1,14 @@
 #include "game/scene/PlayerActions.h"
 
+#include "engine/events/TypeEventSystem.h"
 #include "engine/host/HostBridge.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIKit.h"
+#include "game/core/DailyRun.h"
 #include "game/core/GameManager.h"
+#include "game/player/PlayerEvents.h"
 #include "ui/PausePanel.h"
 #include "ui/SkillChoiceAutopilot.h"
 #include "ui/StartPanel.h"
@@ -72,6 +75,19 @@ bool PlayerActions::Perform(const ReplayAction& action) {
             return true;
         case Kind::CloseAd:
             if (engine::HostBridge* host = engine::HostBridge::Current()) host->Host().CloseAd();
+            return true;
+        case Kind::StartRun:
+            if (GameManager* game = GameManager::Instance()) game->OnStartButtonDown();
+            return true;
+        case Kind::StartDailyRun:
+            DailyRun::Start();
+            return true;
+        case Kind::DeclineRevive:
+        case Kind::AcceptRevive:
+            engine::TypeEventSystem::Global().Send(ResurrectEvent{action.kind == Kind::AcceptRevive});
+            return true;
+        case Kind::LeaveEndScreen:
+            if (GameManager* game = GameManager::Instance()) game->GameRetryButtonDown();
             return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "game/scene/ReplayPlayer.h"
 
 #include <chrono>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -19,6 +20,7 @@
 #include "game/player/FloatingJoystick.h"
 #include "game/scene/GameSession.h"
 #include "game/scene/PlayerActions.h"
+#include "game/scene/ScenarioWorld.h"
 
 ReplayPlayer::ReplayPlayer(engine::Runtime& runtime, const ReplayFile& file)
     : _runtime(&runtime), _file(&file), _clockMs(file.launchClockMs) {
@@ -32,8 +34,11 @@ ReplayPlayer::ReplayPlayer(engine::Runtime& runtime, const ReplayFile& file)
         return std::chrono::system_clock::time_point(std::chrono::milliseconds(_clockMs));
     };
     TimeManager::SetClock(frameTime);
-    _frameworkClock = Quorva::TimeManager::Instance();
-    if (Quorva::TimeManager* clock = _frameworkClock.get()) clock->SetClock(frameTime);
+    // A scenario's world keeps the framework clock on game time, as it was recorded.
+    if (file.session == ReplayFile::Session::Program) {
+        _frameworkClock = Quorva::TimeManager::Instance();
+        if (Quorva::TimeManager* clock = _frameworkClock.get()) clock->SetClock(frameTime);
+    }
     runtime.AddSystem(this);
 }
 
@@ -97,19 +102,28 @@ ReplayPlayer::Outcome ReplayPlayer::Play(const ReplayFile& file, const Loop& loo
         if (!file.date.empty()) DailyRun::ForceDate(DailyRun::ParseDate(file.date));
         engine::Random::Seed(file.seed);
 
-        GameSession session;
-        GameSession::Options options;
-        options.host = file.host;
-        options.pollHttp = false;
-        if (!session.Build(options, outcome.problems)) return outcome;
+        // The world the recording ran in: the program's session, or the scripted run's.
+        std::optional<GameSession> session;
+        std::optional<ScenarioWorld> scenario;
+        engine::Runtime* runtime = nullptr;
+        if (file.session == ReplayFile::Session::Scenario) {
+            if (!scenario.emplace().Build({}, outcome.problems)) return outcome;
+            runtime = &scenario->GetRuntime();
+        } else {
+            GameSession::Options options;
+            options.host = file.host;
+            options.pollHttp = false;
+            if (!session.emplace().Build(options, outcome.problems)) return outcome;
+            runtime = &session->GetRuntime();
+        }
         outcome.played = true;
-        ReplayPlayer player(session.GetRuntime(), file);
+        ReplayPlayer player(*runtime, file);
         if (loop) {
-            loop(session.GetRuntime(), player);
+            loop(*runtime, player);
         } else {
             while (!player.Finished()) {
                 player.BeforeStep();
-                session.GetRuntime().Step(player.NextDt());
+                runtime->Step(player.NextDt());
             }
         }
         outcome.report =

@@ -54,8 +54,9 @@ std::filesystem::path ReplayRecorder::NewFilePath() {
 }
 
 ReplayRecorder::ReplayRecorder(engine::Runtime& runtime, std::filesystem::path file, std::uint64_t seed,
-                               std::string host)
+                               std::string host, ReplayFile::Session session)
     : _runtime(&runtime), _path(std::move(file)) {
+    _file.session = session;
     _file.build = ReplayFile::ThisBuild();
     _file.data = ReplayFile::ThisData();
     _file.seed = seed;
@@ -73,8 +74,10 @@ ReplayRecorder::ReplayRecorder(engine::Runtime& runtime, std::filesystem::path f
         return std::chrono::system_clock::time_point(std::chrono::milliseconds(_clockMs));
     };
     TimeManager::SetClock(frameTime);
-    _frameworkClock = Quorva::TimeManager::Instance();
-    if (Quorva::TimeManager* clock = _frameworkClock.get()) clock->SetClock(frameTime);
+    if (session == ReplayFile::Session::Program) {
+        _frameworkClock = Quorva::TimeManager::Instance();
+        if (Quorva::TimeManager* clock = _frameworkClock.get()) clock->SetClock(frameTime);
+    }
 
     PlayerActions::SetSink([this](const ReplayAction& action) {
         ReplayAction recorded = action;

@@ -5,6 +5,8 @@
 //
 // While it runs, the game's wall clocks (the framework's and the game clock's) answer the
 // time taken at the start of the frame, to the millisecond, so a replay can answer the same.
+// A scenario session keeps the framework clock on game time (ScenarioWorld sets it), which
+// its replay gives back by itself.
 // The file is written when a run ends and when the recorder goes (then marked complete).
 //
 //     ReplayRecorder recorder(runtime, ReplayRecorder::NewFilePath(), seed, "none");
@@ -36,8 +38,8 @@ class ReplayRecorder : public engine::EngineSystem {
     // files beyond the newest kKeepFiles are removed.
     static std::filesystem::path NewFilePath();
 
-    ReplayRecorder(engine::Runtime& runtime, std::filesystem::path file, std::uint64_t seed,
-                   std::string host);
+    ReplayRecorder(engine::Runtime& runtime, std::filesystem::path file, std::uint64_t seed, std::string host,
+                   ReplayFile::Session session = ReplayFile::Session::Program);
     ~ReplayRecorder() override;
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;

@@ -17,15 +17,12 @@
 #include "engine/core/RunResets.h"
 #include "engine/events/TypeEventSystem.h"
 #include "engine/log/Log.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/random/Random.h"
 #include "engine/store/DataPaths.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/SaveStore.h"
 #include "engine/time/Time.h"
-#include "engine/ui/UIPanel.h"
 #include "framework/SingletonRegistry.h"
-#include "framework/TimeManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameServices.h"
 #include "game/core/SaveData.h"
@@ -35,35 +32,18 @@
 #include "game/enemies/EnemyCreator.h"
 #include "game/enemies/EnemyEvents.h"
 #include "game/player/FloatingJoystick.h"
-#include "game/player/PlayerEvents.h"
 #include "game/player/PlayerManager.h"
-#include "game/scene/GameScene.h"
+#include "game/scene/PlayerActions.h"
+#include "game/scene/ReplayRecorder.h"
+#include "game/scene/ScenarioWorld.h"
 #include "game/world/ItemsController.h"
 #include "game/world/ItemsCreator.h"
 #include "game/world/WorldEvents.h"
-#include "ui/SkillChoiceAutopilot.h"
 
 namespace {
 
-class StandInScreen : public engine::UIPanel {};
-
 // How far from the boss the scripted player circles it.
 constexpr float kBossOrbit = 7.0f;
-
-// A screen that is only recorded: `onOpen` runs when the game opens it.
-void StandIn(const std::string& name, std::function<void()> onOpen) {
-    ScreenRegistry::Entry entry;
-    entry.open = [name, onOpen](engine::UILevel) -> engine::UIPanel* {
-        if (onOpen) onOpen();
-        return engine::GameObject::Create(name)->AddComponent<StandInScreen>();
-    };
-    entry.close = [] {};
-    entry.hide = [] {};
-    entry.show = [] {};
-    entry.get = []() -> engine::UIPanel* { return nullptr; };
-    entry.isShowing = [] { return false; };
-    ScreenRegistry::Add(name, std::move(entry));
-}
 
 // The player's own data folder for the run (the save it plays and keeps), the earlier setting
 // back on the way out.
@@ -148,12 +128,20 @@ std::string RunScenarioReport::Text() const {
 RunScenarioReport RunScenario(const RunScenarioOptions& options) {
     RunScenarioReport report;
     report.seed = options.seed;
+    const bool record = options.recordReplay && !options.answerChoices;
+    if (options.recordReplay && !record)
+        engine::Log::WarningHere(engine::LogName::Method, "{0}", "another player's choices are not recorded");
+    std::filesystem::path replayPath = options.replayPath;
     std::optional<ThrowAwayData> freshInstall;
     std::optional<KeptDataFolder> playersData;
-    if (options.dataDir.empty())
+    if (options.dataDir.empty()) {
+        // The program's data folder keeps the replay, not the throw-away install.
+        if (record && replayPath.empty()) replayPath = ReplayRecorder::NewFilePath();
         freshInstall.emplace("scenario");
-    else
+    } else {
         playersData.emplace(options.dataDir);
+        if (record && replayPath.empty()) replayPath = ReplayRecorder::NewFilePath();
+    }
     if (options.chapter > 0) SaveData::SetChapter(options.chapter - 1);
     report.chapter = SaveData::Chapter() + 1;
     // The counters and remembered times of a fresh program; a date given on the command line
@@ -163,33 +151,30 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
     DailyRun::ForceDate(forcedDate);
     Quorva::SingletonRegistry::ClearDestroyAll();
     engine::Random::Seed(options.seed);
-    engine::Time::SetTimeScale(1.0f);
     const std::int64_t hitsBefore = EnemyController::HitsOnPlayer;
 
     // The revive offer's answer (the skill choices are answered through their own screens).
     float reviveAnswerAt = -1.0f;
-    StandIn("ResurrectPanel", [&] {
-        ++report.reviveOffers;
-        reviveAnswerAt = engine::Time::TimeSinceStart() + 1.0f;
-    });
-
     {
-        engine::Runtime runtime;
-        engine::PhysicsSystem physics(runtime);
-        GameScene scene;
+        ScenarioWorld world;
         std::vector<std::string> problems;
-        if (!scene.LoadValues(problems)) {
+        if (!world.Build(
+                [&] {
+                    ++report.reviveOffers;
+                    reviveAnswerAt = engine::Time::TimeSinceStart() + 1.0f;
+                },
+                problems)) {
             for (const std::string& p : problems) engine::Log::ErrorHere(engine::LogName::Method, "{0}", p);
             report.ending = "not assembled";
             return report;
         }
-        scene.Build({});
-        // The pool's ages follow game time, not the wall clock.
-        Quorva::TimeManager::Instance()->SetClock([] {
-            return std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)) +
-                   std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                       std::chrono::duration<double>(engine::Time::UnscaledTime()));
-        });
+        engine::Runtime& runtime = world.GetRuntime();
+        // Everything the scripted player does below goes through PlayerActions, so this sees it.
+        std::optional<ReplayRecorder> recorder;
+        if (record) {
+            recorder.emplace(runtime, replayPath, options.seed, "none", ReplayFile::Session::Scenario);
+            report.replayFile = replayPath.string();
+        }
         runtime.Step(options.frameSeconds);  // program start
 
         GameManager* game = GameManager::Instance();
@@ -243,9 +228,9 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
             report.daily->seed = DailyRun::SeedFor(today);
             report.seed = report.daily->seed;
             bestBefore = DailyRun::BestOf(today);
-            DailyRun::Start();
+            PlayerActions::StartDailyRun();
         } else {
-            game->OnStartButtonDown();
+            PlayerActions::StartRun();
         }
         report.heroHitPointsAtStart = player->HitPoint;
         // Gems flying in at the end of a frame are collected when they leave the map while flying.
@@ -280,10 +265,10 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
             if (options.answerChoices)
                 options.answerChoices();
             else
-                SkillChoiceAutopilot::Answer();
+                PlayerActions::AutopilotAnswer();
             if (reviveAnswerAt >= 0.0f && engine::Time::TimeSinceStart() >= reviveAnswerAt) {
                 reviveAnswerAt = -1.0f;
-                engine::TypeEventSystem::Global().Send(ResurrectEvent{options.acceptRevive});
+                PlayerActions::AnswerRevive(options.acceptRevive);
             }
             runtime.Step(options.frameSeconds);
             if (boss.get()) report.heroLowestInFight = std::min(report.heroLowestInFight, player->HitPoint);
@@ -334,12 +319,13 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
             report.bossKilledAfter = engine::Time::TimeSinceStart() - bossArrivedGameTime;
         // The end screen's continue button: a victory raises the saved chapter.
         if (game->endingMode != EndingMode::Null) {
-            game->GameRetryButtonDown();
+            PlayerActions::LeaveEndScreen();
             runtime.Step(options.frameSeconds);
         }
         report.chapterAfter = SaveData::Chapter() + 1;
         GameServices::CreateItems = placeItem;
-        Quorva::TimeManager::Instance()->SetClock({});
+        // The recorder writes the whole session before the world ends.
+        recorder.reset();
     }
     Quorva::SingletonRegistry::ClearDestroyAll();
     ScreenRegistry::Clear();

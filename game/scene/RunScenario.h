@@ -44,6 +44,13 @@ struct RunScenarioOptions {
     // (DailyRun::Today: the forced date, else the UTC date of the clock) just before it starts,
     // and its end is kept as the day's result in the data folder's save store.
     bool daily = false;
+    // Records the run as a program session is recorded (ReplayRecorder, a "scenario" session
+    // that `globbit --replay` plays back to the same session report): into `replayPath`, or when
+    // that is empty a new file in the program's data folder's replays/ (the given data folder,
+    // not the throw-away one of a fresh install). Only the scripted player is recorded: with
+    // `answerChoices` set nothing is.
+    bool recordReplay = false;
+    std::string replayPath;
 };
 
 struct RunScenarioReport {
@@ -98,6 +105,8 @@ struct RunScenarioReport {
         bool newBest = false;  // this run's result became the day's best
     };
     std::optional<Daily> daily;
+    // The replay written ("" none); not part of the text, so reports stay comparable.
+    std::string replayFile;
 
     std::string Text() const;
 };

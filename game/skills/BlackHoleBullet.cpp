@@ -29,12 +29,7 @@ void BlackHoleBullet::Start() {
 
 void BlackHoleBullet::ClearEntries() {
     enemysInBlackHole.clear();
-    _enemies.clear();
-    _bodies.clear();
-    _models.clear();
-    _layers.clear();
-    _lives.clear();
-    _owed.clear();
+    _held.clear();
 }
 
 engine::Routine BlackHoleBullet::EndAfter(float seconds) {
@@ -44,8 +39,8 @@ engine::Routine BlackHoleBullet::EndAfter(float seconds) {
 }
 
 EnemyController* BlackHoleBullet::Held(std::size_t i) const {
-    EnemyController* enemy = _enemies[i].get();
-    if (!enemy || enemy->isDestroy || enemy->HashID != _lives[i]) return nullptr;
+    EnemyController* enemy = _held[i].enemy.get();
+    if (!enemy || enemy->isDestroy || enemy->HashID != _held[i].life) return nullptr;
     return enemy;
 }
 
@@ -57,20 +52,21 @@ void BlackHoleBullet::OnTriggerEnter(engine::Collider* other) {
     if (!enemy || enemy->isDestroy || enemy->isAttract || enemysInBlackHole.size() >= kMaxHeld) return;
     engine::GameObject* caught = enemy->GameObject();
     enemysInBlackHole.emplace_back(caught);
-    _enemies.emplace_back(enemy);
     auto* body = enemy->GetComponent<engine::Rigidbody>();
-    _bodies.emplace_back(body);
     engine::CrowdAnimation* model = enemy->enemyAnimation.get();
-    _models.emplace_back(model ? model->Transform() : nullptr);
-    _layers.push_back(caught->Layer());
-    _lives.push_back(enemy->HashID);
-    _owed.push_back(0.0f);
+    engine::Transform* tipped = model ? model->Transform() : nullptr;
+    HeldEnemy& held = _held.emplace_back();
+    held.enemy = enemy;
+    held.body = body;
+    held.model = tipped;
+    held.layer = caught->Layer();
+    held.life = enemy->HashID;
     _mostHeld = std::max(_mostHeld, enemysInBlackHole.size());
     enemy->isAttract = true;
     if (body) body->SetIsKinematic(true);
     if (enemy->HeldLayer >= 0) caught->SetLayer(enemy->HeldLayer);
     const float tilt = engine::Random::Range(-kMaxTiltDegrees, kMaxTiltDegrees);
-    if (engine::Transform* m = _models.back().get())
+    if (engine::Transform* m = tipped)
         m->SetLocalRotation(m->LocalRotation() *
                             glm::angleAxis(glm::radians(tilt), glm::vec3(1.0f, 0.0f, 0.0f)));
     CatchWhileRoom();
@@ -89,57 +85,63 @@ void BlackHoleBullet::Update() {
     const glm::vec3 centre = self->Position();
     const glm::quat spin =
         glm::angleAxis(glm::radians(kSpinDegreesPerSecond * dt), glm::vec3(0.0f, 1.0f, 0.0f));
+    // The pile's records lie all over the heap: those of the enemy a few ahead are fetched early.
+    constexpr std::size_t kAhead = 4;
+    const auto fetch = [this](std::size_t i) {
+        const HeldEnemy& h = _held[i];
+        if (const EnemyController* e = h.enemy.RawUnchecked()) __builtin_prefetch(e);
+        if (const engine::Rigidbody* b = h.body.RawUnchecked()) __builtin_prefetch(b);
+        if (const engine::Transform* m = h.model.RawUnchecked()) __builtin_prefetch(m);
+    };
+    for (std::size_t i = 0; i < std::min(kAhead, _held.size()); ++i) fetch(i);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < enemysInBlackHole.size(); ++i) {
+        if (i + kAhead < _held.size()) fetch(i + kAhead);
         EnemyController* enemy = Held(i);
-        if (!enemy || enemy->isDestroy) {
+        if (!enemy) {
             Restore(i);
             continue;
         }
+        HeldEnemy& held = _held[i];
         engine::Transform* t = enemy->Transform();
-        if (engine::Rigidbody* body = _bodies[i].get())
+        if (engine::Rigidbody* body = held.body.get())
             body->SetPosition(centre);
         else
             t->SetPosition(centre);
         // A turn about the world's up axis, of the model only (the object is turned up, so the
         // two commute); an enemy without one turns itself.
-        if (engine::Transform* m = _models[i].get())
+        if (engine::Transform* m = held.model.get())
             m->SetLocalRotation(spin * m->LocalRotation());
         else
             t->SetRotation(spin * t->Rotation());
-        _owed[i] += dt;
-        if (_owed[i] >= kDamageTick) Drain(i, *enemy);
+        held.owed += dt;
+        // The damage may end the enemy's life, and what that sets off may add to the pile:
+        // the record is read by its index from here on.
+        if (held.owed >= kDamageTick) Drain(i, *enemy);
         if (enemy->isDestroy) {
             Restore(i);
             continue;
         }
-        enemysInBlackHole[kept] = enemysInBlackHole[i];
-        _enemies[kept] = _enemies[i];
-        _bodies[kept] = _bodies[i];
-        _models[kept] = _models[i];
-        _layers[kept] = _layers[i];
-        _lives[kept] = _lives[i];
-        _owed[kept] = _owed[i];
+        if (kept != i) {
+            enemysInBlackHole[kept] = enemysInBlackHole[i];
+            _held[kept] = _held[i];
+        }
         ++kept;
     }
     enemysInBlackHole.resize(kept);
-    _enemies.resize(kept);
-    _bodies.resize(kept);
-    _models.resize(kept);
-    _layers.resize(kept);
-    _lives.resize(kept);
-    _owed.resize(kept);
+    _held.resize(kept);
     CatchWhileRoom();
 }
 
 void BlackHoleBullet::Restore(std::size_t i) {
     // A pooled enemy already back as a new life and caught by another hole is that hole's now.
-    if (const EnemyController* e = _enemies[i].get(); e && e->isAttract && e->HashID != _lives[i]) return;
-    if (engine::Rigidbody* body = _bodies[i].get(); body && body->IsKinematic()) body->SetIsKinematic(false);
+    const HeldEnemy& held = _held[i];
+    if (const EnemyController* e = held.enemy.get(); e && e->isAttract && e->HashID != held.life) return;
+    if (engine::Rigidbody* body = held.body.get(); body && body->IsKinematic()) body->SetIsKinematic(false);
     // The entry's object (not looked up through its life): a pooled one gets its layer back too.
     engine::GameObject* object = enemysInBlackHole[i].get();
-    if (object) object->SetLayer(_layers[i]);
-    if (engine::Transform* m = _models[i].get()) {
+    if (object) object->SetLayer(held.layer);
+    if (engine::Transform* m = held.model.get()) {
         // Standing up, facing where the spin left the model.
         if (object) {
             engine::Transform* t = object->Transform();
@@ -152,8 +154,8 @@ void BlackHoleBullet::Restore(std::size_t i) {
 }
 
 void BlackHoleBullet::Drain(std::size_t i, EnemyController& enemy) {
-    const float seconds = _owed[i];
-    _owed[i] = 0.0f;
+    const float seconds = _held[i].owed;
+    _held[i].owed = 0.0f;
     if (seconds > 0.0f) enemy.Damage(data.SkillValue * seconds, true, data.SkillName.str());
 }
 

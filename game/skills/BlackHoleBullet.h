@@ -75,12 +75,17 @@ class BlackHoleBullet : public engine::Component {
     // Deals the drain owed to held enemy i for the seconds it was held since the last tick.
     void Drain(std::size_t i, EnemyController& enemy);
 
-    std::vector<engine::Ref<EnemyController>> _enemies;   // entry i's controller, looked up once
-    std::vector<engine::Ref<engine::Rigidbody>> _bodies;  // entry i's body (none: moved by its transform)
-    std::vector<engine::Ref<engine::Transform>> _models;  // entry i's drawn model (tipped), may be none
-    std::vector<std::int32_t> _layers;                    // entry i's layer before the catch
-    std::vector<std::int32_t> _lives;                     // HashID of each held enemy when it was caught
-    std::vector<float> _owed;                // seconds held since the last damage, per held enemy
+    // What the hole keeps of held enemy i (enemysInBlackHole[i] is its object): one record, so
+    // the per-frame pass over a full pile reads one array.
+    struct HeldEnemy {
+        engine::Ref<EnemyController> enemy;    // looked up once
+        engine::Ref<engine::Rigidbody> body;   // none: moved by its transform
+        engine::Ref<engine::Transform> model;  // the drawn model (tipped), may be none
+        std::int32_t layer = 0;                // its layer before the catch
+        std::int32_t life = 0;                 // its HashID when it was caught
+        float owed = 0.0f;                     // seconds held since the last damage
+    };
+    std::vector<HeldEnemy> _held;
     engine::Ref<engine::Collider> _catcher;  // the sphere that catches, off while the hole is full
     std::size_t _mostHeld = 0;
 };

@@ -77,6 +77,9 @@ void SkillManager::OnFinshGame() {
 
 void SkillManager::OnStartEndless() {
     GameObject()->SetActive(true);
+    // The run's end hid the screen volume; the held emitters asked for their list when they
+    // started and will not ask again, so the horde shows it for them.
+    SetShown(Screen.get(), true);
 }
 
 void SkillManager::OnResetGame() {

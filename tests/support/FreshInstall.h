@@ -1,9 +1,10 @@
 #pragma once
 // What every run-level test starts from: a fresh install in a data folder of its own (unique
 // per test process and fixture, as ctest runs tests side by side), the shipped tables loaded,
-// the saved data, framework singletons, screens and core doors back at their start, the clock
-// running and the log counters at zero. Undone in reverse when the test ends. Make it the first
-// member of a fixture so it outlives the fixture's runtime.
+// the saved data, framework singletons, screens and core doors back at their start, the
+// program-wide run values (RunResets: the random source at its start seed, the run's tallies)
+// as in a fresh process, the clock running and the log counters at zero. Undone in reverse when the test
+// ends. Make it the first member of a fixture so it outlives the fixture's runtime.
 //
 // StandInScreen registers a screen that only counts its openings (and closings): tests where
 // just whether a screen was opened matters.
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/RunResets.h"
 #include "engine/log/Log.h"
 #include "engine/ui/UIPanel.h"
 #include "framework/SingletonRegistry.h"
@@ -30,6 +32,7 @@ class FreshInstall {
         Quorva::SingletonRegistry::ClearDestroyAll();
         ScreenRegistry::Clear();
         GameServices::Reset();
+        engine::RunResets::ResetAll();
         engine::Time::SetTimeScale(1.0f);
         engine::Log::ResetCounters();
     }

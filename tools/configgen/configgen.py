@@ -401,8 +401,8 @@ PLACEHOLDER_TEXTS = [
     ("pt2015", "升级！", "Level up!"),
     ("pt2016", "警告\n首领来袭！", "WARNING\nThe boss is coming!"),
     ("pt2017", "商店", "Shop"),
-    # ShopPanel::kCoins coins and one ticket.
-    ("pt2018", "观看视频：\n30 金币和 1 张门票", "Watch a video:\n30 coins and 1 ticket"),
+    # {coins}: the shop fills in the coins the video pays (ShopPanel::kCoins) and one ticket.
+    ("pt2018", "观看视频：\n{coins} 金币和 1 张门票", "Watch a video:\n{coins} coins and 1 ticket"),
     ("pt2019", "满级", "Max"),
     # The heroes' names on the hero screen ("Hero_" + the hero type's name).
     ("Hero_Jelly", "果冻", "Jelly"),

@@ -15,17 +15,20 @@ using engine::AssetRoots;
 // its data: beside itself first, the build tree's list next, the environment variable last.
 TEST(AssetRootsTest, TheProgramsOwnPlaceComesFirstThenTheVariable) {
     store_test::TempFolder temp;
-    const fs::path installed = temp / "prefix";
+    // Three folders deep, so that no parent the search may reach lies outside the test's own
+    // folder (a stray list in /tmp must not be found from the bare copy).
+    const fs::path home = temp / "one" / "two" / "three";
+    const fs::path installed = home / "prefix";
     fs::create_directories(installed / "bin");
     fs::create_directories(installed / "share" / "globbit");
-    const fs::path build = temp / "build";
+    const fs::path build = home / "build";
     fs::create_directories(build / "tests" / "suite");
     std::ofstream(build / AssetRoots::kBuildTreeFile) << "/gen/assets\n\n/src/assets\r\n";
     const fs::path deep = build / "a" / "b" / "c" / "d";
     fs::create_directories(deep);
-    const fs::path bare = temp / "bare";
+    const fs::path bare = home / "bare";
     fs::create_directories(bare);
-    const fs::path variable = temp / "data";
+    const fs::path variable = home / "data";
     fs::create_directories(variable);
     const std::string variableText = variable.string();
 

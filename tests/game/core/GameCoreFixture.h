@@ -1,7 +1,9 @@
 #pragma once
 // A clean world for game-core tests: a fresh Runtime, private save and preference stores,
 // SaveData and the Globbit container unloaded, the core's doors and screens unset, every
-// framework singleton back to its start, log counters at zero and the clock running.
+// framework singleton back to its start, the program-wide run values (RunResets: the random
+// source at its start seed, the run's tallies) as in a fresh process, log counters at zero and
+// the clock running. A test then plays the same in a row with others as alone.
 //
 // Screens are recorded instead of built: Screen("StartPanel") registers a screen whose
 // open / hide / show / close calls are appended to `screenCalls` ("open StartPanel 0").
@@ -17,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/RunResets.h"
 #include "engine/log/Log.h"
 #include "engine/store/DataPaths.h"
 #include "engine/store/PreferenceStore.h"
@@ -43,6 +46,7 @@ class GameCoreTest : public ::testing::Test {
         Quorva::SingletonRegistry::ClearDestroyAll();
         GameServices::Reset();
         ScreenRegistry::Clear();
+        engine::RunResets::ResetAll();
         GameReports::SetSink(
             [this](const std::string& name, const std::string& param, const nlohmann::ordered_json& ext) {
                 reports.push_back({name, param, ext});

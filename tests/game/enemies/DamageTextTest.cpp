@@ -44,10 +44,46 @@ TEST_F(DamageTextWidget, MergedHitsTurnRedderAndGrowUpToTheSeventh) {
     EXPECT_NEAR(damage->ComboScale(), std::pow(1.07f, 7.0f), 1e-5);
     EXPECT_NEAR(damage->color.r, 1.0f - 0.05f * 7, 1e-6);
     EXPECT_NEAR(damage->color.g, 1.0f - 0.12f * 7, 1e-6);
-    // The colour and the size reach their targets by tween.
+    // The colour and the size reach their targets.
     runtime.Run(60, 1.0f / 60);
     EXPECT_NEAR(text->Color().g, damage->color.g, 1e-4);
     EXPECT_NEAR(damage->Transform()->LocalScale().x, damage->ComboScale(), 1e-4);
+}
+
+// A pop grows the number by a fifth in 0.1 s, holds it, settles it back by 0.75 s and tints it
+// by 0.35 s; a pop during the last one starts from where that one stands.
+TEST_F(DamageTextWidget, APopGrowsHoldsAndSettlesTheNumber) {
+    damage->SetDamage(5, target->Transform(), 10.0f);
+    const float size = damage->ComboScale();
+    const struct {
+        int frames;  // at 0.05 s
+        float low, high;
+    } cases[] = {{1, 1.0f, 1.2f * size},
+                 {2, 1.2f * size, 1.2f * size},
+                 {5, 1.2f * size, 1.2f * size},
+                 {8, size, 1.2f * size},
+                 {15, size, size}};
+    int played = 0;
+    for (const auto& c : cases) {
+        runtime.Run(c.frames - played, 0.05f);
+        played = c.frames;
+        const float shown = damage->Transform()->LocalScale().x;
+        EXPECT_GE(shown, c.low - 1e-5f) << c.frames;
+        EXPECT_LE(shown, c.high + 1e-5f) << c.frames;
+        if (c.frames == 1) {
+            EXPECT_GT(shown, 1.0f) << "grows from the first frame";
+        }
+        if (c.frames == 8) {
+            EXPECT_LT(shown, 1.2f * size) << "settling";
+        }
+    }
+    EXPECT_FALSE(damage->Popping());
+    EXPECT_NEAR(text->Color().g, damage->color.g, 1e-6);
+    // A second pop at its full size starts there and grows to the next combo's size.
+    damage->Damage.SetValue(20.0f);
+    runtime.Run(1, 0.05f);
+    EXPECT_GT(damage->Transform()->LocalScale().x, size);
+    EXPECT_LT(damage->Transform()->LocalScale().x, 1.2f * damage->ComboScale());
 }
 
 TEST_F(DamageTextWidget, ResetStartsAFreshNumberThatNotifiesAgain) {

@@ -187,10 +187,13 @@ TEST(Replay, DamagedOrForeignFilesAreRefusedWithAReason) {
     };
     const Case cases[] = {
         {"not a replay", "hello\n", true, "not a Globbit replay"},
-        {"a later format", "globbit-replay 3\n", true, "replay format 3, this program reads 1 to 2"},
+        {"a later format", "globbit-replay 4\n", true, "replay format 4, this program reads 1 to 3"},
         {"a damaged date",
          "globbit-replay 2\nbuild x\ndata y\nseed 1\nhost none\nclock 0\ncomplete 1\ndate 2026-13-01\n", true,
          "damaged date 2026-13-01"},
+        {"an unknown session kind",
+         "globbit-replay 3\nbuild x\ndata y\nseed 1\nhost none\nclock 0\ncomplete 1\ndate \nsession bot\n",
+         true, "damaged session kind"},
         {"cut in the frames", header + "frames 5\nt3c888889\n*2\n", true, "the frames end early"},
         {"a damaged frame", header + "frames 1\nq12\n", true, "damaged frame item q12"},
         {"no end", header + "frames 0\nchecks 0\nreport 0\n", true, "the file ends early"},
@@ -212,6 +215,7 @@ TEST(Replay, DamagedOrForeignFilesAreRefusedWithAReason) {
         << error;
     EXPECT_EQ(old.date, "");
     EXPECT_EQ(old.seed, 1u);
+    EXPECT_EQ(old.session, ReplayFile::Session::Program);
 }
 
 }  // namespace

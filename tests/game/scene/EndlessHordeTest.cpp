@@ -16,6 +16,7 @@
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIKit.h"
 #include "game/core/GameManager.h"
+#include "game/core/RunStatistics.h"
 #include "game/core/SaveData.h"
 #include "game/data/DataFile.h"
 #include "game/enemies/EnemyController.h"
@@ -261,6 +262,51 @@ TEST_F(EndlessHordeTest, AWonRunGoesOnWithItsSkillsTheCapRisesAndDeathEndsItAsAW
     EXPECT_EQ(SaveData::Chapter(), 1) << "the horde began with a win";
     EXPECT_FALSE(game->IsEndless());
 }
+
+// The emitters that aim at the enemies on screen (the meteorite, the lightning kinds, the
+// comet) ask for that list once, when they start. The run's end hides the screen volume that
+// fills it, so the horde must show it again, or a held one never fires in the horde.
+class HeldScreenSkillTest : public EndlessHordeTest, public ::testing::WithParamInterface<SkillsType> {};
+
+TEST_P(HeldScreenSkillTest, AHeldSkillThatAimsAtTheScreensEnemiesFiresAgainInTheHorde) {
+    GameScene scene;
+    ASSERT_NO_FATAL_FAILURE(BuildScene(scene));
+    GameManager* game = GameManager::Instance();
+    PlayerManager* player = PlayerManager::Instance();
+    ASSERT_TRUE(game && player && SkillManager::Instance());
+    SkillManager::Instance()->SETSKILL =
+        ToInt(GetParam());  // every offer's first card: the autopilot takes it
+    game->OnStartButtonDown();
+    Frames(180);
+    ASSERT_EQ(LiveSkills(), 1);
+    game->Kills = 400;
+    game->SetChapterProgressSeconds(598.0f);
+    game->GameOver(EndingMode::Victory);
+    Frames(2);
+    auto* victory = engine::UIKit::GetPanel<VictoryPanel>();
+    ASSERT_NE(victory, nullptr);
+    engine::GameObject* endless = victory->FindObject("EndlessButton");
+    ASSERT_TRUE(endless && engine::UIInput::TapObject(endless));
+    // The skill's own damage (a bomb picked up in the horde would count kills too).
+    const std::string source = "SkillName" + std::to_string(ToInt(GetParam()));
+    auto dealt = [&source] {
+        for (const RunStatistics::DealerLine& line : RunStatistics::Current().Dealers())
+            if (line.source == source) return line.damage;
+        return 0.0;
+    };
+    const double dealtAtStart = dealt();
+    player->NotBeDamage = true;
+    Frames(20 * 60);
+    EXPECT_EQ(LiveSkills(), 1);
+    EXPECT_GT(dealt(), dealtAtStart) << "the held skill fires in the horde";
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenListEmitters, HeldScreenSkillTest,
+                         ::testing::Values(SkillsType::Meteorite, SkillsType::Lightning,
+                                           SkillsType::Thunderstorm, SkillsType::Comet),
+                         [](const ::testing::TestParamInfo<SkillsType>& kind) {
+                             return "Type" + std::to_string(ToInt(kind.param));
+                         });
 
 TEST_F(EndlessHordeTest, LeavingTheVictoryForTheHallLetsTheHeldSkillsGo) {
     GameScene scene;

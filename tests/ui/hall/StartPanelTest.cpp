@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/audio/Audio.h"
+#include "engine/events/TypeEventSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -13,7 +14,10 @@
 #include "game/core/ClarityMode.h"
 #include "game/core/GameSkillModel.h"
 #include "game/core/MusicDirector.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/EnemyEvents.h"
 #include "tests/ui/hall/HallFixture.h"
+#include "ui/DamageTextPanel.h"
 #include "ui/StartPanel.h"
 
 namespace hall_test {
@@ -291,6 +295,28 @@ TEST_F(StartPanelTest, TheClarityToggleIsAStoredPreferenceShownAtTheNextVisit) {
     }
     ASSERT_TRUE(Tap(hall, "ClarityToggle"));
     EXPECT_FALSE(ClarityMode::On());
+}
+
+// The damage numbers keep the clarity preference rather than read the store every frame: the
+// hall's toggle must still reach them, so the run started next shows only the largest few.
+TEST_F(StartPanelTest, TheClarityToggleTakesEffectInTheNextRun) {
+    ScreenRegistry::Register<DamageTextPanel>();
+    StartProgram(0);
+    auto* numbers = engine::UIKit::GetPanel<DamageTextPanel>();
+    ASSERT_NE(numbers, nullptr);
+    StartPanel* hall = Hall();
+    ASSERT_TRUE(Tap(hall, "SettingButton"));
+    ASSERT_TRUE(Tap(hall, "ClarityToggle"));
+    ASSERT_TRUE(Tap(Hall(), "StartButton"));
+    Step();
+    for (std::int32_t i = 0; i < 12; ++i) {
+        engine::GameObject* enemy = engine::GameObject::Create("Enemy");
+        enemy->SetTag(EnemyController::kEnemyTag);
+        engine::TypeEventSystem::Global().Send(
+            DamageTextEvent{enemy->Transform(), 801 + i, 10.0f + static_cast<float>(i)});
+    }
+    Step();
+    EXPECT_EQ(numbers->Texts.size(), 4u) << "clarity on: the four largest of the second";
 }
 
 // In Chinese the settings' labels are Chinese too (they were English words in the layout).

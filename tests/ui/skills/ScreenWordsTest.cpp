@@ -39,7 +39,6 @@ TEST_F(ScreenWordsTest, TheHallAndRunScreensWordsFollowTheLanguage) {
         {"StartPanel", "AdsTextL", "免费"},
         {"StartPanel", "AdsTextR", "免费"},
         {"ShopPanel", "ShopTitle", "商店"},
-        {"ShopPanel", "ShopText", "观看视频：\n30 金币和 1 张门票"},
         {"ShopPanel", "ShopButtonText", "免费"},
         {"ChestSkillPanel", "GetAllText", "全部领取"},
         {"ChestSkillPanel", "GetOneText", "领取一个"},
@@ -52,10 +51,23 @@ TEST_F(ScreenWordsTest, TheHallAndRunScreensWordsFollowTheLanguage) {
         ASSERT_NE(screen, nullptr) << c.screen;
         EXPECT_EQ(TextOf(screen, c.control), c.text) << c.screen << "/" << c.control;
     }
-    // The shop's text names the coins the video pays.
-    Constant::GameLanguage = "En";
-    EXPECT_NE(GetData::GetText("pt2018").find(std::to_string(ShopPanel::kCoins) + " coins"),
-              std::string::npos);
+    // The shop's words name the coins the video pays, in both languages, from the constant: the
+    // text rows hold the placeholder and no figure of their own.
+    const std::string coins = std::to_string(ShopPanel::kCoins);
+    EXPECT_EQ(TextOf(ScreenRegistry::Get("ShopPanel"), "ShopText"),
+              "观看视频：\n" + coins + " 金币和 1 张门票");
+    for (const char* language : {GetData::kChinese, "En"}) {
+        SCOPED_TRACE(language);
+        Constant::GameLanguage = language;
+        const std::string row = GetData::GetText("pt2018");
+        EXPECT_NE(row.find(ShopPanel::kCoinsPlaceholder), std::string::npos) << row;
+        EXPECT_EQ(row.find(coins), std::string::npos) << row;
+        const std::string shown = ShopPanel::OfferText();
+        EXPECT_EQ(shown.find(ShopPanel::kCoinsPlaceholder), std::string::npos) << shown;
+        EXPECT_NE(shown.find(language == std::string("En") ? coins + " coins" : coins + " 金币"),
+                  std::string::npos)
+            << shown;
+    }
 }
 
 }  // namespace
