@@ -3,15 +3,19 @@
 // PhysicsWorld and, when it is available, in Box2D 2.4.1; the summary after the run gives the
 // median ms per step of both and the ratio. Box2D v3.1 runs in physics_v3_bench;
 // bench/physics_compare.sh runs both and prints one table.
+// BM_CrowdSeparation times the endless horde's crowd pass (engine::CrowdSeparation) alone.
 //
 //   physics_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "PhysicsCrowd.h"
 
 #include <benchmark/benchmark.h>
 
+#include "engine/physics/CrowdSeparation.h"
+
 #include <malloc.h>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -195,6 +199,48 @@ BENCHMARK(BM_PhysicsWorldCrowd)
     ->Arg(2000)
     ->Arg(5000)
     ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The crowd rule's pass alone (engine::CrowdSeparation, the endless horde's pushes): N members of
+// radius 0.5 packed on a jittered grid tighter than they fit, every step each walks a little
+// towards the middle and the pass pushes them apart again. ms per pass, the pass only.
+void BM_CrowdSeparation(benchmark::State& state) {
+    const int n = int(state.range(0));
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> jitter(-0.2f, 0.2f);
+    std::vector<engine::physics_step::SolverBody> bodies(std::size_t(n) + 1);
+    engine::CrowdSeparation crowd;
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    for (int k = 0; k < n; ++k) {
+        engine::physics_step::SolverBody& b = bodies[std::size_t(k)];
+        b = {};
+        b.x = 0.9f * float(k % side - side / 2) + jitter(random);
+        b.z = 0.9f * float(k / side - side / 2) + jitter(random);
+        b.inverseMass = 1.0f;
+        crowd.Set(uint32_t(k), uint32_t(k), 0.0f, 0.0f, 0.5f);
+    }
+    for (int warm = 0; warm < 30; ++warm) crowd.Separate(bodies);
+    for (auto _ : state) {
+        for (int k = 0; k < n; ++k) {
+            engine::physics_step::SolverBody& b = bodies[std::size_t(k)];
+            const float d = std::sqrt(b.x * b.x + b.z * b.z);
+            if (d > 1.0f) {
+                b.x -= 0.05f * b.x / d;
+                b.z -= 0.05f * b.z / d;
+            }
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        crowd.Separate(bodies);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["overlaps_per_member"] = double(crowd.Overlaps()) / double(n);
+    state.counters["overlap_ratio"] = crowd.MeanOverlapRatio();
+}
+BENCHMARK(BM_CrowdSeparation)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(200)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

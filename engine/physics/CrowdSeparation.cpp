@@ -72,28 +72,21 @@ void CrowdSeparation::Clear() {
     _overlapRatioSum = 0.0;
 }
 
-uint32_t CrowdSeparation::RingCell(int32_t dx, int32_t dz) {
-    // Ring k (the cells k away from the middle, at most) starts after the (2k - 1)^2 cells
-    // inside it; its 8k cells run along the near row, down the right side, back along the far
-    // row and up the left side.
-    const int32_t k = std::max(std::abs(dx), std::abs(dz));
-    if (k == 0) return 0;
-    const uint32_t base = uint32_t(2 * k - 1) * uint32_t(2 * k - 1);
-    if (dz == -k) return base + uint32_t(dx + k);
-    if (dx == k) return base + uint32_t(2 * k + 1 + (dz + k - 1));
-    if (dz == k) return base + uint32_t(4 * k + 1 + (k - 1 - dx));
-    return base + uint32_t(6 * k + 1 + (k - 1 - dz));
+uint32_t CrowdSeparation::RowCell(int32_t dx, int32_t dz) const {
+    // Row by row (dz), each row along dx: a cell's right neighbour follows it, and the three
+    // cells of the next row lie side by side, so the passes read neighbours as ranges.
+    const int32_t width = 2 * _rings + 1;
+    return uint32_t((dz + _rings) * width + (dx + _rings));
 }
 
 void CrowdSeparation::SortIntoCells(const std::vector<SolverBody>& bodies) {
     // A table of cells two of the largest small radii wide around the crowd's middle (its
-    // centroid), numbered ring by ring outwards: two small members that overlap stand in the
-    // same or neighbouring cells, and members sorted by cell lie in memory in the order the
-    // passes meet them, ring after ring. The table reaches the crowd's edge where it can, with
-    // at most about four cells per member; members beyond it count as standing in its edge
-    // cells (neighbours stay neighbours). Members more than twice as wide as the mean (a boss
-    // among the crowd) would make every cell hold dozens; they are kept aside and meet the
-    // table by range.
+    // centroid), numbered row by row: two small members that overlap stand in the same or
+    // neighbouring cells, and a cell's neighbours on its row and the next lie side by side in
+    // memory (the passes still walk the cells ring by ring from the middle). The table reaches the crowd's
+    // edge where it can, with at most about four cells per member; members beyond it count as standing in its
+    // edge cells (neighbours stay neighbours). Members more than twice as wide as the mean (a boss among the
+    // crowd) would make every cell hold dozens; they are kept aside and meet the table by range.
     const size_t n = _member.size();
     double sum = 0.0, sumX = 0.0, sumZ = 0.0;
     for (const float r : _radius) sum += double(r);
@@ -126,7 +119,7 @@ void CrowdSeparation::SortIntoCells(const std::vector<SolverBody>& bodies) {
         rings = mostRings;
     else
         rings = std::max<int32_t>(2, int32_t(reach * inverseCell) + 2);
-    _rings = rings;
+    _rings = rings;  // RowCell reads it
     const uint32_t cells = uint32_t(2 * rings + 1) * uint32_t(2 * rings + 1);
     _cellStart.assign(cells + 2, 0u);
     Grow(_cellOf, n);
@@ -137,14 +130,15 @@ void CrowdSeparation::SortIntoCells(const std::vector<SolverBody>& bodies) {
         if (_radius[k] <= wide) {
             const int64_t dx = int64_t(CellOf(b.x + _offsetX[k], inverseCell)) - _middleX;
             const int64_t dz = int64_t(CellOf(b.z + _offsetZ[k], inverseCell)) - _middleZ;
-            cell = RingCell(int32_t(std::clamp<int64_t>(dx, -rings, rings)),
-                            int32_t(std::clamp<int64_t>(dz, -rings, rings)));
+            cell = RowCell(int32_t(std::clamp<int64_t>(dx, -rings, rings)),
+                           int32_t(std::clamp<int64_t>(dz, -rings, rings)));
         }
         _cellOf[k] = cell;
         ++_cellStart[cell + 1];
     }
     for (uint32_t c = 0; c <= cells; ++c) _cellStart[c + 1] += _cellStart[c];
-    for (auto* v : {&_x, &_z, &_ox, &_oz, &_r, &_w}) Grow(*v, n);
+    for (auto* v : {&_ox, &_oz}) Grow(*v, n);
+    Grow(_circle, n);
     Grow(_bodyOf, n);
     // _cellStart[c] runs ahead as members are placed and ends at the next cell's start; the
     // starts are one cell behind afterwards and put back by a shift.
@@ -153,10 +147,7 @@ void CrowdSeparation::SortIntoCells(const std::vector<SolverBody>& bodies) {
         const SolverBody& b = bodies[_slot[k]];
         _ox[at] = _offsetX[k];
         _oz[at] = _offsetZ[k];
-        _x[at] = b.x + _offsetX[k];
-        _z[at] = b.z + _offsetZ[k];
-        _r[at] = _radius[k];
-        _w[at] = b.inverseMass;
+        _circle[at] = Circle{b.x + _offsetX[k], b.z + _offsetZ[k], _radius[k], b.inverseMass};
         _bodyOf[at] = _slot[k];
     }
     for (uint32_t c = cells + 1; c > 0; --c) _cellStart[c] = _cellStart[c - 1];
@@ -166,32 +157,36 @@ void CrowdSeparation::SortIntoCells(const std::vector<SolverBody>& bodies) {
 
 template <typename Meet>
 void CrowdSeparation::VisitPairs(Meet&& meet) {
-    // The cells ring by ring from the middle outwards (in their own order), each against itself,
-    // its right neighbour and the three cells of the next row: every pair of neighbouring cells
-    // once.
+    // The cells ring by ring from the middle outwards, each against itself, its right neighbour
+    // and the three cells of the next row: every pair of neighbouring cells once. The table is
+    // numbered row by row, so the right neighbour and the next row's three are two ranges of
+    // members (cut at the table's edge), met in the same order as cell by cell.
     const int32_t rings = _rings;
-    auto within = [&](int32_t d) { return d >= -rings && d <= rings; };
-    auto visit = [&](int32_t dx, int32_t dz, uint32_t cell) {
-        const uint32_t s = _cellStart[cell], e = _cellStart[cell + 1];
+    const uint32_t width = uint32_t(2 * rings + 1);
+    const uint32_t* const start = _cellStart.data();
+    auto visit = [&](int32_t dx, int32_t dz) {
+        const uint32_t cell = RowCell(dx, dz);
+        const uint32_t s = start[cell], e = start[cell + 1];
         if (s == e) return;
         for (uint32_t i = s; i < e; ++i)
             for (uint32_t j = i + 1; j < e; ++j) meet(i, j);
-        const int32_t others[4][2] = {{dx + 1, dz}, {dx - 1, dz + 1}, {dx, dz + 1}, {dx + 1, dz + 1}};
-        for (const auto& o : others) {
-            if (!within(o[0]) || !within(o[1])) continue;
-            const uint32_t other = RingCell(o[0], o[1]);
-            const uint32_t os = _cellStart[other], oe = _cellStart[other + 1];
+        if (dx < rings)
             for (uint32_t i = s; i < e; ++i)
-                for (uint32_t j = os; j < oe; ++j) meet(i, j);
+                for (uint32_t j = e, je = start[cell + 2]; j < je; ++j) meet(i, j);
+        if (dz < rings) {
+            const uint32_t above = cell + width;
+            const uint32_t first = dx > -rings ? above - 1 : above, last = dx < rings ? above + 1 : above;
+            for (uint32_t other = first; other <= last; ++other)
+                for (uint32_t i = s; i < e; ++i)
+                    for (uint32_t j = start[other], je = start[other + 1]; j < je; ++j) meet(i, j);
         }
     };
-    visit(0, 0, 0);
-    uint32_t cell = 1;
+    visit(0, 0);
     for (int32_t k = 1; k <= rings; ++k) {
-        for (int32_t dx = -k; dx <= k; ++dx) visit(dx, -k, cell++);
-        for (int32_t dz = -k + 1; dz <= k; ++dz) visit(k, dz, cell++);
-        for (int32_t dx = k - 1; dx >= -k; --dx) visit(dx, k, cell++);
-        for (int32_t dz = k - 1; dz >= -k + 1; --dz) visit(-k, dz, cell++);
+        for (int32_t dx = -k; dx <= k; ++dx) visit(dx, -k);
+        for (int32_t dz = -k + 1; dz <= k; ++dz) visit(k, dz);
+        for (int32_t dx = k - 1; dx >= -k; --dx) visit(dx, k);
+        for (int32_t dz = k - 1; dz >= -k + 1; --dz) visit(-k, dz);
     }
     // The wide members: against each other, and against the cells their reach covers (clamped
     // to the table, whose edge cells hold everything beyond it).
@@ -202,12 +197,13 @@ void CrowdSeparation::VisitPairs(Meet&& meet) {
     };
     for (uint32_t i = ws; i < we; ++i) {
         for (uint32_t j = i + 1; j < we; ++j) meet(i, j);
-        const float reach = _r[i] + 0.5f * _cell;
-        const int32_t x0 = clampCell(_x[i] - reach, _middleX), x1 = clampCell(_x[i] + reach, _middleX);
-        const int32_t z0 = clampCell(_z[i] - reach, _middleZ), z1 = clampCell(_z[i] + reach, _middleZ);
+        const Circle& c = _circle[i];
+        const float reach = c.r + 0.5f * _cell;
+        const int32_t x0 = clampCell(c.x - reach, _middleX), x1 = clampCell(c.x + reach, _middleX);
+        const int32_t z0 = clampCell(c.z - reach, _middleZ), z1 = clampCell(c.z + reach, _middleZ);
         for (int32_t dz = z0; dz <= z1; ++dz) {
             for (int32_t dx = x0; dx <= x1; ++dx) {
-                const uint32_t b = RingCell(dx, dz);
+                const uint32_t b = RowCell(dx, dz);
                 for (uint32_t j = _cellStart[b]; j < _cellStart[b + 1]; ++j) meet(j, i);
             }
         }
@@ -222,10 +218,7 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
     SortIntoCells(bodies);
     // The arrays through plain pointers: the compiler then keeps them in registers instead of
     // reading each vector again after every store.
-    float* const x = _x.data();
-    float* const z = _z.data();
-    const float* const r = _r.data();
-    const float* const w = _w.data();
+    Circle* const c = _circle.data();
     const uint32_t* const bodyOf = _bodyOf.data();
     const float centerX = _centerX, centerZ = _centerZ, stiffness = kStiffness;
     // Each pair is pushed apart at once (the next pair sees where it moved), so a push runs on
@@ -240,9 +233,10 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
     size_t overlaps = 0;
     double ratioSum = 0.0;
     auto push = [&](const NearPair& p, bool counting, bool hold) {
-        const uint32_t i = p.inner, j = p.outer;
-        const float dx = x[j] - x[i], dz = z[j] - z[i];
-        const float reach = r[i] + r[j];
+        Circle& a = c[p.inner];
+        Circle& b = c[p.outer];
+        const float dx = b.x - a.x, dz = b.z - a.z;
+        const float reach = a.r + b.r;
         const float d2 = dx * dx + dz * dz;
         if (!(d2 < reach * reach)) return;
         float nx, nz, d;
@@ -254,8 +248,8 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
         } else {
             // Coincident centres: a direction from the bodies, so a heap spawned on one point
             // spreads out instead of moving as a line.
-            const float angle =
-                float((bodyOf[i] * 2654435761u) ^ (bodyOf[j] * 40503u)) * (6.2831853f / 4294967296.0f);
+            const float angle = float((bodyOf[p.inner] * 2654435761u) ^ (bodyOf[p.outer] * 40503u)) *
+                                (6.2831853f / 4294967296.0f);
             nx = std::cos(angle);
             nz = std::sin(angle);
             d = 0.0f;
@@ -265,25 +259,31 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
             ++overlaps;
             ratioSum += double(overlap / reach);
         }
-        float shareI = w[i] / (w[i] + w[j]);
-        if (hold && w[j] > 0.0f) shareI = 0.0f;
+        float shareI = a.w / (a.w + b.w);
+        if (hold && b.w > 0.0f) shareI = 0.0f;
         const float k = stiffness * overlap;
-        x[i] -= nx * k * shareI;
-        z[i] -= nz * k * shareI;
-        x[j] += nx * k * (1.0f - shareI);
-        z[j] += nz * k * (1.0f - shareI);
+        a.x -= nx * k * shareI;
+        a.z -= nz * k * shareI;
+        b.x += nx * k * (1.0f - shareI);
+        b.z += nz * k * (1.0f - shareI);
     };
     _pairs.clear();
     const float margin = kNearMargin * _cell;
-    VisitPairs([&](uint32_t i, uint32_t j) {
-        const float dx = x[j] - x[i], dz = z[j] - z[i];
-        const float reach = r[i] + r[j] + margin;
-        const bool near = dx * dx + dz * dz < reach * reach && bodyOf[i] != bodyOf[j] && w[i] + w[j] > 0.0f;
-        if (!near) return;
-        const float ix = x[i] - centerX, iz = z[i] - centerZ, jx = x[j] - centerX, jz = z[j] - centerZ;
+    // Most pairs the table offers stand apart: their test is inlined into the sweep, the few near
+    // ones are listed and pushed out of line.
+    auto listAndPush = [&](uint32_t i, uint32_t j) __attribute__((noinline)) {
+        const Circle &a = c[i], &b = c[j];
+        if (bodyOf[i] == bodyOf[j] || !(a.w + b.w > 0.0f)) return;
+        const float ix = a.x - centerX, iz = a.z - centerZ, jx = b.x - centerX, jz = b.z - centerZ;
         const NearPair p = jx * jx + jz * jz >= ix * ix + iz * iz ? NearPair{i, j} : NearPair{j, i};
         _pairs.push_back(p);
         push(p, true, false);
+    };
+    VisitPairs([&](uint32_t i, uint32_t j) __attribute__((always_inline)) {
+        const Circle &a = c[i], &b = c[j];
+        const float dx = b.x - a.x, dz = b.z - a.z;
+        const float reach = a.r + b.r + margin;
+        if (dx * dx + dz * dz < reach * reach) listAndPush(i, j);
     });
     for (int pass = 1; pass < _passes; ++pass) {
         const bool hold = pass >= _passes / 2;
@@ -294,10 +294,11 @@ void CrowdSeparation::Separate(std::vector<SolverBody>& bodies) {
     // The members' bodies where the passes left them (immovable ones were never moved).
     const uint32_t placed = _cellStart[_cells + 1];
     for (uint32_t k = 0; k < placed; ++k) {
-        if (!(_w[k] > 0.0f)) continue;
+        const Circle& placedCircle = _circle[k];
+        if (!(placedCircle.w > 0.0f)) continue;
         SolverBody& b = bodies[_bodyOf[k]];
-        b.x = _x[k] - _ox[k];
-        b.z = _z[k] - _oz[k];
+        b.x = placedCircle.x - _ox[k];
+        b.z = placedCircle.z - _oz[k];
     }
 }
 

@@ -3,8 +3,8 @@
 // a grid pushes overlapping circles apart by their overlap, shared by inverse mass.
 // Members meet only here (no pairs, no contacts, no events between them); everything else they
 // meet goes through the pair finder and the solver as before. Each step the members are
-// counted-sorted into a table of cells two of the largest radii wide, numbered ring by ring
-// from the crowd's middle; the first pass walks the cells in that order, each against itself
+// counted-sorted into a table of cells two of the largest radii wide around the crowd's middle
+// (numbered row by row); the first pass walks the cells ring by ring outwards, each against itself
 // and its four forward neighbours, pushing overlapping pairs apart and listing the pairs near
 // enough to meet, and the second walks that list holding each pair's inner member, so pushes
 // run outwards. The order is fixed by the members' order, so a seeded run repeats. Its cost is
@@ -46,8 +46,8 @@ class CrowdSeparation {
     float MeanOverlapRatio() const { return _overlaps ? float(_overlapRatioSum / double(_overlaps)) : 0.0f; }
 
   private:
-    // The cell dx, dz cells from the middle one, numbered ring by ring outwards.
-    static uint32_t RingCell(int32_t dx, int32_t dz);
+    // The table's cell dx, dz cells from the middle one (each within _rings).
+    uint32_t RowCell(int32_t dx, int32_t dz) const;
     void SortIntoCells(const std::vector<SolverBody>& bodies);
     template <typename Meet>
     void VisitPairs(Meet&& meet);
@@ -64,9 +64,14 @@ class CrowdSeparation {
     // Members in the order they came (removal moves the last into the gap).
     std::vector<uint32_t> _member, _slot, _indexOf;
     std::vector<float> _offsetX, _offsetZ, _radius;
-    // The passes' copy in cell order (the wide members last): centres, shape offsets, radii,
-    // inverse masses, body slots; the table's cell starts and size.
-    std::vector<float> _x, _z, _ox, _oz, _r, _w;
+    // The passes' copy in cell order (the wide members last): each member's circle (centre,
+    // radius and inverse mass in one 16-byte record, so meeting a neighbour reads one line), shape
+    // offsets, body slots; the table's cell starts and size.
+    struct Circle {
+        float x, z, r, w;
+    };
+    std::vector<Circle> _circle;
+    std::vector<float> _ox, _oz;
     std::vector<uint32_t> _bodyOf, _cellStart, _cellOf;
     uint32_t _cells = 0;
     int32_t _rings = 0;  // the table's reach from the middle cell, in cells
