@@ -101,12 +101,16 @@ def fit(rows):
     centre = [0.0] * CHAPTERS + PRIOR_SLOPES
     weight = [LEVEL_RIDGE] * CHAPTERS + [PRIOR_WEIGHT] * 2
     theta = centre[:]
+    for c in range(CHAPTERS):  # start every chapter near an even chance
+        mine = [PRIOR_SLOPES[0] * lnhp + PRIOR_SLOPES[1] * speed for k, lnhp, speed, _ in rows if k == c]
+        if mine:
+            theta[c] = centre[c] = -sum(mine) / len(mine)
     for _ in range(50):
         grad = [-w * (t - m) for t, m, w in zip(theta, centre, weight)]
         hess = [[weight[i] if i == j else 0.0 for j in range(size)] for i in range(size)]
         for c, lnhp, speed, won in rows:
             x = {c: 1.0, CHAPTERS: lnhp, CHAPTERS + 1: speed}
-            z = sum(theta[i] * v for i, v in x.items())
+            z = max(-30.0, min(30.0, sum(theta[i] * v for i, v in x.items())))
             p = 1.0 / (1.0 + math.exp(-z))
             for i, vi in x.items():
                 grad[i] += (won - p) * vi
