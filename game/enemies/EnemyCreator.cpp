@@ -9,7 +9,6 @@
 #include "engine/events/TypeEventSystem.h"
 #include "engine/log/Log.h"
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -171,7 +170,9 @@ void EnemyCreator::OnStartEndless() {
     StartHordeCrowdRule();
     _farCrowdOn = HordeFarCrowd;
     _farSteps = 0;
-    _enemyLayer = Enemy.empty() || !Enemy.front().get() ? -1 : Enemy.front()->Layer();
+    _fixedRadius = 0.0f;
+    for (std::size_t i = 0; i < Enemy.size(); ++i)
+        _fixedRadius = std::max(_fixedRadius, TemplateRadius(static_cast<int>(i)));
     StartCoroutine(EndlessCreator());
 }
 
@@ -343,10 +344,12 @@ void EnemyCreator::FixedUpdate() {
 void EnemyCreator::StepFarCrowd(GameManager& game, glm::vec3 hero, float dt) {
     FarCrowd& far = game.FarEnemies;
     far.Walk(hero, dt);
-    if (++_farSteps % std::max(FarPassEvery, 1) == 0) {
+    const bool borderPass = ++_farSteps % std::max(FarPassEvery, 1) == 0;
+    if (borderPass) {
         // The real enemies near the border: those beyond the far zone that may go, go far; the
         // others stand as fixed circles the rows are pushed out of, so the two crowds do not
-        // heap up where they meet. Real ones well inside the near zone cannot touch a row.
+        // heap up where they meet. Real ones well inside the near zone cannot touch a row. Only
+        // a candidate for going far is asked for its controller (a component look-up each).
         constexpr float kInside = 2.0f;
         _fixed.clear();
         _goingFar.clear();
@@ -358,42 +361,30 @@ void EnemyCreator::StepFarCrowd(GameManager& game, glm::vec3 hero, float dt) {
             if (std::fabs(d.x) < FarCrowd::kNearHalfWidth - kInside && d.z > kInside - FarCrowd::kNearBack &&
                 d.z < FarCrowd::kNearFront - kInside)
                 continue;
-            const auto* controller = enemy->GetComponent<EnemyController>();
-            if (!controller) continue;
-            const bool mayGo = controller->_EnemyType != EnemyType::Boss &&
-                               enemy->CompareTag(EnemyController::kEnemyTag) && !controller->isDestroy &&
-                               !controller->isAttract && !controller->isOnAttackRange &&
-                               !controller->isAttacking;
-            if (mayGo && FarCrowd::BeyondFarZone(d))
-                _goingFar.push_back(enemy);
-            else
-                _fixed.push_back({p.x, p.z, TemplateRadius(TemplateOf(controller->_EnemyType))});
+            if (FarCrowd::BeyondFarZone(d)) {
+                const auto* controller = enemy->GetComponent<EnemyController>();
+                if (controller && controller->_EnemyType != EnemyType::Boss && !controller->isDestroy &&
+                    !controller->isAttract && !controller->isOnAttackRange && !controller->isAttacking &&
+                    enemy->CompareTag(EnemyController::kEnemyTag)) {
+                    _goingFar.push_back(enemy);
+                    continue;
+                }
+            }
+            _fixed.push_back({p.x, p.z, _fixedRadius});
         }
         for (engine::GameObject* enemy : _goingFar)
             if (auto* controller = enemy->GetComponent<EnemyController>()) MakeFar(game, *enemy, *controller);
         far.Separate(_fixed);
     }
-    // Rows inside the near zone become real; one that would stand on a real enemy waits for the
-    // crowd pass to push it clear, unless it is on screen already. From the last row down, so a
-    // row's removal moves only rows already seen.
+    // Rows inside the near zone become real right after a border pass, which has just pushed
+    // them out of the real enemies there, so none becomes real on top of one; between passes a
+    // row walks at most a few tenths of a unit into the zone, off screen. A row on screen (the
+    // hero ran or jumped onto it) becomes real at once. From the last row down, so a row's
+    // removal moves only rows already seen.
     for (std::size_t i = far.Count(); i-- > 0;) {
-        const glm::vec3 p = far.PositionOf(i);
-        if (!FarCrowd::InNearZone(p - hero)) continue;
-        if (!FarCrowd::OnScreen(p - hero) && StandsOnReal(p, far.At(i).radius)) continue;
-        MakeReal(game, i);
+        const glm::vec3 d = far.PositionOf(i) - hero;
+        if (borderPass ? FarCrowd::InNearZone(d) : FarCrowd::OnScreen(d)) MakeReal(game, i);
     }
-}
-
-bool EnemyCreator::StandsOnReal(glm::vec3 at, float radius) {
-    if (_enemyLayer < 0) return false;
-    // Deeper than a quarter of the two radii into another enemy.
-    const int found = engine::Physics::OverlapSphereNonAlloc(at, 0.5f * radius, _hits,
-                                                             1u << static_cast<unsigned>(_enemyLayer));
-    for (int k = 0; k < found; ++k)
-        if (const engine::Collider* hit = _hits[static_cast<std::size_t>(k)];
-            hit && hit->GameObject()->ActiveInHierarchy())
-            return true;
-    return false;
 }
 
 bool EnemyCreator::MakeReal(GameManager& game, std::size_t row) {

@@ -21,10 +21,10 @@
 // a near zone around the hero (the screen and every skill's reach, with a margin; FarCrowd) are
 // rows of the game manager's FarEnemies, not scene objects. New horde enemies born outside it
 // start far; every physics step the rows walk, and the ones that came inside it become real
-// enemies from the pool (same kind, hit points, attack, place and facing), unless they would
-// stand on a real one off screen; every few steps the real enemies beyond a wider zone that
-// neither attack nor are held go far, and the rows are pushed apart from each other and from the
-// real ones at the border. Bosses never go far.
+// enemies from the pool (same kind, hit points, attack, place and facing) right after a border
+// pass, which pushes the rows apart from each other and out of the real ones at the border (a
+// row on screen becomes real at once); in that pass the real enemies beyond a wider zone that
+// neither attack nor are held go far. Bosses never go far.
 //
 // Spawn points lie on a flattened ring around the hero (24 to 26 units along the ground's depth
 // axis, 0.8 times that across). Enemies come from the object pool when one of their kind waits
@@ -45,9 +45,8 @@
 #include "game/enemies/FarCrowd.h"
 
 namespace engine {
-class Collider;
 class CrowdRenderer;
-}  // namespace engine
+}
 class EnemyController;
 class GameManager;
 
@@ -148,8 +147,6 @@ class EnemyCreator : public engine::Component {
     bool MakeReal(GameManager& game, std::size_t row);
     // A real enemy becomes a far row and goes back to the pool.
     void MakeFar(GameManager& game, engine::GameObject& enemy, EnemyController& controller);
-    // Whether a real enemy stands where a row of radius `radius` at `at` would become real.
-    bool StandsOnReal(glm::vec3 at, float radius);
     // The template whose enemies are of `type`, -1: none.
     int TemplateOf(EnemyType type) const;
     float TemplateRadius(int type) const;
@@ -158,9 +155,8 @@ class EnemyCreator : public engine::Component {
     int _hordeCrowdLayer = -1;  // the layer this spawner made the crowd layer, -1: none
     bool _farCrowdOn = false;
     std::int32_t _farSteps = 0;
-    int _enemyLayer = -1;  // the templates' layer (queries for real enemies)
+    float _fixedRadius = 0.5f;  // a real enemy's circle in the far crowd's pass: the widest kind's
     // The border pass's working lists, kept so a step allocates nothing once grown.
     std::vector<FarCrowd::Fixed> _fixed;
     std::vector<engine::GameObject*> _goingFar;
-    std::vector<engine::Collider*> _hits;
 };

@@ -35,13 +35,13 @@ class FarCrowd {
     FarCrowd& operator=(const FarCrowd&) = delete;
 
     // The near zone around the hero on the ground: the screen volume (x within 13, z from -13 to
-    // +21 of the hero) and every skill's reach (12 at most, the shock's blast at level 10; the
-    // blades' outer orbit is 11.5) with a margin of 5. Inside it every horde enemy is real.
-    static constexpr float kNearHalfWidth = 18.0f;  // along x
-    static constexpr float kNearBack = 18.0f;       // towards -z
-    static constexpr float kNearFront = 26.0f;      // towards +z
+    // +21 of the hero), which holds every skill's reach (12 at most, the shock's blast at level
+    // 10; the blades' outer orbit is 11.5), with a margin of 3. Inside it every horde enemy is real.
+    static constexpr float kNearHalfWidth = 16.0f;  // along x
+    static constexpr float kNearBack = 16.0f;       // towards -z
+    static constexpr float kNearFront = 24.0f;      // towards +z
     // A real enemy goes far only this much further out, so one at the border does not flip.
-    static constexpr float kHysteresis = 4.0f;
+    static constexpr float kHysteresis = 3.0f;
     // The screen volume itself: a row inside it becomes real even on top of another enemy.
     static constexpr float kScreenHalfWidth = 13.0f, kScreenBack = 13.0f, kScreenFront = 21.0f;
 

@@ -116,11 +116,12 @@ TEST_F(FarCrowdTest, TheZonesNestAndCoverTheScreen) {
     const struct {
         glm::vec3 offset;
         bool onScreen, near, beyondFar;
-    } cases[] = {{{0, 0, 0}, true, true, false},    {{12, 0, 20}, true, true, false},
-                 {{15, 0, 0}, false, true, false},  {{0, 0, -16}, false, true, false},
-                 {{20, 0, 0}, false, false, false}, {{0, 0, 28}, false, false, false},
-                 {{23, 0, 0}, false, false, true},  {{0, 0, -23}, false, false, true},
-                 {{0, 0, 31}, false, false, true}};
+    } cases[] = {{{0, 0, 0}, true, true, false},     {{12, 0, 20}, true, true, false},
+                 {{-12, 0, -12}, true, true, false}, {{15, 0, 0}, false, true, false},
+                 {{0, 0, -15}, false, true, false},  {{0, 0, 23}, false, true, false},
+                 {{17, 0, 0}, false, false, false},  {{0, 0, 26}, false, false, false},
+                 {{20, 0, 0}, false, false, true},   {{0, 0, -20}, false, false, true},
+                 {{0, 0, 28}, false, false, true}};
     for (const auto& c : cases) {
         EXPECT_EQ(FarCrowd::OnScreen(c.offset), c.onScreen) << c.offset.x << "," << c.offset.z;
         EXPECT_EQ(FarCrowd::InNearZone(c.offset), c.near) << c.offset.x << "," << c.offset.z;

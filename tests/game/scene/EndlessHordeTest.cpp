@@ -307,7 +307,7 @@ TEST_P(HeldScreenSkillTest, AHeldSkillThatAimsAtTheScreensEnemiesFiresAgainInThe
     };
     const double dealtAtStart = dealt();
     player->NotBeDamage = true;
-    Frames(40 * 60);
+    Frames(20 * 60);
     EXPECT_EQ(LiveSkills(), 1);
     EXPECT_GT(dealt(), dealtAtStart) << "the held skill fires in the horde";
 }

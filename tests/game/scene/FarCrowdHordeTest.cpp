@@ -130,8 +130,8 @@ TEST_F(FarCrowdHordeTest, AFarEnemyWalksInAndBecomesRealWithItsLife) {
 TEST_F(FarCrowdHordeTest, AnEnemyLeftBehindGoesFarAndComesBackWithTheSameLife) {
     GameScene scene;
     ASSERT_NO_FATAL_FAILURE(StartHorde(scene, true));
-    game->FarEnemies.Add(Row(Hero() + glm::vec3(0, 0, -17)));
-    Frames(2);
+    game->FarEnemies.Add(Row(Hero() + glm::vec3(0, 0, -14)));
+    Frames(4);
     ASSERT_NE(RealWithRowLife(), nullptr) << "a row inside the near zone is real";
 
     // The hero jumps away: the enemy, now beyond the far zone, becomes a row again.
