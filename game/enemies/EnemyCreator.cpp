@@ -11,7 +11,6 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/random/Random.h"
 #include "engine/render/CrowdAnimation.h"
 #include "engine/render/CrowdRenderer.h"
@@ -275,14 +274,6 @@ engine::GameObject* EnemyCreator::Place(const engine::GameObject& templ, const E
         engine::Transform* t = enemy->Transform();
         if (t->Parent() != Transform()) t->SetParent(Transform());
         t->SetPositionAndRotation(at, facing ? *facing : kNoRotation);
-        // The pool woke the body where the enemy last stood, and the colliders enabled below
-        // would take their offsets from there (a collider on its body's object keeps its offset
-        // while it turns with it): the body goes to the new place first. In the horde the pool
-        // mostly holds enemies that went far, so without this a crowd comes back with shapes
-        // beside their bodies and heaps up. (The chapter keeps its old path: its reports must
-        // not change.)
-        if (facing || _farCrowdOn)
-            if (engine::Rigidbody* body = enemy->GetComponent<engine::Rigidbody>()) body->SetPosition(at);
         if (EnemyController* controller = enemy->GetComponent<EnemyController>()) {
             controller->Strength = EndlessStrength();
             controller->ResetFromPool();
