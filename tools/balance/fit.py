@@ -13,7 +13,8 @@ The model: logit(win) = level of the chapter + b * ln(hit points) + c * run spee
 chapter and one slope each shared by all chapters (a chapter's kinds and boss differ, the levers act
 alike). Attack is left out: it is the weakest lever and this helper does not move it. A proposal
 moves each chapter from the first candidate's figures to its aim, half of the logit change from
-hit points and half from speed. Forty runs a chapter are about +-7 points, so fit over every sweep.
+hit points and half from speed (`--smooth` evens each change with its neighbours'; hit points must
+still rise every chapter for every kind, grunts included, which the proposal does not check). Forty runs a chapter are about +-7 points, so fit over every sweep.
 """
 
 import argparse
@@ -138,6 +139,7 @@ def main():
     ft = sub.add_parser("fit")
     ft.add_argument("folders", nargs="+")
     ft.add_argument("--propose", action="store_true")
+    ft.add_argument("--smooth", action="store_true", help="even each chapter's change with its neighbours'")
     args = parser.parse_args()
     if args.command == "make":
         make(args.folder, args.hp, args.speed)
@@ -161,9 +163,16 @@ def main():
     if args.propose:
         base = figures(args.folders[0])
         hp, speed = list(base["hp"]), list(base["speed"])
-        for c in range(1, CHAPTERS):  # chapter 1 stays as it is
+        deltas = [0.0] * CHAPTERS
+        for c in range(1, CHAPTERS):
             z = theta[c] + b_hp * math.log(hp[c]) + c_speed * speed[c]
-            delta = logit(AIMS[c] / 100.0) - z
+            deltas[c] = logit(AIMS[c] / 100.0) - z
+        if args.smooth:  # half the chapter's own change, half its neighbours' mean (few runs are noisy)
+            raw = deltas[:]
+            for c in range(2, CHAPTERS - 1):
+                deltas[c] = 0.5 * raw[c] + 0.5 * (raw[c - 1] + raw[c] + raw[c + 1]) / 3.0
+        for c in range(1, CHAPTERS):  # chapter 1 stays as it is
+            delta = deltas[c]
             hp[c] = round(hp[c] * math.exp(0.5 * delta / b_hp), 1)
             speed[c] = round(speed[c] + 0.5 * delta / c_speed, 3)
         print("--hp " + ",".join(f"{v:g}" for v in hp))
