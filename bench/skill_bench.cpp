@@ -3,6 +3,8 @@
 // with a level-10 black hole, tornado and meteorite firing and four extra copies on the hero.
 // Reports the median milliseconds of one frame over 600 frames after 30 s of warm-up, by the
 // wall clock and by the thread's processor time.
+// SKILL_BENCH_FRAMES=N times N frames instead of 600 (for profiles under callgrind, where a
+// frame costs a hundred times more).
 // The enemies cannot die (10^9 hit points), so both runs keep the same 2,000: kills would add
 // gems, pooling and new enemies on the ring, the crowd's cost rather than the skills'.
 //
@@ -34,8 +36,9 @@ double ThreadMs() {
 }
 
 // With SKILL_BENCH_PERF_CTL naming perf's control fifo (perf record -D -1 --control=fifo:NAME),
-// only the timed frames are profiled.
-void TellProfiler(const char* command) {
+// only the timed frames are profiled. Kept out of line, so that callgrind can split its counts
+// here as well (--dump-before='*TellProfiler*', with SKILL_BENCH_PERF_CTL=/dev/null).
+[[gnu::noinline]] void TellProfiler(const char* command) {
     const char* fifo = std::getenv("SKILL_BENCH_PERF_CTL");
     if (!fifo) return;
     if (std::FILE* f = std::fopen(fifo, "w")) {
@@ -117,8 +120,22 @@ void BM_SkillFrame(benchmark::State& state) {
     state.counters["hits"] = static_cast<double>(world.hits - hitsBefore) / ms.size();
     state.counters["damage"] = (world.damage - damageBefore) / ms.size();
 }
-BENCHMARK(BM_SkillFrame)->DenseRange(0, 4)->Iterations(600)->Unit(benchmark::kMillisecond);
+int TimedFrames() {
+    const char* frames = std::getenv("SKILL_BENCH_FRAMES");
+    const int n = frames ? std::atoi(frames) : 0;
+    return n > 0 ? n : 600;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("BM_SkillFrame", BM_SkillFrame)
+        ->DenseRange(0, 4)
+        ->Iterations(TimedFrames())
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
