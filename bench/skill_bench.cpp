@@ -4,7 +4,8 @@
 // Reports the median milliseconds of one frame over 600 frames after 30 s of warm-up, by the
 // wall clock and by the thread's processor time.
 // SKILL_BENCH_FRAMES=N times N frames instead of 600 (for profiles under callgrind, where a
-// frame costs a hundred times more).
+// frame costs a hundred times more); SKILL_BENCH_DUMP=FILE appends every timed frame (arm, wall ms,
+// processor ms) to FILE, to see how the frames fall (with and without a step, with a pair list build).
 // The enemies cannot die (10^9 hit points), so both runs keep the same 2,000: kills would add
 // gems, pooling and new enemies on the ring, the crowd's cost rather than the skills'.
 //
@@ -105,6 +106,13 @@ void BM_SkillFrame(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     TellProfiler("disable\n");
+    if (const char* dump = std::getenv("SKILL_BENCH_DUMP")) {
+        if (std::FILE* f = std::fopen(dump, "a")) {
+            for (std::size_t i = 0; i < ms.size(); ++i)
+                std::fprintf(f, "%d %.4f %.4f\n", arm, ms[i], cpuMs[i]);
+            std::fclose(f);
+        }
+    }
     state.counters["median_ms"] = Median(ms);
     state.counters["median_cpu_ms"] = Median(cpuMs);
     // The mean as well: a change that only moves the costly frames (pair list builds) out of the

@@ -523,13 +523,52 @@ void PairFinder::CollectFreshPairs() {
     std::sort(_largeOrder.begin(), _largeOrder.end(), [](const EdgeKey& l, const EdgeKey& r) {
         return l.x < r.x || (l.x == r.x && l.index < r.index);
     });
-    for (size_t i = 0; i < _largeOrder.size(); ++i) {
-        const PairItem& p = _large[_largeOrder[i].index];
-        const int g = _largeGroup[_largeOrder[i].index];
-        for (size_t j = i + 1; j < _largeOrder.size(); ++j) {
-            if (!(_largeOrder[j].x <= p.maxX)) break;
-            const uint32_t other = _largeOrder[j].index;
-            if (meets(g, _largeGroup[other])) test(p, _large[other]);
+    SweepFresh(test);
+}
+
+template <typename Test>
+void PairFinder::SweepFresh(Test&& test) {
+    // Each fresh shape meets those after it in the order whose left edges lie within its box.
+    // A black hole's pile stands on one spot, thirty shapes of a layer that ignores itself, so
+    // the shapes are listed per group (in the order) and a shape walks only the lists of the
+    // groups it meets, merged back into the order: the same tests in the same order as a walk
+    // of the whole order, without the pairs of groups that do not meet.
+    const uint32_t n = uint32_t(_largeOrder.size());
+    uint32_t start[33] = {}, cursor[32];
+    for (uint32_t r = 0; r < n; ++r) ++start[_largeGroup[_largeOrder[r].index] + 1];
+    uint32_t present = 0;
+    for (int g = 0; g < 32; ++g) {
+        if (start[g + 1] != 0) present |= 1u << g;
+        start[g + 1] += start[g];
+        cursor[g] = start[g];
+    }
+    _groupRanks.resize(n);
+    for (uint32_t r = 0; r < n; ++r) _groupRanks[cursor[_largeGroup[_largeOrder[r].index]]++] = r;
+    for (int g = 0; g < 32; ++g) cursor[g] = start[g];
+    struct Head {
+        uint32_t at, end;
+    };
+    Head heads[32];
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t l = _largeOrder[i].index;
+        const int g = _largeGroup[l];
+        ++cursor[g];  // past this shape itself
+        const PairItem& p = _large[l];
+        uint32_t count = 0;
+        for (uint32_t hs = present & ~_ignoreMask[g]; hs != 0; hs &= hs - 1) {
+            const int h = std::countr_zero(hs);
+            const uint32_t at = cursor[h], end = start[h + 1];
+            if (at < end && _largeOrder[_groupRanks[at]].x <= p.maxX) heads[count++] = {at, end};
+        }
+        while (count != 0) {
+            uint32_t m = 0;
+            for (uint32_t k = 1; k < count; ++k)
+                if (_groupRanks[heads[k].at] < _groupRanks[heads[m].at]) m = k;
+            const uint32_t r = _groupRanks[heads[m].at++];
+            test(p, _large[_largeOrder[r].index]);
+            const uint32_t next = heads[m].at;
+            if (next == heads[m].end || !(_largeOrder[_groupRanks[next]].x <= p.maxX))
+                heads[m] = heads[--count];
         }
     }
 }

@@ -52,6 +52,8 @@ class PairFinder {
 
     // --- shapes and the kept list between steps ---
     void SetShape(uint32_t index, const ShapeHot& hot);
+    // What the step knows of a shape (its body, layer, flags, offset and circle radius).
+    const ShapeHot& Hot(uint32_t index) const { return _hot[index]; }
     // The next step builds the list afresh.
     void Stale() { _listStale = true; }
     // The shape (new or enabled) is paired afresh until the next build.
@@ -164,6 +166,8 @@ class PairFinder {
     void JoinGroups();
     void IndexKeptList(size_t shapeCount);
     void CollectFreshPairs();
+    template <typename Test>
+    void SweepFresh(Test&& test);
     bool KeptTogether(uint32_t stray, uint32_t other) const;
 
     float _cellSize = 1.5f, _skin = 0.2f;
@@ -183,6 +187,7 @@ class PairFinder {
     };
     std::vector<EdgeKey> _largeOrder;  // the fresh shapes by their left edge
     std::vector<uint8_t> _largeGroup;
+    std::vector<uint32_t> _groupRanks;  // places in _largeOrder, listed by group
     std::vector<uint64_t> _candidates;
     std::vector<Pair> _pairs;
     std::vector<SolverPair> _solver;

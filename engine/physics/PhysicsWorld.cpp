@@ -734,30 +734,49 @@ void PhysicsWorld::FindTouchingPairs() {
                               &PhysicsWorld::SeparatePair, this);
     std::vector<uint64_t>& touchTrigger = _contacts.TouchingTriggers();
     touchTrigger.clear();
-    // A skill's trigger in the crowd pairs with shapes all over the shape and body records, which
-    // a big world does not keep in the caches: the records of the pairs a few ahead are fetched
-    // early (the shapes first, their bodies once the shape records have come in).
+    // A skill's trigger in the crowd pairs with a thousand shapes a step, spread all over the
+    // shape and body records, which a big world does not keep in the caches. Two circles are
+    // tested from the finder's small per-shape records and the solver's bodies (where the solve
+    // left them, as the bodies stand now), and only for their distance: the same centres
+    // (offset plus position), radii and arithmetic as Separate, so the same answer, without
+    // its normal and contact point. A box (the screen volume, a few big boxes) goes through
+    // Separate with its full state.
     _triggerPairs.clear();
     for (uint32_t k = 0; k < uint32_t(pairs.size()); ++k)
         if (pairs[k].trigger) _triggerPairs.push_back(k);
-    constexpr size_t kShapesAhead = 8, kBodiesAhead = 4;
-    const size_t count = _triggerPairs.size();
-    for (size_t k = 0; k < count; ++k) {
-        if (k + kShapesAhead < count) {
-            const Pair& ahead = pairs[_triggerPairs[k + kShapesAhead]];
-            for (const uint32_t shape : {ahead.a, ahead.b}) {
-                Prefetch(&_shapes[shape]);
-                Prefetch(reinterpret_cast<const char*>(&_shapes[shape]) + sizeof(Shape) - 1);
-            }
+    const std::vector<SolverBody>& bodies = _solverStage.Bodies();
+    const auto centre = [&](const ShapeHot& h, float& x, float& z) {
+        x = h.offsetX;
+        z = h.offsetZ;
+        if (h.body != kNone) {
+            x = h.offsetX + bodies[h.body].x;
+            z = h.offsetZ + bodies[h.body].z;
         }
-        if (k + kBodiesAhead < count) {
-            const Pair& ahead = pairs[_triggerPairs[k + kBodiesAhead]];
-            for (const uint32_t shape : {ahead.a, ahead.b})
-                if (const uint32_t body = _shapes[shape].body; body != kNone) Prefetch(&_bodies[body]);
+    };
+    const auto stateOf = [&](uint32_t shape) {
+        const ShapeHot& h = _finder.Hot(shape);
+        if (h.flags & kHotBox) return CurrentState(shape);
+        ShapeState st;
+        centre(h, st.cx, st.cz);
+        st.radius = h.radius;
+        return st;
+    };
+    for (const uint32_t k : _triggerPairs) {
+        const Pair& pair = pairs[k];
+        const ShapeHot& ha = _finder.Hot(pair.a);
+        const ShapeHot& hb = _finder.Hot(pair.b);
+        bool touching;
+        if (!((ha.flags | hb.flags) & kHotBox)) {
+            float ax, az, bx, bz;
+            centre(ha, ax, az);
+            centre(hb, bx, bz);
+            const float dx = bx - ax, dz = bz - az;
+            const float d2 = dx * dx + dz * dz;
+            touching = (d2 > 1e-12f ? std::sqrt(d2) - ha.radius - hb.radius : -ha.radius - hb.radius) <= 0.0f;
+        } else {
+            touching = Separate(stateOf(pair.a), stateOf(pair.b), pair.a, pair.b).distance <= 0.0f;
         }
-        const Pair& pair = pairs[_triggerPairs[k]];
-        if (Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance <= 0.0f)
-            touchTrigger.push_back(ContactTracker::Key(pair.a, pair.b));
+        if (touching) touchTrigger.push_back(ContactTracker::Key(pair.a, pair.b));
     }
 }
 
