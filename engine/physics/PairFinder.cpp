@@ -115,7 +115,9 @@ void PairFinder::BuildPairTables() {
         }
         const PairItem item = ItemOf(i, _pairMargin + _skin);
         if (!(item.minX <= item.maxX && item.minZ <= item.maxZ)) continue;  // not a number: meets nothing
-        const PairTable& t = _tables[h.layer & 31];
+        PairTable& t = _tables[h.layer & 31];
+        if (item.yMin < t.yMin) t.yMin = item.yMin;
+        if (item.yMax > t.yMax) t.yMax = item.yMax;
         const SolverBody& b = (*_stepBodies)[item.body];
         const float cx = b.x + h.offsetX, cz = b.z + h.offsetZ;
         const uint32_t x = uint32_t(PairCell(cx, t.inverseCell));
@@ -504,7 +506,7 @@ void PairFinder::CollectFreshPairs() {
     auto test = [&](const PairItem& p, const PairItem& q) {
         const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
                          (p.yMin < q.yMax) & (q.yMin < p.yMax) & (p.body != q.body);
-        if (hit && !KeptTogether(p.shape, q.shape)) TryPair(p, q);
+        if (hit && !(Strayed(p.shape) && KeptTogether(p.shape, q.shape))) TryPair(p, q);
     };
     auto meets = [&](int g, int h) { return !((_ignoreMask[g] >> h) & 1u); };
     for (size_t l = 0; l < _large.size(); ++l) {
@@ -512,7 +514,8 @@ void PairFinder::CollectFreshPairs() {
         const int g = _largeGroup[l];
         for (uint32_t hs = _tableGroups; hs != 0; hs &= hs - 1) {
             const int h = std::countr_zero(hs);
-            if (meets(g, h))
+            const PairTable& t = _tables[h];
+            if (meets(g, h) && p.yMin < t.yMax && t.yMin < p.yMax)
                 QueryTable(p.minX, p.minZ, p.maxX, p.maxZ, h, [&](const PairItem& q) { test(p, q); });
         }
     }

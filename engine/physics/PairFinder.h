@@ -23,6 +23,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -130,6 +131,9 @@ class PairFinder {
         uint32_t base = 0, count = 0, maskX = 0, maskZ = 0, shiftZ = 0;
         float inverseCell = 1.0f, reach = 0.0f;  // reach: the largest half extent in the table
         uint32_t items = 0;
+        // The heights its items span (the build's; inverted when it has none): a shape above or
+        // below them all (the ground under the crowd) meets none of them.
+        float yMin = std::numeric_limits<float>::infinity(), yMax = -std::numeric_limits<float>::infinity();
     };
     int32_t PairCell(float v, float inverseCell) const;
     // Visits the items of a group's table whose centres lie within its reach of the box.
@@ -169,6 +173,7 @@ class PairFinder {
     template <typename Test>
     void SweepFresh(Test&& test);
     bool KeptTogether(uint32_t stray, uint32_t other) const;
+    bool Strayed(uint32_t shape) const { return shape < _strayed.size() && _strayed[shape]; }
 
     float _cellSize = 1.5f, _skin = 0.2f;
     // Pairs within this gap are handed to the solver, which moves bodies a little.

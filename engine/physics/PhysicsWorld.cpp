@@ -186,9 +186,15 @@ void PhysicsWorld::SetBodyType(PhysicsBodyId id, BodyType type) {
     // Its shapes leave the kept list (their kept pairs made harmless) and are paired afresh each
     // step, as a kinematic body's always are; made dynamic again, they stay fresh until the next
     // build. A black hole turns its catch kinematic and back many times a second: building the
-    // list afresh each time would re-pair the whole crowd.
-    for (uint32_t i = 0; i < _shapes.size(); ++i)
-        if (_shapes[i].alive && _shapes[i].body == id.index) LeaveList(i, true);
+    // list afresh each time would re-pair the whole crowd. The search ends at the body's last
+    // shape: it walks records of some hundred bytes each, a crowd's worth of them.
+    uint32_t left = b->shapes;
+    for (uint32_t i = 0; i < _shapes.size() && left > 0; ++i) {
+        if (_shapes[i].alive && _shapes[i].body == id.index) {
+            LeaveList(i, true);
+            --left;
+        }
+    }
     _queryDirty = true;  // the queries' list of shapes outside the tables changes with it
 }
 void PhysicsWorld::SetMass(PhysicsBodyId id, float mass) {
@@ -739,8 +745,7 @@ void PhysicsWorld::FindTouchingPairs() {
     // tested from the finder's small per-shape records and the solver's bodies (where the solve
     // left them, as the bodies stand now), and only for their distance: the same centres
     // (offset plus position), radii and arithmetic as Separate, so the same answer, without
-    // its normal and contact point. A box (the screen volume, a few big boxes) goes through
-    // Separate with its full state.
+    // its normal and contact point. A box (the screen volume, a few big boxes) is read in full.
     _triggerPairs.clear();
     for (uint32_t k = 0; k < uint32_t(pairs.size()); ++k)
         if (pairs[k].trigger) _triggerPairs.push_back(k);
@@ -765,14 +770,32 @@ void PhysicsWorld::FindTouchingPairs() {
         const Pair& pair = pairs[k];
         const ShapeHot& ha = _finder.Hot(pair.a);
         const ShapeHot& hb = _finder.Hot(pair.b);
+        const bool boxA = (ha.flags & kHotBox) != 0, boxB = (hb.flags & kHotBox) != 0;
         bool touching;
-        if (!((ha.flags | hb.flags) & kHotBox)) {
+        if (!boxA && !boxB) {
             float ax, az, bx, bz;
             centre(ha, ax, az);
             centre(hb, bx, bz);
             const float dx = bx - ax, dz = bz - az;
             const float d2 = dx * dx + dz * dz;
             touching = (d2 > 1e-12f ? std::sqrt(d2) - ha.radius - hb.radius : -ha.radius - hb.radius) <= 0.0f;
+        } else if (boxA != boxB) {
+            // Separate's box and circle, its distance only.
+            const ShapeState box = CurrentState(boxA ? pair.a : pair.b);
+            const ShapeHot& circle = boxA ? hb : ha;
+            float cx, cz, lx, lz;
+            centre(circle, cx, cz);
+            ToLocal(box.cos, box.sin, cx - box.cx, cz - box.cz, lx, lz);
+            const float ox = lx - std::clamp(lx, -box.hx, box.hx), oz = lz - std::clamp(lz, -box.hz, box.hz);
+            const float o2 = ox * ox + oz * oz;
+            float distance;
+            if (o2 > 1e-12f) {
+                distance = std::sqrt(o2) - circle.radius;
+            } else {
+                const float fx = box.hx - std::abs(lx), fz = box.hz - std::abs(lz);
+                distance = fx <= fz ? -fx - circle.radius : -fz - circle.radius;
+            }
+            touching = distance <= 0.0f;
         } else {
             touching = Separate(stateOf(pair.a), stateOf(pair.b), pair.a, pair.b).distance <= 0.0f;
         }
