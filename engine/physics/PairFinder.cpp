@@ -116,6 +116,10 @@ void PairFinder::BuildPairTables() {
         const PairItem item = ItemOf(i, _pairMargin + _skin);
         if (!(item.minX <= item.maxX && item.minZ <= item.maxZ)) continue;  // not a number: meets nothing
         PairTable& t = _tables[h.layer & 31];
+        t.minX = std::min(t.minX, item.minX);
+        t.minZ = std::min(t.minZ, item.minZ);
+        t.maxX = std::max(t.maxX, item.maxX);
+        t.maxZ = std::max(t.maxZ, item.maxZ);
         if (item.yMin < t.yMin) t.yMin = item.yMin;
         if (item.yMax > t.yMax) t.yMax = item.yMax;
         const SolverBody& b = (*_stepBodies)[item.body];
@@ -515,7 +519,7 @@ void PairFinder::CollectFreshPairs() {
         for (uint32_t hs = _tableGroups; hs != 0; hs &= hs - 1) {
             const int h = std::countr_zero(hs);
             const PairTable& t = _tables[h];
-            if (meets(g, h) && p.yMin < t.yMax && t.yMin < p.yMax)
+            if (meets(g, h) && !t.Misses(p.minX, p.minZ, p.maxX, p.maxZ, p.yMin, p.yMax))
                 QueryTable(p.minX, p.minZ, p.maxX, p.maxZ, h, [&](const PairItem& q) { test(p, q); });
         }
     }

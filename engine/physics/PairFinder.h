@@ -131,9 +131,15 @@ class PairFinder {
         uint32_t base = 0, count = 0, maskX = 0, maskZ = 0, shiftZ = 0;
         float inverseCell = 1.0f, reach = 0.0f;  // reach: the largest half extent in the table
         uint32_t items = 0;
-        // The heights its items span (the build's; inverted when it has none): a shape above or
-        // below them all (the ground under the crowd) meets none of them.
+        // The box and the heights its items span (the build's; inverted when it has none): a
+        // shape beside, above or below them all (the ground under the crowd, a black hole's
+        // pile far from the gems) meets none of them.
+        float minX = std::numeric_limits<float>::infinity(), minZ = std::numeric_limits<float>::infinity();
+        float maxX = -std::numeric_limits<float>::infinity(), maxZ = -std::numeric_limits<float>::infinity();
         float yMin = std::numeric_limits<float>::infinity(), yMax = -std::numeric_limits<float>::infinity();
+        bool Misses(float x0, float z0, float x1, float z1, float y0, float y1) const {
+            return !((x0 <= maxX) & (minX <= x1) & (z0 <= maxZ) & (minZ <= z1) & (y0 < yMax) & (yMin < y1));
+        }
     };
     int32_t PairCell(float v, float inverseCell) const;
     // Visits the items of a group's table whose centres lie within its reach of the box.
