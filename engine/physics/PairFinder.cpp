@@ -499,7 +499,16 @@ void PairFinder::CollectFreshPairs() {
     // skin), then meet each other by a sweep along x.
     _large.clear();
     _largeGroup.clear();
-    for (const uint32_t shape : _freshShapes) {
+    // A black hole's pile and the shapes a skill pushed are spread over the shape and body
+    // records: those a few ahead are fetched early (the shape first, its body once it is in).
+    constexpr size_t kShapesAhead = 8, kBodiesAhead = 4;
+    const size_t freshCount = _freshShapes.size();
+    for (size_t f = 0; f < freshCount; ++f) {
+        if (f + kShapesAhead < freshCount) __builtin_prefetch(&_hot[_freshShapes[f + kShapesAhead]]);
+        if (f + kBodiesAhead < freshCount)
+            if (const uint32_t body = _hot[_freshShapes[f + kBodiesAhead]].body; body != kNone)
+                __builtin_prefetch(&(*_stepBodies)[body]);
+        const uint32_t shape = _freshShapes[f];
         const ShapeHot& h = _hot[shape];
         if (!(h.flags & kHotLive)) continue;
         const PairItem item = ItemOf(shape, _pairMargin);

@@ -766,8 +766,20 @@ void PhysicsWorld::FindTouchingPairs() {
         st.radius = h.radius;
         return st;
     };
-    for (const uint32_t k : _triggerPairs) {
-        const Pair& pair = pairs[k];
+    constexpr size_t kShapesAhead = 8, kBodiesAhead = 4;
+    const size_t count = _triggerPairs.size();
+    for (size_t t = 0; t < count; ++t) {
+        if (t + kShapesAhead < count) {
+            const Pair& ahead = pairs[_triggerPairs[t + kShapesAhead]];
+            Prefetch(&_finder.Hot(ahead.a));
+            Prefetch(&_finder.Hot(ahead.b));
+        }
+        if (t + kBodiesAhead < count) {
+            const Pair& ahead = pairs[_triggerPairs[t + kBodiesAhead]];
+            for (const uint32_t shape : {ahead.a, ahead.b})
+                if (const uint32_t body = _finder.Hot(shape).body; body != kNone) Prefetch(&bodies[body]);
+        }
+        const Pair& pair = pairs[_triggerPairs[t]];
         const ShapeHot& ha = _finder.Hot(pair.a);
         const ShapeHot& hb = _finder.Hot(pair.b);
         const bool boxA = (ha.flags & kHotBox) != 0, boxB = (hb.flags & kHotBox) != 0;
