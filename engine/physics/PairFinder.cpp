@@ -174,6 +174,8 @@ void PairFinder::TryPair(const PairItem& p, const PairItem& q) {
         SolverPair sp;
         FillSolverPair(sp, a, b, flags, uint32_t(_pairs.size()));
         _solver.push_back(sp);
+    } else {
+        _triggers.push_back(uint32_t(_pairs.size()));
     }
     _pairs.push_back({a.shape, b.shape, trigger});
 }
@@ -306,6 +308,10 @@ void PairFinder::RebuildPairList() {
     PairsFromCandidates(found);
     JoinGroups();
     _keptPairs = uint32_t(_pairs.size());
+    _triggers.clear();
+    for (uint32_t k = 0; k < _keptPairs; ++k)
+        if (_pairs[k].trigger) _triggers.push_back(k);
+    _keptTriggers = uint32_t(_triggers.size());
     _keptSolver = uint32_t(_solver.size());
 
     IndexKeptList(shapeCount);
@@ -596,6 +602,7 @@ void PairFinder::Collect(const std::vector<SolverBody>& bodies) {
     } else {
         _pairs.resize(_keptPairs);
         _solver.resize(_keptSolver);
+        _triggers.resize(_keptTriggers);
     }
     CollectFreshPairs();
     _stepBodies = nullptr;

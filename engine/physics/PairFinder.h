@@ -73,6 +73,9 @@ class PairFinder {
     // Solver pairs [0, KeptSolverPairs()) are the kept list's, the same records since build
     // number Builds().
     uint32_t KeptSolverPairs() const { return _keptSolver; }
+    // The places in Pairs() of this step's trigger pairs, in order; a kept one may have been made
+    // harmless since (its trigger flag cleared).
+    const std::vector<uint32_t>& TriggerPairs() const { return _triggers; }
     uint64_t Builds() const { return _listRebuilds; }
     size_t FreshShapeCount() const { return _freshShapes.size(); }
     // Whether the shape is paired afresh each step until the next build.
@@ -203,6 +206,8 @@ class PairFinder {
     std::vector<Pair> _pairs;
     std::vector<SolverPair> _solver;
     std::vector<Forgotten> _forgotten;
+    std::vector<uint32_t> _triggers;  // the trigger pairs' places, the kept list's first
+    uint32_t _keptTriggers = 0;
 
     // The kept list: pairs [0, _keptPairs) and solver pairs [0, _keptSolver) come from the last
     // build, the rest from this step's fresh shapes. Per shape: its kept pairs, its item in the

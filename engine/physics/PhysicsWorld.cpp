@@ -747,7 +747,7 @@ void PhysicsWorld::FindTouchingPairs() {
     // (offset plus position), radii and arithmetic as Separate, so the same answer, without
     // its normal and contact point. A box (the screen volume, a few big boxes) is read in full.
     _triggerPairs.clear();
-    for (uint32_t k = 0; k < uint32_t(pairs.size()); ++k)
+    for (const uint32_t k : _finder.TriggerPairs())
         if (pairs[k].trigger) _triggerPairs.push_back(k);
     const std::vector<SolverBody>& bodies = _solverStage.Bodies();
     const auto centre = [&](const ShapeHot& h, float& x, float& z) {
