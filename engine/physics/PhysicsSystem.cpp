@@ -107,7 +107,11 @@ void PhysicsSystem::Attach(Collider* collider) {
     if (collider->_attached) --collider->_attached->_attachedColliders;
     collider->_attached = body;
     if (body) ++body->_attachedColliders;
-    const glm::vec3 bodyPosition = body ? _world->BodyPosition(body->_body) : glm::vec3(0.0f);
+    // The offset is taken from where the body's object stands, which the next step moves the
+    // body to: a pooled enemy put at its new spawn point and then given its colliders back
+    // still has its body at the old place in the world, and an offset from there would keep
+    // its shape that far off it (the crowd would part shapes while the enemies heap up).
+    const glm::vec3 bodyPosition = body ? body->Transform()->Position() : glm::vec3(0.0f);
     _scratch = PhysicsShapeDef{};
     collider->BuildShape(_scratch, body != nullptr, bodyPosition);
     if (collider->_shape.Valid()) {

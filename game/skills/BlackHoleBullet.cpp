@@ -135,8 +135,13 @@ void BlackHoleBullet::Update() {
 
 void BlackHoleBullet::Restore(std::size_t i) {
     // A pooled enemy already back as a new life and caught by another hole is that hole's now.
+    // One that died in the hole is let go here: its death clears its life (HashID 0) but not
+    // its catch, and kept on the held layer and kinematic it would come back from the pool
+    // walking through the crowd and the hero.
     const HeldEnemy& held = _held[i];
-    if (const EnemyController* e = held.enemy.get(); e && e->isAttract && e->HashID != held.life) return;
+    if (const EnemyController* e = held.enemy.get();
+        e && !e->isDestroy && e->isAttract && e->HashID != held.life)
+        return;
     if (engine::Rigidbody* body = held.body.get(); body && body->IsKinematic()) body->SetIsKinematic(false);
     // The entry's object (not looked up through its life): a pooled one gets its layer back too.
     engine::GameObject* object = enemysInBlackHole[i].get();

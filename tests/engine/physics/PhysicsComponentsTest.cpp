@@ -360,6 +360,37 @@ TEST_F(PhysicsScene, ShapesKeepFollowingTheirObjectsThroughChurn) {
     }
 }
 
+// A collider that comes back on a body moved since the last step sits on the body, where the
+// body is moved to, and stays there: the pool's order (the object back on where it died, moved
+// to its spawn point, its colliders given back) and a collider turned off and on again across a
+// move of its body.
+TEST_F(PhysicsScene, AColliderBackOnABodyMovedSinceTheStepSitsOnTheBody) {
+    for (const bool pooled : {true, false}) {
+        GameObject* o = Sphere("pooled", {0, 0, 0}, 0.5f, false, true);
+        Steps(1);
+        o->GetComponent<SphereCollider>()->SetEnabled(false);
+        if (pooled) {
+            o->SetActive(false);
+            Steps(1);
+            o->SetActive(true);
+        }
+        const glm::vec3 spawn{30, 0, 20};
+        o->Transform()->SetPosition(spawn);
+        o->GetComponent<SphereCollider>()->SetEnabled(true);
+        for (int step = 0; step < 3; ++step) {
+            Steps(1);
+            EXPECT_EQ(Physics::OverlapSphere(spawn, 0.1f).size(), 1u) << pooled << " step " << step;
+            EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.1f).empty()) << pooled << " step " << step;
+            EXPECT_EQ(o->Transform()->Position(), spawn) << pooled;
+        }
+        o->Transform()->SetPosition(spawn + glm::vec3(5, 0, 0));  // and it follows the body on
+        Steps(1);
+        EXPECT_EQ(Physics::OverlapSphere(spawn + glm::vec3(5, 0, 0), 0.1f).size(), 1u) << pooled;
+        Destroy(o);
+        Steps(1);
+    }
+}
+
 namespace {
 // A body standing just above a ground slab (top at y = 0), as the game places its enemies: a
 // capsule of `radius` and `height`, its centre half the height up plus a small lift.

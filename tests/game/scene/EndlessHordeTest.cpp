@@ -13,6 +13,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/random/Random.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIKit.h"
 #include "game/core/GameManager.h"
@@ -44,12 +45,14 @@ class EndlessHordeTest : public GameCoreTest {
         runtime.Step(1.0f / 60.0f);
     }
     // Frames with the skill offers answered and the stick held (which keeps the clock going).
+    // The stick turns back every 5 s, as a player does, so the hero runs back through the
+    // crowd behind it; the frame count runs on across calls.
     void Frames(int n) {
         engine::GameObject* stick = engine::GameObject::Find(FloatingJoystick::kObjectName);
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i, ++_frame) {
             SkillChoiceAutopilot::Answer();
             if (stick)
-                stick->GetComponent<FloatingJoystick>()->Stick().SetDirect(i % 600 < 300 ? 1.0f : -1.0f,
+                stick->GetComponent<FloatingJoystick>()->Stick().SetDirect(_frame % 600 < 300 ? 1.0f : -1.0f,
                                                                            0.3f);
             runtime.Step(1.0f / 60.0f);
         }
@@ -62,9 +65,12 @@ class EndlessHordeTest : public GameCoreTest {
     }
     // The live enemies sunk deeper than a third of the sum of their radii into another (a share
     // of all of them), the deepest overlap of an enemy into the hero's body (likewise over the
-    // radii), and whether some enemy has the hero in reach.
+    // radii), the most enemies within 0.3 of one enemy's centre (itself counted: a heap), and
+    // whether some enemy has the hero in reach. Enemies a black hole holds are left out: the
+    // hole keeps its catch on its own point, out of the crowd.
     struct Crowding {
         float enemies = 0.0f, hero = 0.0f;
+        std::size_t heap = 0;
         bool heroInReach = false;
     };
     static Crowding Crowd(const GameManager& game, const engine::Transform& hero) {
@@ -75,25 +81,34 @@ class EndlessHordeTest : public GameCoreTest {
         for (const auto& ref : game.AllEnenmyList) {
             const engine::GameObject* enemy = ref.get();
             const auto* body = enemy ? enemy->GetComponent<engine::CapsuleCollider>() : nullptr;
-            if (!body || !enemy->ActiveInHierarchy()) continue;
+            const auto* c = enemy ? enemy->GetComponent<EnemyController>() : nullptr;
+            if (!body || !enemy->ActiveInHierarchy() || (c && c->isAttract)) continue;
             circles.push_back({enemy->Transform()->Position(), body->Radius()});
-            if (const auto* c = enemy->GetComponent<EnemyController>()) out.heroInReach |= c->isOnAttackRange;
+            if (c) out.heroInReach |= c->isOnAttackRange;
         }
         auto depth = [](glm::vec3 a, float ra, glm::vec3 b, float rb) {
             return (ra + rb - std::hypot(a.x - b.x, a.z - b.z)) / (ra + rb);
         };
         std::size_t deep = 0;
+        std::vector<std::size_t> near(circles.size(), 1);
         for (std::size_t i = 0; i < circles.size(); ++i) {
             out.hero =
                 std::max(out.hero, depth(circles[i].first, circles[i].second, hero.Position(), heroRadius));
-            for (std::size_t j = i + 1; j < circles.size(); ++j)
-                deep += depth(circles[i].first, circles[i].second, circles[j].first, circles[j].second) >
-                        1.0f / 3;
+            for (std::size_t j = i + 1; j < circles.size(); ++j) {
+                const glm::vec3 a = circles[i].first, b = circles[j].first;
+                deep += depth(a, circles[i].second, b, circles[j].second) > 1.0f / 3;
+                if (std::hypot(a.x - b.x, a.z - b.z) < 0.3f) {
+                    ++near[i];
+                    ++near[j];
+                }
+            }
+            out.heap = std::max(out.heap, near[i]);
         }
         if (!circles.empty()) out.enemies = static_cast<float>(deep) / static_cast<float>(circles.size());
         return out;
     }
     engine::PhysicsSystem physics{runtime};
+    int _frame = 0;
 };
 
 TEST_F(EndlessHordeTest, TheCapStartsAtTheStreamsAndGrowsByHalfAStepToItsLimit) {
@@ -181,7 +196,11 @@ TEST_F(EndlessHordeTest, TheFiguresComeFromTheSceneFileAndBrokenOnesAreNamed) {
     }
 }
 
-TEST_F(EndlessHordeTest, AWonRunGoesOnWithItsSkillsTheCapRisesAndDeathEndsItAsAWin) {
+// The won run's horde on a few seeds: each draws other skills and other streams.
+class HordeSeedTest : public EndlessHordeTest, public ::testing::WithParamInterface<std::uint64_t> {};
+
+TEST_P(HordeSeedTest, AWonRunGoesOnWithItsSkillsTheCapRisesAndDeathEndsItAsAWin) {
+    engine::Random::Seed(GetParam());
     GameScene scene;
     ASSERT_NO_FATAL_FAILURE(BuildScene(scene));
     GameManager* game = GameManager::Instance();
@@ -218,10 +237,10 @@ TEST_F(EndlessHordeTest, AWonRunGoesOnWithItsSkillsTheCapRisesAndDeathEndsItAsAW
 
     // 45 s of horde with the hero unhurt: two steps, and more enemies than the chapter ever holds.
     // Under the crowd rule the enemies stay (nearly) out of each other and out of the hero's
-    // body, and still reach the hero to strike. The share of sunk enemies is the mean of one
-    // look a second: a single look can fall on the moment a skill lets a pile go. The hero
-    // runs ahead of its crowd, so the crowd has it in reach for a few frames at a time: any
-    // frame counts.
+    // body, heap up nowhere (not even as the hero runs back through them), and still reach the
+    // hero to strike. The share of sunk enemies is the mean of one look a second: a single look
+    // can fall on the moment a skill lets a pile go. The crowd has the hero in reach for a few
+    // frames at a time: any frame counts.
     player->NotBeDamage = true;
     std::size_t most = 0;
     const std::int32_t killsAtStart = game->Kills;
@@ -241,10 +260,13 @@ TEST_F(EndlessHordeTest, AWonRunGoesOnWithItsSkillsTheCapRisesAndDeathEndsItAsAW
             ++looks;
             worst.enemies = std::max(worst.enemies, now.enemies);
             worst.hero = std::max(worst.hero, now.hero);
+            worst.heap = std::max(worst.heap, now.heap);
         }
     }
-    EXPECT_LT(sunkSum / static_cast<float>(looks), 0.15f)
+    EXPECT_LT(sunkSum / static_cast<float>(looks), 0.05f)
         << "enemies sunk into each other (the worst look " << worst.enemies << ")";
+    EXPECT_LT(worst.enemies, 0.25f) << "the worst look";
+    EXPECT_LE(worst.heap, 4u) << "enemies heaped on one point";
     EXPECT_LT(worst.hero, 0.25f) << "the hero's body is still blocked by the crowd";
     EXPECT_TRUE(worst.heroInReach) << "enemies still reach the hero";
     EXPECT_EQ(spawner->EndlessStep, 2);
@@ -273,6 +295,15 @@ TEST_F(EndlessHordeTest, AWonRunGoesOnWithItsSkillsTheCapRisesAndDeathEndsItAsAW
     EXPECT_EQ(SaveData::Chapter(), 1) << "the horde began with a win";
     EXPECT_FALSE(game->IsEndless());
 }
+
+// The start seed; 2, 3, 6 and 9 heaped up (or sank into the hero) while a pooled enemy's shape
+// could stay off its body and a black hole kept its dead on the held layer.
+INSTANTIATE_TEST_SUITE_P(Seeds, HordeSeedTest,
+                         ::testing::Values(engine::Random::kStartSeed, std::uint64_t{2}, std::uint64_t{3},
+                                           std::uint64_t{6}, std::uint64_t{9}),
+                         [](const ::testing::TestParamInfo<std::uint64_t>& seed) {
+                             return "Seed" + std::to_string(seed.param);
+                         });
 
 // The emitters that aim at the enemies on screen (the meteorite, the lightning kinds, the
 // comet) ask for that list once, when they start. The run's end hides the screen volume that

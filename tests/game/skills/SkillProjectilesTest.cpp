@@ -225,7 +225,8 @@ TEST_F(ProjectileTest, HeldEnemiesLeaveTheCrowdsContactsUntilLetGo) {
 }
 
 // A full hole lets the rest pass (its catching sphere is off); when a held enemy dies, the place
-// is taken by one standing in the hole.
+// is taken by one standing in the hole, and the dead one is let go: it goes back to the pool on
+// its own layer and solid, so its next life walks in the crowd.
 TEST_F(ProjectileTest, AFullBlackHoleCatchesAgainWhenAPlaceFreesUp) {
     Ready();
     SkillData row = RowOf(kBlackHole);
@@ -238,6 +239,7 @@ TEST_F(ProjectileTest, AFullBlackHoleCatchesAgainWhenAPlaceFreesUp) {
         for (int z = -3; z <= 3 && crowd.size() <= BlackHoleBullet::kMaxHeld; ++z)
             if (x * x + z * z <= 12) crowd.push_back(StillEnemy({0.85f * x, 0, 6 + 0.85f * z}, 1000.0f));
     ASSERT_EQ(crowd.size(), BlackHoleBullet::kMaxHeld + 1);
+    const int enemyLayer = crowd[0]->GameObject()->Layer();
     engine::GameObject* hole = Shoot("BlackHole", {0, 0, 6}, row);
     auto* bullet = hole->GetComponent<BlackHoleBullet>();
     bullet->Speed = 0.0f;
@@ -258,6 +260,9 @@ TEST_F(ProjectileTest, AFullBlackHoleCatchesAgainWhenAPlaceFreesUp) {
     Step(3);
     EXPECT_TRUE(left->isAttract) << "the one left standing in the hole takes the free place";
     EXPECT_EQ(bullet->enemysInBlackHole.size(), BlackHoleBullet::kMaxHeld);
+    EXPECT_NE(left->GameObject()->Layer(), enemyLayer) << "held ones leave the crowd's layer";
+    EXPECT_EQ(victim->GameObject()->Layer(), enemyLayer) << "the dead one is let go";
+    EXPECT_FALSE(victim->GetComponent<engine::Rigidbody>()->IsKinematic());
 }
 
 TEST_F(ProjectileTest, ABlackHoleDestroyedEarlyLetsEveryHeldEnemyGo) {
