@@ -296,7 +296,7 @@ int DesktopMode::Run(engine::Runtime& runtime, double seconds, float frameDt, co
             GameManager* game = GameManager::Instance();
             std::printf(
                 "globbit: screenshot frame: %d draw calls, %zu crowd instances drawn, %zu enemies live\n",
-                frame.drawCalls, frame.crowdDrawn, game ? game->AllEnenmyList.size() : 0);
+                frame.drawCalls, frame.crowdDrawn, game ? game->LiveEnemyCount() : 0);
         }
         if (!started) {
             started = true;

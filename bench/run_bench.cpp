@@ -305,6 +305,7 @@ void EndlessHorde(benchmark::State& state, bool softCrowd) {
     for (int i = 0; i < 120; ++i) world.Frame();
     world.game->GameOver(EndingMode::Victory);
     world.spawner->HordeSoftCrowd = softCrowd;
+    if (std::getenv("GLOBBIT_NO_FAR_CROWD")) world.spawner->HordeFarCrowd = false;
     if (!world.game->ContinueEndless()) {
         state.SkipWithError("the won run did not go on as the endless horde");
         return;
@@ -313,6 +314,8 @@ void EndlessHorde(benchmark::State& state, bool softCrowd) {
     world.spawner->EndlessCapLimit = n;
     world.spawner->EndlessStep = 40;
     world.spawner->EndlessCap = n;
+    if (const char* every = std::getenv("GLOBBIT_FAR_PASS_EVERY"))
+        world.spawner->FarPassEvery = std::atoi(every);
     for (int i = 0; i < 720; ++i) world.Frame();
 
     std::vector<double> ms;
@@ -330,7 +333,10 @@ void EndlessHorde(benchmark::State& state, bool softCrowd) {
     const double frames = static_cast<double>(ms.size());
     state.counters["median_ms"] = Median(ms);
     state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / frames;
-    state.counters["live"] = static_cast<double>(world.game->AllEnenmyList.size());
+    // Live counts the far crowd's rows too; `far` is how many of them are rows.
+    state.counters["live"] = static_cast<double>(world.game->LiveEnemyCount());
+    state.counters["far"] = static_cast<double>(world.game->FarEnemies.Count());
+    state.counters["far_overlap_ratio"] = world.game->FarEnemies.MeanOverlapRatio();
     state.counters["kills"] = world.game->Kills;
     // The solver's pairs a frame, and how much the enemies overlap each other at the end.
     state.counters["solid_pairs"] = solidPairs / frames;

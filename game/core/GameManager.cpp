@@ -106,6 +106,7 @@ void GameManager::GameUIInit() {
 void GameManager::GameDataInit() {
     TextPropressTime = 600.0f;
     AllEnenmyList.clear();
+    FarEnemies.Clear();
     endingMode = EndingMode::Null;
     gameLevel = -1;
     _income = 0;
@@ -317,6 +318,7 @@ void GameManager::ResetEnemy() {
     for (const auto& enemy : AllEnenmyList)
         if (engine::GameObject* object = enemy.get()) engine::Destroy(object);
     AllEnenmyList.clear();
+    FarEnemies.Clear();
 }
 
 void GameManager::AddEnemy(engine::GameObject* enemy) {

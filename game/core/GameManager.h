@@ -31,6 +31,7 @@
 #include "framework/platform/UserInfo.h"
 #include "game/core/EndingMode.h"
 #include "game/core/GameEvent.h"
+#include "game/enemies/FarCrowd.h"
 
 class GameManager : public engine::Component {
   public:
@@ -65,6 +66,11 @@ class GameManager : public engine::Component {
     GameEvent StartEndless;
     // Every live enemy and boss: the spawners add, an enemy removes itself when it dies or is pooled.
     std::vector<engine::Ref<engine::GameObject>> AllEnenmyList;
+    // The endless horde's enemies far from the hero, kept as rows rather than objects (the
+    // spawner moves them in and out); empty outside the horde.
+    FarCrowd FarEnemies;
+    // Every live enemy: the listed ones and the far crowd's.
+    std::size_t LiveEnemyCount() const { return AllEnenmyList.size() + FarEnemies.Count(); }
     // The hero model templates, indexed by JellyType value (set in the scene).
     std::vector<engine::Ref<engine::GameObject>> Jelly3DList;
     EndingMode endingMode = EndingMode::Victory;  // Null from GameDataInit on

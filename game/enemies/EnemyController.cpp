@@ -88,6 +88,10 @@ float EnemyController::YawDegrees(const glm::quat& q) {
     return HeadingDegrees(fx, fz);
 }
 
+float EnemyController::GroundHeading(float x, float z) {
+    return HeadingDegrees(x, z);
+}
+
 float EnemyController::GetRotateDistance(const glm::quat& a, const glm::quat& b) {
     return std::fabs(YawDegrees(a) - YawDegrees(b));
 }
@@ -105,19 +109,36 @@ glm::vec3 EnemyController::GetPositionDistance() const {
     return target - Transform()->Position();
 }
 
-void EnemyController::LoadDataRow() {
-    if (_EnemyType == EnemyType::Boss) return;
+bool EnemyController::RowLifeOf(EnemyType type, float strength, RowLife& out) {
+    if (type == EnemyType::Boss) return false;
     const auto& rows = GetData::Data().EnemiesData;
-    const int row = GetData::EnemyRowIndex(SaveData::Chapter(), static_cast<int>(_EnemyType));
+    const int row = GetData::EnemyRowIndex(SaveData::Chapter(), static_cast<int>(type));
     if (row < 0 || row >= static_cast<int>(rows.size())) {
         engine::Log::ErrorHere("{0}--->{1}", "no enemy row", row);
-        return;
+        return false;
     }
-    HitPoint = rows[static_cast<std::size_t>(row)].HitPoint * Strength;
-    EnemyAttack = rows[static_cast<std::size_t>(row)].Attack * Strength;
+    out.hitPoint = rows[static_cast<std::size_t>(row)].HitPoint * strength;
+    out.attack = rows[static_cast<std::size_t>(row)].Attack * strength;
     const GameManager* game = GameManager::Instance();
     const float ramp = RunSpeedRamp(game ? game->ChapterProgressSeconds() : 0.0f);
-    RunSpeedFactor = 1.0f + (rows[static_cast<std::size_t>(row)].RunSpeed - 1.0f) * ramp;
+    out.speedFactor = 1.0f + (rows[static_cast<std::size_t>(row)].RunSpeed - 1.0f) * ramp;
+    return true;
+}
+
+void EnemyController::LoadDataRow() {
+    RowLife life;
+    if (!RowLifeOf(_EnemyType, Strength, life)) return;
+    HitPoint = life.hitPoint;
+    EnemyAttack = life.attack;
+    RunSpeedFactor = life.speedFactor;
+}
+
+void EnemyController::TakeUpLife(float hitPoint, float attack, float strength, float speedFactor) {
+    HitPoint = hitPoint;
+    EnemyAttack = attack;
+    Strength = strength;
+    RunSpeedFactor = speedFactor;
+    _lifeKept = true;
 }
 
 float EnemyController::RunSpeedRamp(float progressSeconds) {
@@ -134,7 +155,8 @@ void EnemyController::Awake() {
 
 void EnemyController::Start() {
     HashID = ++staticHashID;
-    LoadDataRow();
+    if (!_lifeKept) LoadDataRow();
+    _lifeKept = false;
     timer = 0.0f;
     isOnAttackRange = false;
     isDestroy = false;
@@ -157,6 +179,7 @@ void EnemyController::ResetFromPool() {
     HashID = ++staticHashID;
     SetCollidersEnabled(true);
     SetEnabled(true);
+    _lifeKept = false;
     LoadDataRow();
     timer = 0.0f;
     isOnAttackRange = false;

@@ -125,6 +125,8 @@ class EnemyController : public engine::Component {
     static float GetRotateDistance(const glm::quat& a, const glm::quat& b);
     // The yaw of a rotation in degrees, [0, 360) (the y of its Euler angles).
     static float YawDegrees(const glm::quat& rotation);
+    // The heading of the ground direction (x, z) in degrees, [0, 360), 0 along +z, 90 along +x.
+    static float GroundHeading(float x, float z);
     void DisAttach();
     // A hurt effect at the enemy for 0.5 s (pooled under "hurt").
     engine::Routine playHurtEffect();
@@ -136,6 +138,16 @@ class EnemyController : public engine::Component {
 
     // The speed factor for a squared distance to the hero.
     static float SpeedFactor(float squaredDistance);
+
+    // What the enemy table gives an ordinary kind in the saved chapter now, its hit points and
+    // attack times `strength` (the horde's step); false for a boss or a kind without a row.
+    struct RowLife {
+        float hitPoint = 0.0f, attack = 0.0f, speedFactor = 1.0f;
+    };
+    static bool RowLifeOf(EnemyType type, float strength, RowLife& out);
+    // Takes up a life the far crowd kept (EnemyCreator): these figures instead of the table
+    // row's, also when the enemy's Start is still to come.
+    void TakeUpLife(float hitPoint, float attack, float strength, float speedFactor);
 
     void Awake() override;
     void Start() override;
@@ -162,4 +174,6 @@ class EnemyController : public engine::Component {
     std::int32_t _playerContacts = 0;
     // Who dealt the blow that ended this life (the run's statistics count the kill for it).
     std::string_view _killedBy = RunStatistics::kOther;
+    // TakeUpLife gave the figures: Start does not read the row over them.
+    bool _lifeKept = false;
 };

@@ -368,6 +368,9 @@ void PlayerManager::DieDieDie(std::string_view source) {
         // Dead but still listed (it does not leave by itself): pass on.
         if (enemy->isDestroy && index < enemies.size() && enemies[index].get() == object) ++index;
     }
+    // The endless horde's far crowd is hit the same way (it holds no boss), its kills counted.
+    const float attack = ThePlayeroon ? ThePlayeroon->Attack : 0.0f;
+    game->FarEnemies.KillAll(kClearDamage * (attack + 0.75f), kMaxClearHits, source);
 }
 
 // --- vibration ---

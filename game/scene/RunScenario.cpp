@@ -258,7 +258,7 @@ RunScenarioReport RunScenario(const RunScenarioOptions& options) {
             }
             stick->Stick().SetDirect(direction.x, direction.y);
             if (t >= static_cast<float>(nextSample)) {
-                report.live.push_back({nextSample, static_cast<std::int32_t>(game->AllEnenmyList.size())});
+                report.live.push_back({nextSample, static_cast<std::int32_t>(game->LiveEnemyCount())});
                 nextSample += 10;
             }
             // Every skill choice at once: the offer's first card, the chest's free reward.

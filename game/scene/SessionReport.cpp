@@ -77,7 +77,7 @@ std::uint64_t SessionReport::StateCheck() {
     if (const GameManager* game = GameManager::Instance()) {
         hash = Mix(hash, static_cast<std::uint64_t>(game->Kills));
         hash = Mix(hash, std::bit_cast<std::uint32_t>(game->ChapterProgressSeconds()));
-        hash = Mix(hash, game->AllEnenmyList.size());
+        hash = Mix(hash, game->LiveEnemyCount());
     }
     if (const PlayerManager* player = PlayerManager::Instance()) {
         hash = Mix(hash, std::bit_cast<std::uint32_t>(player->HitPoint));

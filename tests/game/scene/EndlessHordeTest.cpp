@@ -249,7 +249,7 @@ TEST_P(HordeSeedTest, AWonRunGoesOnWithItsSkillsTheCapRisesAndDeathEndsItAsAWin)
     int looks = 0;
     for (int i = 0; i < 45 * 60; ++i) {
         Frames(1);
-        most = std::max(most, game->AllEnenmyList.size());
+        most = std::max(most, game->LiveEnemyCount());
         for (const auto& ref : game->AllEnenmyList)
             if (const engine::GameObject* enemy = ref.get())
                 if (const auto* c = enemy->GetComponent<EnemyController>())
