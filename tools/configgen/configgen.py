@@ -28,12 +28,12 @@ KIND_ATTACK = [2.0, 3.0, 4.0, 5.0, 5.0, 7.5]  # chapter 0; shielders are tough, 
 # (EnemyController::RunSpeedRamp), and the grunts, the only kind of the first minute, take the
 # square root of the chapter's hit point factor: every chapter opens at a pace where a moving
 # hero with one fresh skill kills, and the later minutes carry the chapter's difficulty.
-CHAPTER_HP = [1.0, 9.0, 20.0, 21.0, 24.0,  25.0, 26.0, 30.0, 31.0, 34.0]
+CHAPTER_HP = [1.0, 19.0, 33.5, 35.0, 40.0,  48.5, 52.0, 55.5, 66.0, 91.5]
 CHAPTER_ATTACK = [1.0, 1.29, 2.0, 2.3, 2.5,  2.92, 3.36, 3.82, 4.31, 4.94]
 # Run speed, times the kind's own, once eased in (the hero runs at 5; a factor of 1.67 makes the
 # common kinds as fast). With the crowd faster than the hero, hit points and speed both move the
 # win rate; speed leaves the first minute alone (it is eased in), so it does the fine steps.
-CHAPTER_SPEED = [1.0, 1.74, 2.01, 1.91, 2.03,  2.02, 1.90, 2.01, 1.945, 2.22]
+CHAPTER_SPEED = [1.0, 2.05, 2.21, 2.10, 2.24,  2.27, 2.18, 2.26, 2.235, 2.615]
 
 
 def enemies():
@@ -161,13 +161,13 @@ ACTIVE = [
      dict(value=(130, 190), amount=(4, 8), combo=(1, 3), cool=(1.6, 1.0))),
     (3, "Needle Shot", "穿刺针", "needles", "Homing needles pierce through a line of enemies.",
      "BulletCreator Random + PiercingBulletController + BulletGuided",
-     dict(value=(100, 150), amount=(1, 3), combo=(3, 8), cool=(1.5, 0.9))),
+     dict(value=(100, 150), amount=(1, 3), combo=(3, 6), cool=(1.5, 0.9))),
     (4, "Burst Bubble", "爆裂泡泡", "bubbles", "Bubbles that burst on impact and hurt the crowd around.",
      "BulletCreator Random + BurstBallBullet + BulletGuided",
      dict(value=(130, 190), amount=(2, 3), combo=(1, 1), radius=(1.3, 2.4), cool=(2.0, 1.2))),
     (5, "Lightning", "闪电", "strikes", "Lightning strikes enemies on screen.",
      "LightningCreator + LighteningBullet",
-     dict(value=(130, 200), amount=(1, 4), radius=(1.2, 2.2), cool=(3.0, 1.6))),
+     dict(value=(130, 200), amount=(1, 4), radius=(1.2, 1.9), cool=(3.0, 1.6))),
     (6, "Meteorite", "陨石", None, "A meteorite crashes onto an enemy and burns the ground.",
      "MetroriteCteator + MeteoriteBullet",
      dict(value=(120, 180), amount=(1, 1), radius=(0.7, 2.4), cool=(7.5, 3.0))),
@@ -176,10 +176,10 @@ ACTIVE = [
      dict(value=(100, 220), amount=(5, 14), radius=(5.0, 9.5, 11.5), cool=(2.0, 2.0))),
     (8, "Tornado", "龙卷风", "tornadoes", "Tornadoes sweep forward and throw enemies back.",
      "BulletCreator Random + TornadoBullet",
-     dict(value=(120, 160), amount=(1, 3), cool=(4.8, 1.8))),
+     dict(value=(110, 150), amount=(1, 3), cool=(5.0, 2.4))),
     (9, "Black Hole", "黑洞", "holes", "A black hole swallows enemies and grinds them down.",
      "BulletCreator Random + BlackHoleBullet",
-     dict(value=(120, 240), amount=(1, 2), radius=(2.8, 4.0), cool=(5.0, 3.5), cont=(2.5, 5.0))),
+     dict(value=(120, 180), amount=(1, 1), radius=(2.8, 4.0), cool=(5.0, 3.7), cont=(2.5, 3.4))),
     (10, "Jelly Shock", "果冻冲击", "shocks", "A shock wave bursts out from you.",
      "BulletCreator Random + JellyShockBullet",
      dict(value=(130, 260), amount=(1, 3), radius=(6.0, 13.0, 16.0), cool=(1.2, 0.5))),
