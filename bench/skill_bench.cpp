@@ -3,6 +3,9 @@
 // with a level-10 black hole, tornado and meteorite firing and four extra copies on the hero.
 // Reports the median milliseconds of one frame over 600 frames after 30 s of warm-up, by the
 // wall clock and by the thread's processor time.
+// SKILL_BENCH_FRAMES=N times N frames instead of 600 (for profiles under callgrind, where a
+// frame costs a hundred times more); SKILL_BENCH_DUMP=FILE appends every timed frame (arm, wall ms,
+// processor ms) to FILE, to see how the frames fall (with and without a step, with a pair list build).
 // The enemies cannot die (10^9 hit points), so both runs keep the same 2,000: kills would add
 // gems, pooling and new enemies on the ring, the crowd's cost rather than the skills'.
 //
@@ -34,8 +37,9 @@ double ThreadMs() {
 }
 
 // With SKILL_BENCH_PERF_CTL naming perf's control fifo (perf record -D -1 --control=fifo:NAME),
-// only the timed frames are profiled.
-void TellProfiler(const char* command) {
+// only the timed frames are profiled. Kept out of line, so that callgrind can split its counts
+// here as well (--dump-before='*TellProfiler*', with SKILL_BENCH_PERF_CTL=/dev/null).
+[[gnu::noinline]] void TellProfiler(const char* command) {
     const char* fifo = std::getenv("SKILL_BENCH_PERF_CTL");
     if (!fifo) return;
     if (std::FILE* f = std::fopen(fifo, "w")) {
@@ -102,6 +106,13 @@ void BM_SkillFrame(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     TellProfiler("disable\n");
+    if (const char* dump = std::getenv("SKILL_BENCH_DUMP")) {
+        if (std::FILE* f = std::fopen(dump, "a")) {
+            for (std::size_t i = 0; i < ms.size(); ++i)
+                std::fprintf(f, "%d %.4f %.4f\n", arm, ms[i], cpuMs[i]);
+            std::fclose(f);
+        }
+    }
     state.counters["median_ms"] = Median(ms);
     state.counters["median_cpu_ms"] = Median(cpuMs);
     // The mean as well: a change that only moves the costly frames (pair list builds) out of the
@@ -117,8 +128,22 @@ void BM_SkillFrame(benchmark::State& state) {
     state.counters["hits"] = static_cast<double>(world.hits - hitsBefore) / ms.size();
     state.counters["damage"] = (world.damage - damageBefore) / ms.size();
 }
-BENCHMARK(BM_SkillFrame)->DenseRange(0, 4)->Iterations(600)->Unit(benchmark::kMillisecond);
+int TimedFrames() {
+    const char* frames = std::getenv("SKILL_BENCH_FRAMES");
+    const int n = frames ? std::atoi(frames) : 0;
+    return n > 0 ? n : 600;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("BM_SkillFrame", BM_SkillFrame)
+        ->DenseRange(0, 4)
+        ->Iterations(TimedFrames())
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,26 +6,37 @@
 namespace engine {
 
 void ContactTracker::SortKeys(std::vector<uint64_t>& keys, uint32_t shapeCount) {
-    // Radix sort on the bits the keys can use: each half is below the shape count.
+    // Radix sort on the bits the keys can use: each half is below the shape count. Digits of 8
+    // bits, all counted in one read of the keys: a thousand trigger contacts a step (a skill's
+    // sphere in the crowd) cost a few passes over them, not a scan of a large count table per
+    // pass.
     if (keys.size() < 64) {
         std::sort(keys.begin(), keys.end());
         return;
     }
     const uint32_t bits = uint32_t(std::bit_width(shapeCount));
     auto compact = [bits](uint64_t k) { return ((k >> 32) << bits) | (k & 0xffffffffu); };
-    // As few passes of at most 12 bits as cover both halves (two up to 4,096 shapes).
-    const uint32_t passes = (2 * bits + 11) / 12;
-    const uint32_t digit = (2 * bits + passes - 1) / passes;
-    const uint64_t mask = (uint64_t(1) << digit) - 1;
+    constexpr uint32_t kDigit = 8, kBuckets = 1u << kDigit;
+    const uint32_t passes = (2 * bits + kDigit - 1) / kDigit;
     _keyScratch.resize(keys.size());
-    _radixCount.resize((size_t(1) << digit) + 1);
-    for (uint32_t shift = 0; shift < 2 * bits; shift += digit) {
-        std::fill(_radixCount.begin(), _radixCount.end(), 0u);
-        uint32_t* count = _radixCount.data();
-        for (const uint64_t k : keys) ++count[((compact(k) >> shift) & mask) + 1];
-        if (count[((compact(keys[0]) >> shift) & mask) + 1] == keys.size()) continue;
-        for (size_t d = 1; d < _radixCount.size(); ++d) count[d] += count[d - 1];
-        for (const uint64_t k : keys) _keyScratch[count[(compact(k) >> shift) & mask]++] = k;
+    _radixCount.assign(size_t(passes) * kBuckets, 0u);
+    uint32_t* count = _radixCount.data();
+    for (const uint64_t k : keys) {
+        const uint64_t c = compact(k);
+        for (uint32_t p = 0; p < passes; ++p) ++count[p * kBuckets + ((c >> (p * kDigit)) & (kBuckets - 1))];
+    }
+    for (uint32_t p = 0; p < passes; ++p) {
+        uint32_t* digitCount = count + p * kBuckets;
+        const uint32_t shift = p * kDigit;
+        if (digitCount[(compact(keys[0]) >> shift) & (kBuckets - 1)] == keys.size())
+            continue;  // one digit for all
+        uint32_t sum = 0;
+        for (uint32_t d = 0; d < kBuckets; ++d) {
+            const uint32_t n = digitCount[d];
+            digitCount[d] = sum;
+            sum += n;
+        }
+        for (const uint64_t k : keys) _keyScratch[digitCount[(compact(k) >> shift) & (kBuckets - 1)]++] = k;
         keys.swap(_keyScratch);
     }
 }

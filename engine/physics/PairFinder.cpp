@@ -115,7 +115,13 @@ void PairFinder::BuildPairTables() {
         }
         const PairItem item = ItemOf(i, _pairMargin + _skin);
         if (!(item.minX <= item.maxX && item.minZ <= item.maxZ)) continue;  // not a number: meets nothing
-        const PairTable& t = _tables[h.layer & 31];
+        PairTable& t = _tables[h.layer & 31];
+        t.minX = std::min(t.minX, item.minX);
+        t.minZ = std::min(t.minZ, item.minZ);
+        t.maxX = std::max(t.maxX, item.maxX);
+        t.maxZ = std::max(t.maxZ, item.maxZ);
+        if (item.yMin < t.yMin) t.yMin = item.yMin;
+        if (item.yMax > t.yMax) t.yMax = item.yMax;
         const SolverBody& b = (*_stepBodies)[item.body];
         const float cx = b.x + h.offsetX, cz = b.z + h.offsetZ;
         const uint32_t x = uint32_t(PairCell(cx, t.inverseCell));
@@ -168,6 +174,8 @@ void PairFinder::TryPair(const PairItem& p, const PairItem& q) {
         SolverPair sp;
         FillSolverPair(sp, a, b, flags, uint32_t(_pairs.size()));
         _solver.push_back(sp);
+    } else {
+        _triggers.push_back(uint32_t(_pairs.size()));
     }
     _pairs.push_back({a.shape, b.shape, trigger});
 }
@@ -300,6 +308,10 @@ void PairFinder::RebuildPairList() {
     PairsFromCandidates(found);
     JoinGroups();
     _keptPairs = uint32_t(_pairs.size());
+    _triggers.clear();
+    for (uint32_t k = 0; k < _keptPairs; ++k)
+        if (_pairs[k].trigger) _triggers.push_back(k);
+    _keptTriggers = uint32_t(_triggers.size());
     _keptSolver = uint32_t(_solver.size());
 
     IndexKeptList(shapeCount);
@@ -493,7 +505,16 @@ void PairFinder::CollectFreshPairs() {
     // skin), then meet each other by a sweep along x.
     _large.clear();
     _largeGroup.clear();
-    for (const uint32_t shape : _freshShapes) {
+    // A black hole's pile and the shapes a skill pushed are spread over the shape and body
+    // records: those a few ahead are fetched early (the shape first, its body once it is in).
+    constexpr size_t kShapesAhead = 8, kBodiesAhead = 4;
+    const size_t freshCount = _freshShapes.size();
+    for (size_t f = 0; f < freshCount; ++f) {
+        if (f + kShapesAhead < freshCount) __builtin_prefetch(&_hot[_freshShapes[f + kShapesAhead]]);
+        if (f + kBodiesAhead < freshCount)
+            if (const uint32_t body = _hot[_freshShapes[f + kBodiesAhead]].body; body != kNone)
+                __builtin_prefetch(&(*_stepBodies)[body]);
+        const uint32_t shape = _freshShapes[f];
         const ShapeHot& h = _hot[shape];
         if (!(h.flags & kHotLive)) continue;
         const PairItem item = ItemOf(shape, _pairMargin);
@@ -504,7 +525,7 @@ void PairFinder::CollectFreshPairs() {
     auto test = [&](const PairItem& p, const PairItem& q) {
         const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minZ <= q.maxZ) & (q.minZ <= p.maxZ) &
                          (p.yMin < q.yMax) & (q.yMin < p.yMax) & (p.body != q.body);
-        if (hit && !KeptTogether(p.shape, q.shape)) TryPair(p, q);
+        if (hit && !(Strayed(p.shape) && KeptTogether(p.shape, q.shape))) TryPair(p, q);
     };
     auto meets = [&](int g, int h) { return !((_ignoreMask[g] >> h) & 1u); };
     for (size_t l = 0; l < _large.size(); ++l) {
@@ -512,7 +533,8 @@ void PairFinder::CollectFreshPairs() {
         const int g = _largeGroup[l];
         for (uint32_t hs = _tableGroups; hs != 0; hs &= hs - 1) {
             const int h = std::countr_zero(hs);
-            if (meets(g, h))
+            const PairTable& t = _tables[h];
+            if (meets(g, h) && !t.Misses(p.minX, p.minZ, p.maxX, p.maxZ, p.yMin, p.yMax))
                 QueryTable(p.minX, p.minZ, p.maxX, p.maxZ, h, [&](const PairItem& q) { test(p, q); });
         }
     }
@@ -523,13 +545,52 @@ void PairFinder::CollectFreshPairs() {
     std::sort(_largeOrder.begin(), _largeOrder.end(), [](const EdgeKey& l, const EdgeKey& r) {
         return l.x < r.x || (l.x == r.x && l.index < r.index);
     });
-    for (size_t i = 0; i < _largeOrder.size(); ++i) {
-        const PairItem& p = _large[_largeOrder[i].index];
-        const int g = _largeGroup[_largeOrder[i].index];
-        for (size_t j = i + 1; j < _largeOrder.size(); ++j) {
-            if (!(_largeOrder[j].x <= p.maxX)) break;
-            const uint32_t other = _largeOrder[j].index;
-            if (meets(g, _largeGroup[other])) test(p, _large[other]);
+    SweepFresh(test);
+}
+
+template <typename Test>
+void PairFinder::SweepFresh(Test&& test) {
+    // Each fresh shape meets those after it in the order whose left edges lie within its box.
+    // A black hole's pile stands on one spot, thirty shapes of a layer that ignores itself, so
+    // the shapes are listed per group (in the order) and a shape walks only the lists of the
+    // groups it meets, merged back into the order: the same tests in the same order as a walk
+    // of the whole order, without the pairs of groups that do not meet.
+    const uint32_t n = uint32_t(_largeOrder.size());
+    uint32_t start[33] = {}, cursor[32];
+    for (uint32_t r = 0; r < n; ++r) ++start[_largeGroup[_largeOrder[r].index] + 1];
+    uint32_t present = 0;
+    for (int g = 0; g < 32; ++g) {
+        if (start[g + 1] != 0) present |= 1u << g;
+        start[g + 1] += start[g];
+        cursor[g] = start[g];
+    }
+    _groupRanks.resize(n);
+    for (uint32_t r = 0; r < n; ++r) _groupRanks[cursor[_largeGroup[_largeOrder[r].index]]++] = r;
+    for (int g = 0; g < 32; ++g) cursor[g] = start[g];
+    struct Head {
+        uint32_t at, end;
+    };
+    Head heads[32];
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t l = _largeOrder[i].index;
+        const int g = _largeGroup[l];
+        ++cursor[g];  // past this shape itself
+        const PairItem& p = _large[l];
+        uint32_t count = 0;
+        for (uint32_t hs = present & ~_ignoreMask[g]; hs != 0; hs &= hs - 1) {
+            const int h = std::countr_zero(hs);
+            const uint32_t at = cursor[h], end = start[h + 1];
+            if (at < end && _largeOrder[_groupRanks[at]].x <= p.maxX) heads[count++] = {at, end};
+        }
+        while (count != 0) {
+            uint32_t m = 0;
+            for (uint32_t k = 1; k < count; ++k)
+                if (_groupRanks[heads[k].at] < _groupRanks[heads[m].at]) m = k;
+            const uint32_t r = _groupRanks[heads[m].at++];
+            test(p, _large[_largeOrder[r].index]);
+            const uint32_t next = heads[m].at;
+            if (next == heads[m].end || !(_largeOrder[_groupRanks[next]].x <= p.maxX))
+                heads[m] = heads[--count];
         }
     }
 }
@@ -541,6 +602,7 @@ void PairFinder::Collect(const std::vector<SolverBody>& bodies) {
     } else {
         _pairs.resize(_keptPairs);
         _solver.resize(_keptSolver);
+        _triggers.resize(_keptTriggers);
     }
     CollectFreshPairs();
     _stepBodies = nullptr;

@@ -23,6 +23,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -52,6 +53,8 @@ class PairFinder {
 
     // --- shapes and the kept list between steps ---
     void SetShape(uint32_t index, const ShapeHot& hot);
+    // What the step knows of a shape (its body, layer, flags, offset and circle radius).
+    const ShapeHot& Hot(uint32_t index) const { return _hot[index]; }
     // The next step builds the list afresh.
     void Stale() { _listStale = true; }
     // The shape (new or enabled) is paired afresh until the next build.
@@ -70,6 +73,9 @@ class PairFinder {
     // Solver pairs [0, KeptSolverPairs()) are the kept list's, the same records since build
     // number Builds().
     uint32_t KeptSolverPairs() const { return _keptSolver; }
+    // The places in Pairs() of this step's trigger pairs, in order; a kept one may have been made
+    // harmless since (its trigger flag cleared).
+    const std::vector<uint32_t>& TriggerPairs() const { return _triggers; }
     uint64_t Builds() const { return _listRebuilds; }
     size_t FreshShapeCount() const { return _freshShapes.size(); }
     // Whether the shape is paired afresh each step until the next build.
@@ -128,6 +134,15 @@ class PairFinder {
         uint32_t base = 0, count = 0, maskX = 0, maskZ = 0, shiftZ = 0;
         float inverseCell = 1.0f, reach = 0.0f;  // reach: the largest half extent in the table
         uint32_t items = 0;
+        // The box and the heights its items span (the build's; inverted when it has none): a
+        // shape beside, above or below them all (the ground under the crowd, a black hole's
+        // pile far from the gems) meets none of them.
+        float minX = std::numeric_limits<float>::infinity(), minZ = std::numeric_limits<float>::infinity();
+        float maxX = -std::numeric_limits<float>::infinity(), maxZ = -std::numeric_limits<float>::infinity();
+        float yMin = std::numeric_limits<float>::infinity(), yMax = -std::numeric_limits<float>::infinity();
+        bool Misses(float x0, float z0, float x1, float z1, float y0, float y1) const {
+            return !((x0 <= maxX) & (minX <= x1) & (z0 <= maxZ) & (minZ <= z1) & (y0 < yMax) & (yMin < y1));
+        }
     };
     int32_t PairCell(float v, float inverseCell) const;
     // Visits the items of a group's table whose centres lie within its reach of the box.
@@ -164,7 +179,10 @@ class PairFinder {
     void JoinGroups();
     void IndexKeptList(size_t shapeCount);
     void CollectFreshPairs();
+    template <typename Test>
+    void SweepFresh(Test&& test);
     bool KeptTogether(uint32_t stray, uint32_t other) const;
+    bool Strayed(uint32_t shape) const { return shape < _strayed.size() && _strayed[shape]; }
 
     float _cellSize = 1.5f, _skin = 0.2f;
     // Pairs within this gap are handed to the solver, which moves bodies a little.
@@ -183,10 +201,13 @@ class PairFinder {
     };
     std::vector<EdgeKey> _largeOrder;  // the fresh shapes by their left edge
     std::vector<uint8_t> _largeGroup;
+    std::vector<uint32_t> _groupRanks;  // places in _largeOrder, listed by group
     std::vector<uint64_t> _candidates;
     std::vector<Pair> _pairs;
     std::vector<SolverPair> _solver;
     std::vector<Forgotten> _forgotten;
+    std::vector<uint32_t> _triggers;  // the trigger pairs' places, the kept list's first
+    uint32_t _keptTriggers = 0;
 
     // The kept list: pairs [0, _keptPairs) and solver pairs [0, _keptSolver) come from the last
     // build, the rest from this step's fresh shapes. Per shape: its kept pairs, its item in the

@@ -186,9 +186,15 @@ void PhysicsWorld::SetBodyType(PhysicsBodyId id, BodyType type) {
     // Its shapes leave the kept list (their kept pairs made harmless) and are paired afresh each
     // step, as a kinematic body's always are; made dynamic again, they stay fresh until the next
     // build. A black hole turns its catch kinematic and back many times a second: building the
-    // list afresh each time would re-pair the whole crowd.
-    for (uint32_t i = 0; i < _shapes.size(); ++i)
-        if (_shapes[i].alive && _shapes[i].body == id.index) LeaveList(i, true);
+    // list afresh each time would re-pair the whole crowd. The search ends at the body's last
+    // shape: it walks records of some hundred bytes each, a crowd's worth of them.
+    uint32_t left = b->shapes;
+    for (uint32_t i = 0; i < _shapes.size() && left > 0; ++i) {
+        if (_shapes[i].alive && _shapes[i].body == id.index) {
+            LeaveList(i, true);
+            --left;
+        }
+    }
     _queryDirty = true;  // the queries' list of shapes outside the tables changes with it
 }
 void PhysicsWorld::SetMass(PhysicsBodyId id, float mass) {
@@ -734,30 +740,78 @@ void PhysicsWorld::FindTouchingPairs() {
                               &PhysicsWorld::SeparatePair, this);
     std::vector<uint64_t>& touchTrigger = _contacts.TouchingTriggers();
     touchTrigger.clear();
-    // A skill's trigger in the crowd pairs with shapes all over the shape and body records, which
-    // a big world does not keep in the caches: the records of the pairs a few ahead are fetched
-    // early (the shapes first, their bodies once the shape records have come in).
+    // A skill's trigger in the crowd pairs with a thousand shapes a step, spread all over the
+    // shape and body records, which a big world does not keep in the caches. Two circles are
+    // tested from the finder's small per-shape records and the solver's bodies (where the solve
+    // left them, as the bodies stand now), and only for their distance: the same centres
+    // (offset plus position), radii and arithmetic as Separate, so the same answer, without
+    // its normal and contact point. A box (the screen volume, a few big boxes) is read in full.
     _triggerPairs.clear();
-    for (uint32_t k = 0; k < uint32_t(pairs.size()); ++k)
+    for (const uint32_t k : _finder.TriggerPairs())
         if (pairs[k].trigger) _triggerPairs.push_back(k);
+    const std::vector<SolverBody>& bodies = _solverStage.Bodies();
+    const auto centre = [&](const ShapeHot& h, float& x, float& z) {
+        x = h.offsetX;
+        z = h.offsetZ;
+        if (h.body != kNone) {
+            x = h.offsetX + bodies[h.body].x;
+            z = h.offsetZ + bodies[h.body].z;
+        }
+    };
+    const auto stateOf = [&](uint32_t shape) {
+        const ShapeHot& h = _finder.Hot(shape);
+        if (h.flags & kHotBox) return CurrentState(shape);
+        ShapeState st;
+        centre(h, st.cx, st.cz);
+        st.radius = h.radius;
+        return st;
+    };
     constexpr size_t kShapesAhead = 8, kBodiesAhead = 4;
     const size_t count = _triggerPairs.size();
-    for (size_t k = 0; k < count; ++k) {
-        if (k + kShapesAhead < count) {
-            const Pair& ahead = pairs[_triggerPairs[k + kShapesAhead]];
-            for (const uint32_t shape : {ahead.a, ahead.b}) {
-                Prefetch(&_shapes[shape]);
-                Prefetch(reinterpret_cast<const char*>(&_shapes[shape]) + sizeof(Shape) - 1);
-            }
+    for (size_t t = 0; t < count; ++t) {
+        if (t + kShapesAhead < count) {
+            const Pair& ahead = pairs[_triggerPairs[t + kShapesAhead]];
+            Prefetch(&_finder.Hot(ahead.a));
+            Prefetch(&_finder.Hot(ahead.b));
         }
-        if (k + kBodiesAhead < count) {
-            const Pair& ahead = pairs[_triggerPairs[k + kBodiesAhead]];
+        if (t + kBodiesAhead < count) {
+            const Pair& ahead = pairs[_triggerPairs[t + kBodiesAhead]];
             for (const uint32_t shape : {ahead.a, ahead.b})
-                if (const uint32_t body = _shapes[shape].body; body != kNone) Prefetch(&_bodies[body]);
+                if (const uint32_t body = _finder.Hot(shape).body; body != kNone) Prefetch(&bodies[body]);
         }
-        const Pair& pair = pairs[_triggerPairs[k]];
-        if (Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance <= 0.0f)
-            touchTrigger.push_back(ContactTracker::Key(pair.a, pair.b));
+        const Pair& pair = pairs[_triggerPairs[t]];
+        const ShapeHot& ha = _finder.Hot(pair.a);
+        const ShapeHot& hb = _finder.Hot(pair.b);
+        const bool boxA = (ha.flags & kHotBox) != 0, boxB = (hb.flags & kHotBox) != 0;
+        bool touching;
+        if (!boxA && !boxB) {
+            float ax, az, bx, bz;
+            centre(ha, ax, az);
+            centre(hb, bx, bz);
+            const float dx = bx - ax, dz = bz - az;
+            const float d2 = dx * dx + dz * dz;
+            touching = (d2 > 1e-12f ? std::sqrt(d2) - ha.radius - hb.radius : -ha.radius - hb.radius) <= 0.0f;
+        } else if (boxA != boxB) {
+            // Separate's box and circle, its distance only.
+            const ShapeState box = CurrentState(boxA ? pair.a : pair.b);
+            const ShapeHot& circle = boxA ? hb : ha;
+            float cx, cz, lx, lz;
+            centre(circle, cx, cz);
+            ToLocal(box.cos, box.sin, cx - box.cx, cz - box.cz, lx, lz);
+            const float ox = lx - std::clamp(lx, -box.hx, box.hx), oz = lz - std::clamp(lz, -box.hz, box.hz);
+            const float o2 = ox * ox + oz * oz;
+            float distance;
+            if (o2 > 1e-12f) {
+                distance = std::sqrt(o2) - circle.radius;
+            } else {
+                const float fx = box.hx - std::abs(lx), fz = box.hz - std::abs(lz);
+                distance = fx <= fz ? -fx - circle.radius : -fz - circle.radius;
+            }
+            touching = distance <= 0.0f;
+        } else {
+            touching = Separate(stateOf(pair.a), stateOf(pair.b), pair.a, pair.b).distance <= 0.0f;
+        }
+        if (touching) touchTrigger.push_back(ContactTracker::Key(pair.a, pair.b));
     }
 }
 

@@ -27,6 +27,7 @@ void Camera::LookAt(glm::vec3 target, glm::vec3 up) {
     if (std::abs(glm::dot(forward, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
     // quatLookAtLH maps local +z to the direction.
     _rotation = glm::quatLookAtLH(forward, up);
+    _viewProjectionKnown = false;
 }
 
 glm::vec3 Camera::Forward() const {
@@ -43,6 +44,15 @@ void Camera::SetScreenSize(int width, int height) {
     if (width <= 0 || height <= 0) return;  // a minimised window keeps the last usable size
     _width = width;
     _height = height;
+    _viewProjectionKnown = false;
+}
+
+glm::mat4 Camera::ViewProjection() const {
+    if (!_viewProjectionKnown) {
+        _viewProjection = ProjectionMatrix() * ViewMatrix();
+        _viewProjectionKnown = true;
+    }
+    return _viewProjection;
 }
 
 glm::mat4 Camera::ViewMatrix() const {

@@ -25,8 +25,14 @@ class Camera {
     Camera();
 
     glm::vec3 Position() const { return _position; }
-    void SetPosition(glm::vec3 position) { _position = position; }
-    void SetRotation(glm::quat rotation) { _rotation = glm::normalize(rotation); }
+    void SetPosition(glm::vec3 position) {
+        _position = position;
+        _viewProjectionKnown = false;
+    }
+    void SetRotation(glm::quat rotation) {
+        _rotation = glm::normalize(rotation);
+        _viewProjectionKnown = false;
+    }
     // Turns the camera to look at a point (y up).
     void LookAt(glm::vec3 target, glm::vec3 up = glm::vec3(0, 1, 0));
     glm::vec3 Forward() const;
@@ -34,7 +40,10 @@ class Camera {
     glm::vec3 Up() const;
 
     // Vertical field of view in degrees.
-    void SetFieldOfView(float degrees) { _fov = degrees; }
+    void SetFieldOfView(float degrees) {
+        _fov = degrees;
+        _viewProjectionKnown = false;
+    }
 
     int ScreenWidth() const { return _width; }
     int ScreenHeight() const { return _height; }
@@ -43,7 +52,8 @@ class Camera {
 
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix() const;
-    glm::mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }
+    // Kept until the camera changes: the HUD projects sixty damage numbers a frame through it.
+    glm::mat4 ViewProjection() const;
 
     glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
     // Viewport coordinates: 0..1 across the screen, z as above.
@@ -63,6 +73,8 @@ class Camera {
     float _fov = 60.f;
     float _near = 0.3f, _far = 300.f;
     int _width = 540, _height = 960;
+    mutable glm::mat4 _viewProjection{1.0f};
+    mutable bool _viewProjectionKnown = false;
 };
 
 }  // namespace engine

@@ -31,14 +31,15 @@ grep -q '^| 2 | 2 | ' "$work/first/balance.md" || fail "no row for chapter 2 wit
 "$globbit" --balance --chapters 1 --runs 1 --seconds 5 --jobs 1 --data-dir "$work/data" >/dev/null 2>&1 ||
     fail "balance run into the data folder"
 [[ -s "$work/data/balance/balance.md" ]] || fail "no table in the data folder's balance/"
-# --assets reaches the workers: chapter 1's crowd made fast (from three minutes on) and deadly kills the hero.
+# --assets reaches the workers: chapter 1's crowd made unkillable, so the minute ends with no kill
+# (the shipped tables give hundreds). A crowd made deadly instead depended on how well the bot
+# kites with its first card, which any skill or chapter tuning moves.
 cp -r "$(dirname "$0")/../../assets" "$work/assets"
-sed -i '/"Type": "Chapter1_/{s/"Attack": [0-9.]*/"Attack": 500.0/;s/"RunSpeed": [0-9.]*/"RunSpeed": 3.0/}' \
-    "$work/assets/Configs.json"
-"$globbit" --balance --chapters 1 --runs 1 --seconds 300 --jobs 1 --data-dir "$work/data" --assets "$work/assets" \
-    --out "$work/deadly" >/dev/null 2>&1 || fail "balance run with --assets"
-grep -q '^| 1 | 1 | 0 % | [0-9]* | 1 | ' "$work/deadly/balance.md" || {
-    cat "$work/deadly/balance.md" >&2
+sed -i '/"Type": "Chapter1_/{s/"HitPoint": [0-9.]*/"HitPoint": 1000000.0/}' "$work/assets/Configs.json"
+"$globbit" --balance --chapters 1 --runs 1 --seconds 60 --jobs 1 --data-dir "$work/data" --assets "$work/assets" \
+    --out "$work/tough" >/dev/null 2>&1 || fail "balance run with --assets"
+grep -q '^| 1 | 1 | 0 % | - | 0 | [0-9]* | 0 | ' "$work/tough/balance.md" || {
+    cat "$work/tough/balance.md" >&2
     fail "the workers did not play the tables of --assets"
 }
 if "$globbit" --balance --chapters 3-1 --out "$work/bad" >/dev/null 2>&1; then fail "--chapters 3-1 accepted"; fi
