@@ -28,12 +28,12 @@ KIND_ATTACK = [2.0, 3.0, 4.0, 5.0, 5.0, 7.5]  # chapter 0; shielders are tough, 
 # (EnemyController::RunSpeedRamp), and the grunts, the only kind of the first minute, take the
 # square root of the chapter's hit point factor: every chapter opens at a pace where a moving
 # hero with one fresh skill kills, and the later minutes carry the chapter's difficulty.
-CHAPTER_HP = [1.0, 19.0, 33.5, 35.0, 40.0,  48.5, 52.0, 55.5, 66.0, 91.5]
+CHAPTER_HP = [1.0, 25.2, 29.1, 35.6, 38.0,  47.3, 49.5, 56.3, 72.4, 80.9]
 CHAPTER_ATTACK = [1.0, 1.29, 2.0, 2.3, 2.5,  2.92, 3.36, 3.82, 4.31, 4.94]
 # Run speed, times the kind's own, once eased in (the hero runs at 5; a factor of 1.67 makes the
 # common kinds as fast). With the crowd faster than the hero, hit points and speed both move the
 # win rate; speed leaves the first minute alone (it is eased in), so it does the fine steps.
-CHAPTER_SPEED = [1.0, 2.05, 2.21, 2.10, 2.24,  2.27, 2.18, 2.26, 2.235, 2.615]
+CHAPTER_SPEED = [1.0, 2.172, 2.15, 2.107, 2.147,  2.259, 2.136, 2.266, 2.275, 2.562]
 
 
 def enemies():
