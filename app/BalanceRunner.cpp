@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -141,8 +142,9 @@ std::string BalanceRunner::Table(const std::vector<Run>& runs) {
             for (std::size_t s = 0; s < kSources; ++s) damage[s] += r->damage[s];
         }
         const float n = static_cast<float>(list.size());
-        out += fmt::format("| {0} | {1} | {2:.0f} % | {3} | {4} | {5:.0f} | {6:.0f} |", chapter, list.size(),
-                           100.0f * static_cast<float>(wins) / n,
+        // Rounded half up, as the chart's labels are (printf's rounding gave 72 % where the chart said 73 %).
+        out += fmt::format("| {0} | {1} | {2} % | {3} | {4} | {5:.0f} | {6:.0f} |", chapter, list.size(),
+                           std::lround(100.0f * static_cast<float>(wins) / n),
                            deaths.empty() ? std::string("-") : fmt::format("{0:.0f}", Median(deaths)),
                            deaths.size(), Median(levels), Median(kills));
         for (const double d : damage) out += fmt::format(" {0:.0f} |", d / n);
