@@ -754,17 +754,9 @@ void PhysicsWorld::FindTouchingPairs() {
         x = h.offsetX;
         z = h.offsetZ;
         if (h.body != kNone) {
-            x = h.offsetX + bodies[h.body].x;
-            z = h.offsetZ + bodies[h.body].z;
+            x += bodies[h.body].x;
+            z += bodies[h.body].z;
         }
-    };
-    const auto stateOf = [&](uint32_t shape) {
-        const ShapeHot& h = _finder.Hot(shape);
-        if (h.flags & kHotBox) return CurrentState(shape);
-        ShapeState st;
-        centre(h, st.cx, st.cz);
-        st.radius = h.radius;
-        return st;
     };
     constexpr size_t kShapesAhead = 8, kBodiesAhead = 4;
     const size_t count = _triggerPairs.size();
@@ -809,7 +801,7 @@ void PhysicsWorld::FindTouchingPairs() {
             }
             touching = distance <= 0.0f;
         } else {
-            touching = Separate(stateOf(pair.a), stateOf(pair.b), pair.a, pair.b).distance <= 0.0f;
+            touching = Separate(CurrentState(pair.a), CurrentState(pair.b), pair.a, pair.b).distance <= 0.0f;
         }
         if (touching) touchTrigger.push_back(ContactTracker::Key(pair.a, pair.b));
     }

@@ -211,22 +211,11 @@ void EnemyController::EnemyMove() {
     const float currentYaw = _yaw;
     const float lookYaw = d.x != 0.0f || d.z != 0.0f ? HeadingDegrees(d.x, d.z) : currentYaw;
     offset = std::fabs(lookYaw - currentYaw);
-    if (offset > Euler_Test_Max)
-        isRotating = true;
-    else if (offset < Euler_Test_Min)
-        isRotating = false;
-
     const float dt = engine::Time::DeltaTime();
+    // Spherical interpolation about one axis: the yaw moves along the shorter arc.
+    const float yaw = TurnedYaw(currentYaw, lookYaw, isRotating, EnemyRotateSpeed, dt);
     glm::quat rotation = current;
     if (isRotating) {
-        // Spherical interpolation about one axis: the yaw moves along the shorter arc.
-        const float t = std::clamp(EnemyRotateSpeed * dt, 0.0f, 1.0f);
-        float delta = lookYaw - currentYaw;
-        if (delta > 180.0f) delta -= 360.0f;
-        if (delta < -180.0f) delta += 360.0f;
-        float yaw = currentYaw + delta * t;
-        if (yaw < 0.0f) yaw += 360.0f;
-        if (yaw >= 360.0f) yaw -= 360.0f;
         rotation = YawRotation(yaw);
         self->SetRotation(rotation);
         // The turn just set is remembered as the transform keeps it, so the next step knows

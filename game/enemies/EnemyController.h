@@ -11,6 +11,8 @@
 // a life is counted and dropped once.
 //
 // Per-step work is a handful of vector operations and allocates nothing.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -127,6 +129,26 @@ class EnemyController : public engine::Component {
     static float YawDegrees(const glm::quat& rotation);
     // The heading of the ground direction (x, z) in degrees, [0, 360), 0 along +z, 90 along +x.
     static float GroundHeading(float x, float z);
+    // The enemies' turn towards `lookYaw` (degrees): it starts when the facing is more than
+    // Euler_Test_Max off and stops under Euler_Test_Min (`rotating` keeps that state), and a turn
+    // moves a share RotateSpeed x dt of the shorter arc. Returns the yaw after the step, [0, 360).
+    // Inline: every enemy and every far row turns by it each physics step.
+    static float TurnedYaw(float yaw, float lookYaw, bool& rotating, float rotateSpeed, float dt) {
+        const float off = std::fabs(lookYaw - yaw);
+        if (off > Euler_Test_Max)
+            rotating = true;
+        else if (off < Euler_Test_Min)
+            rotating = false;
+        if (!rotating) return yaw;
+        const float t = std::clamp(rotateSpeed * dt, 0.0f, 1.0f);
+        float delta = lookYaw - yaw;
+        if (delta > 180.0f) delta -= 360.0f;
+        if (delta < -180.0f) delta += 360.0f;
+        float turned = yaw + delta * t;
+        if (turned < 0.0f) turned += 360.0f;
+        if (turned >= 360.0f) turned -= 360.0f;
+        return turned;
+    }
     void DisAttach();
     // A hurt effect at the enemy for 0.5 s (pooled under "hurt").
     engine::Routine playHurtEffect();

@@ -353,18 +353,17 @@ void EnemyCreator::StepFarCrowd(GameManager& game, glm::vec3 hero, float dt) {
                 d.z < FarCrowd::kNearFront - kInside)
                 continue;
             if (FarCrowd::BeyondFarZone(d)) {
-                const auto* controller = enemy->GetComponent<EnemyController>();
+                auto* controller = enemy->GetComponent<EnemyController>();
                 if (controller && controller->_EnemyType != EnemyType::Boss && !controller->isDestroy &&
                     !controller->isAttract && !controller->isOnAttackRange && !controller->isAttacking &&
                     enemy->CompareTag(EnemyController::kEnemyTag)) {
-                    _goingFar.push_back(enemy);
+                    _goingFar.emplace_back(enemy, controller);
                     continue;
                 }
             }
             _fixed.push_back({p.x, p.z, _fixedRadius});
         }
-        for (engine::GameObject* enemy : _goingFar)
-            if (auto* controller = enemy->GetComponent<EnemyController>()) MakeFar(game, *enemy, *controller);
+        for (const auto& [enemy, controller] : _goingFar) MakeFar(game, *enemy, *controller);
         far.Separate(_fixed);
     }
     // Rows inside the near zone become real right after a border pass, which has just pushed

@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -158,5 +159,5 @@ class EnemyCreator : public engine::Component {
     float _fixedRadius = 0.5f;  // a real enemy's circle in the far crowd's pass: the widest kind's
     // The border pass's working lists, kept so a step allocates nothing once grown.
     std::vector<FarCrowd::Fixed> _fixed;
-    std::vector<engine::GameObject*> _goingFar;
+    std::vector<std::pair<engine::GameObject*, EnemyController*>> _goingFar;
 };

@@ -129,31 +129,21 @@ void FarCrowd::Clear() {
 }
 
 void FarCrowd::Walk(glm::vec3 hero, float dt) {
-    // EnemyController::EnemyMove on the arrays: the same turn (hysteresis between Euler_Test_Min
-    // and Euler_Test_Max degrees, a share RotateSpeed x dt of the shorter arc) and the same walk
-    // along the facing at RunSpeed x factor x the distance's speed factor.
+    // EnemyController::EnemyMove on the arrays: the same turn (EnemyController::TurnedYaw) and the
+    // same walk along the facing at RunSpeed x factor x the distance's speed factor.
     const std::size_t n = Count();
     for (std::size_t i = 0; i < n; ++i) {
         auto& b = _body[i];
         const float dx = hero.x - b.x, dy = hero.y - b.y, dz = hero.z - b.z;
         const float s = dx * dx + dy * dy + dz * dz;
-        float yaw = _yaw[i];
+        const float yaw = _yaw[i];
         const float lookYaw = dx != 0.0f || dz != 0.0f ? EnemyController::GroundHeading(dx, dz) : yaw;
-        const float offset = std::fabs(lookYaw - yaw);
-        if (offset > EnemyController::Euler_Test_Max)
-            _rotating[i] = 1;
-        else if (offset < EnemyController::Euler_Test_Min)
-            _rotating[i] = 0;
-        if (_rotating[i]) {
-            const float t = std::clamp(_rotateSpeed[i] * dt, 0.0f, 1.0f);
-            float delta = lookYaw - yaw;
-            if (delta > 180.0f) delta -= 360.0f;
-            if (delta < -180.0f) delta += 360.0f;
-            yaw += delta * t;
-            if (yaw < 0.0f) yaw += 360.0f;
-            if (yaw >= 360.0f) yaw -= 360.0f;
-            _yaw[i] = yaw;
-            Facing(yaw, _facingX[i], _facingZ[i]);
+        bool rotating = _rotating[i] != 0;
+        const float turned = EnemyController::TurnedYaw(yaw, lookYaw, rotating, _rotateSpeed[i], dt);
+        _rotating[i] = rotating ? 1 : 0;
+        if (rotating) {
+            _yaw[i] = turned;
+            Facing(turned, _facingX[i], _facingZ[i]);
         }
         const float step = _runSpeed[i] * _speedFactor[i] * dt * EnemyController::SpeedFactor(s);
         b.x += _facingX[i] * step;
