@@ -96,9 +96,11 @@ class UIKitTest : public ::testing::Test {
         Assets::ResetRoots();
     }
 
-    // A private assets root holding one layout file.
+    // A private assets root holding one layout file, one folder per test: ctest runs the tests
+    // side by side, and two of them writing the same file let one read it half written.
     void WriteLayout(const std::string& name, const std::string& json) {
-        fs::path root = fs::path(GLOBBIT_BUILD_DIR) / "test-assets" / "ui-kit";
+        const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::path root = fs::path(GLOBBIT_BUILD_DIR) / "test-assets" / "ui-kit" / test;
         fs::create_directories(root / "ui");
         std::ofstream(root / "ui" / (name + ".json")) << json;
         Assets::SetRoots({root.string()});
@@ -231,7 +233,9 @@ TEST_F(UIKitTest, StretchedScreensFollowTheWindowAndAnchoredControlsKeepTheirCor
         {"name": "Corner", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "pos": [-10, -10],
          "size": [100, 100], "image": {}}]})");
     auto* panel = UIKit::OpenPanel<LayoutPanel>();
-    auto* corner = panel->FindObject("Corner")->GetComponent<RectTransform>();
+    GameObject* cornerObject = panel->FindObject("Corner");
+    ASSERT_NE(cornerObject, nullptr);
+    auto* corner = cornerObject->GetComponent<RectTransform>();
     EXPECT_EQ(corner->CanvasCenter(), glm::vec2(375 - 60, 667 - 60));
 
     UICanvas::SetScreenSize(1080, 2400);  // a taller phone: layout 750 x 1666.67
